@@ -1,0 +1,46 @@
+// The master 8259 interrupt controller of the PC: command port 0x20, mask port 0x21, IRQ 0-7
+// at vectors 0x08-0x0F.
+//
+// Request lines are levels: a line that is still high after the end of interrupt asks again,
+// which is how the UART gets every pending cause served by a handler that serves one at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/bus.h"
+
+namespace pc {
+
+class Pic8259 : public IoDevice {
+ public:
+  static constexpr std::uint16_t kCommandPort = 0x20;
+  static constexpr std::uint16_t kMaskPort = 0x21;
+  static constexpr std::uint8_t kVectorBase = 0x08;
+  // What the BIOS leaves: timer, keyboard, cascade and floppy open; both serial IRQs masked.
+  static constexpr std::uint8_t kBiosMask = 0xB8;
+
+  std::uint8_t in(std::uint16_t port) override;
+  void out(std::uint16_t port, std::uint8_t value) override;
+
+  void set_line(int irq, bool high);
+  bool line(int irq) const { return (lines_ >> irq) & 1; }
+
+  // The vector the CPU would be given now, if any request may interrupt.
+  bool pending(std::uint8_t* vector) const;
+  // The CPU takes the interrupt: the line's in-service bit is set.
+  void acknowledge(std::uint8_t vector);
+
+  std::uint8_t mask() const { return imr_; }
+  std::uint8_t in_service() const { return isr_; }
+  std::uint8_t requests() const { return lines_; }
+
+ private:
+  int highest_pending() const;
+
+  std::uint8_t lines_ = 0;
+  std::uint8_t imr_ = kBiosMask;
+  std::uint8_t isr_ = 0;
+  bool read_isr_ = false;  // OCW3 selects ISR instead of IRR for reads of port 0x20
+};
+
+}  // namespace pc

@@ -1,0 +1,86 @@
+// The 8250 UART of a PC serial port, at register level.
+//
+// No FIFO: one receive buffer register (a second byte before the first was read overruns it),
+// one transmit holding register in front of the shift register. Byte times follow the divisor
+// and the line format. The interrupt output is a level, recomputed after every access that can
+// change it, in IIR priority order, and gated onto the PIC line by OUT2.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "pc/bus.h"
+#include "pc/clock.h"
+#include "pc/line.h"
+#include "pc/pic8259.h"
+
+namespace pc {
+
+class Uart8250 : public IoDevice, public LinePort {
+ public:
+  // Register offsets from the base.
+  enum : std::uint16_t { kData = 0, kIer = 1, kIir = 2, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6, kScratch = 7 };
+  // Line status bits.
+  enum : std::uint8_t { kDr = 0x01, kOe = 0x02, kPe = 0x04, kFe = 0x08, kBi = 0x10, kThre = 0x20, kTemt = 0x40 };
+
+  Uart8250(int com, std::uint16_t base, int irq, Clock& clock, EventQueue& events, Pic8259& pic);
+
+  std::uint16_t base() const { return base_; }
+  int irq() const { return irq_; }
+
+  void attach(LineBackend& backend);
+  void set_monitor(LineMonitor* monitor) { monitor_ = monitor; }
+
+  // IoDevice
+  std::uint8_t in(std::uint16_t port) override;
+  void out(std::uint16_t port, std::uint8_t value) override;
+
+  // LinePort
+  void receive(std::uint8_t byte, bool framing_error) override;
+  void set_modem_inputs(const ModemInputs& inputs) override;
+  const LineFormat& format() const override { return format_; }
+
+  // For tests and the display of the machine state; no side effects.
+  std::uint8_t peek_lsr() const { return lsr_; }
+  std::uint8_t peek_iir() const;
+  bool interrupt_output() const { return cause() != 0x01; }
+  std::uint8_t mcr() const { return mcr_; }
+  std::uint8_t ier() const { return ier_; }
+  std::uint8_t lcr() const { return lcr_; }
+
+ private:
+  std::uint8_t cause() const;  // IIR value without side effects
+  void update_irq();
+  void update_format();
+  void start_transmit();   // THR to the shift register, after the transfer delay
+  void transmit_done();    // the shift register's byte completed on the line
+  void deliver_next();     // the next queued line byte reaches the RBR
+
+  int com_;
+  std::uint16_t base_;
+  int irq_;
+  Clock& clock_;
+  EventQueue& events_;
+  Pic8259& pic_;
+  LineBackend* backend_ = nullptr;
+  LineMonitor* monitor_ = nullptr;
+
+  std::uint8_t rbr_ = 0, thr_ = 0, tsr_ = 0;
+  std::uint8_t ier_ = 0, lcr_ = 0, mcr_ = 0, lsr_ = kThre | kTemt, msr_ = 0, scratch_ = 0;
+  std::uint16_t divisor_ = 0;
+  bool thre_pending_ = false;  // the THRE interrupt condition
+  bool tsr_busy_ = false;
+  bool transfer_scheduled_ = false;
+  LineFormat format_{};
+  ModemInputs inputs_{};
+
+  struct Incoming {
+    std::uint8_t byte;
+    bool framing_error;
+  };
+  std::deque<Incoming> incoming_;
+  bool delivery_scheduled_ = false;
+  Micros last_delivery_{-1000000000};
+};
+
+}  // namespace pc
