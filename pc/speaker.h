@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "pc/time.h"
@@ -34,5 +35,8 @@ class Speaker {
   std::vector<Tone> log_;
   std::function<void(unsigned)> listener_;
 };
+
+// The tone log as text: "<start ms> <Hz> <duration ms>" a line.
+void write_tone_log(const std::vector<Tone>& tones, std::ostream& out);
 
 }  // namespace pc

@@ -1,0 +1,114 @@
+#include "pc/options.h"
+
+#include <cctype>
+#include <filesystem>
+
+namespace pc {
+
+namespace {
+
+bool take(const std::string& arg, const std::string& name, std::string* value) {
+  if (arg.rfind(name + "=", 0) != 0) return false;
+  *value = arg.substr(name.size() + 1);
+  return true;
+}
+
+PortChoice port_choice(const std::string& what) {
+  if (what == "sim") return PortChoice{PortChoice::Kind::sim, {}};
+  if (what == "none") return PortChoice{PortChoice::Kind::none, {}};
+  return PortChoice{PortChoice::Kind::host, what};
+}
+
+bool positive_int(const std::string& s, int* out) {
+  if (s.empty() || s.size() > 3) return false;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  *out = std::stoi(s);
+  return *out > 0;
+}
+
+}  // namespace
+
+std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error) {
+  MachineOptions o;
+  for (int i = 0; i < 2; ++i) o.com[i].path = kDefaultHostPorts[i];
+  auto fail = [&](const std::string& message) -> std::optional<MachineOptions> {
+    *error = message;
+    return std::nullopt;
+  };
+  for (const std::string& arg : args) {
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--realtime") {
+      o.realtime = true;
+    } else if (take(arg, "--com1", &v) || take(arg, "--com2", &v)) {
+      if (v.empty()) return fail(arg + ": say a device path, sim or none");
+      o.com[arg[5] - '1'] = port_choice(v);
+    } else if (take(arg, "--unit", &v)) {
+      if (v.find('=') == std::string::npos) return fail(arg + ": a unit setting is K=V");
+      o.unit_settings.push_back(v);
+    } else if (take(arg, "--drive", &v)) {
+      if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
+        return fail(arg + ": say --drive=L=DIR");
+      std::string dir = v.substr(2);
+      std::error_code ec;
+      if (!std::filesystem::is_directory(dir, ec)) return fail(arg + ": " + dir + " is not a directory");
+      o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))),
+                            std::filesystem::absolute(dir).string());
+    } else if (take(arg, "--script", &v) || take(arg, "--transcript", &v) || take(arg, "--tones", &v) ||
+               take(arg, "--unit-dump", &v)) {
+      if (v.empty()) return fail(arg + ": say a file");
+      std::string name = arg.substr(2, arg.find('=') - 2);
+      (name == "script"       ? o.script
+       : name == "transcript" ? o.transcript
+       : name == "tones"      ? o.tones
+                              : o.unit_dump) = v;
+    } else if (take(arg, "--scale", &v)) {
+      if (!positive_int(v, &o.scale)) return fail(arg + ": the scale is a whole number from 1");
+    } else {
+      return fail("unknown option " + arg + " (see --help)");
+    }
+  }
+  if (o.realtime && !o.headless) return fail("--realtime goes with --headless (a window always runs in real time)");
+  return o;
+}
+
+std::string options_help(const std::string& program) {
+  return "usage: " + program + " [machine options]\n"
+         "\n"
+         "The program runs on a virtual PC; these options set up that machine.\n"
+         "\n"
+         "  --com1=WHAT, --com2=WHAT  what the first / second serial port is connected to:\n"
+         "                            a host device path (/dev/ttyUSB0), sim (the built-in\n"
+         "                            simulated unit) or none. Default: /dev/ttyS0, /dev/ttyS1\n"
+         "                            when the machine runs in real time; none in simulated time\n"
+         "  --unit=K=V                a setting of the built-in simulated unit (repeatable)\n"
+         "  --drive=L=DIR             drive letter L is host directory DIR (repeatable);\n"
+         "                            C is / unless given\n"
+         "  --headless                no window and no sound; simulated time\n"
+         "  --realtime                with --headless: follow the host clock\n"
+         "  --script=FILE             keyboard and capture script\n"
+         "  --transcript=FILE         every byte on both serial lines\n"
+         "  --tones=FILE              every speaker tone\n"
+         "  --unit-dump=FILE          at the end, the simulated unit's whole memory\n"
+         "  --scale=N                 window scale (default: fit the desktop)\n"
+         "  --help                    this text\n"
+         "\n"
+         "Script commands, one a line (# starts a comment):\n"
+         "  key NAME ...   keys: a character, or Enter Esc Backspace Tab Space Up Down Left\n"
+         "                 Right PgUp PgDn Home End Ins Del F1..F10\n"
+         "  type TEXT      the characters of TEXT\n"
+         "  idle [MS]      run until the program waits for a key (fail after MS, 60000)\n"
+         "  wait MS        run for MS ms of machine time\n"
+         "  shot FILE      the screen now: .png as pixels, .txt as 25 lines of text\n"
+         "  unit K=V       change a setting of the simulated unit from now on\n"
+         "\n"
+         "Exit status: the program's own; 124 when the script has run out and the program\n"
+         "waits for a key; 125 when an idle ran out or the script is malformed; 2 for bad\n"
+         "options; 130 when the window was closed.\n";
+}
+
+}  // namespace pc

@@ -1,0 +1,44 @@
+// The machine options: the settings of the virtual PC, read before the tool starts, the same for
+// every program that runs on it (the tool itself takes no options).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pc {
+
+struct PortChoice {
+  enum class Kind { host_default, host, sim, none };
+  Kind kind = Kind::host_default;
+  std::string path;  // for host_default and host
+};
+
+struct MachineOptions {
+  PortChoice com[2];
+  std::vector<std::string> unit_settings;             // K=V, in order
+  std::vector<std::pair<char, std::string>> drives;   // letter (upper case), host directory
+  bool headless = false;
+  bool realtime = false;
+  std::string script;
+  std::string transcript;
+  std::string tones;
+  std::string unit_dump;
+  int scale = 0;  // 0: fit the desktop
+  bool help = false;
+
+  // Simulated time runs headless without --realtime.
+  bool simulated_time() const { return headless && !realtime; }
+};
+
+// The host's first and second serial ports, the default of --com1 and --com2.
+constexpr const char* kDefaultHostPorts[2] = {"/dev/ttyS0", "/dev/ttyS1"};
+
+// Empty with `error` set on an unknown option or a bad value.
+std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error);
+
+// The --help text.
+std::string options_help(const std::string& program);
+
+}  // namespace pc

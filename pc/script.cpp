@@ -1,0 +1,172 @@
+#include "pc/script.h"
+
+#include <cctype>
+#include <map>
+#include <sstream>
+
+#include "pc/keyboard.h"
+
+namespace pc {
+
+namespace {
+
+constexpr Micros kDefaultIdleLimit = Millis(60000);
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::optional<long long> milliseconds(const std::string& s) {
+  if (s.empty() || s.size() > 9) return std::nullopt;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  return std::stoll(s);
+}
+
+std::string trim(const std::string& s) {
+  std::size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return {};
+  std::size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> key_codes(const std::string& name) {
+  if (name.size() == 1 && std::isprint(static_cast<unsigned char>(name[0])))
+    return {static_cast<std::uint8_t>(name[0])};
+  static const std::map<std::string, std::vector<std::uint8_t>> named = {
+      {"enter", {13}},           {"esc", {27}},           {"backspace", {8}},     {"tab", {9}},
+      {"space", {32}},           {"up", {0, scan::up}},   {"down", {0, scan::down}},
+      {"left", {0, scan::left}}, {"right", {0, scan::right}}, {"pgup", {0, scan::pgup}},
+      {"pgdn", {0, scan::pgdn}}, {"home", {0, scan::home}}, {"end", {0, scan::end}},
+      {"ins", {0, scan::ins}},   {"del", {0, scan::del}},
+  };
+  std::string key = lower(name);
+  if (auto it = named.find(key); it != named.end()) return it->second;
+  if (key.size() >= 2 && key[0] == 'f') {
+    auto n = milliseconds(key.substr(1));
+    if (n && *n >= 1 && *n <= 10) return {0, static_cast<std::uint8_t>(scan::f1 + *n - 1)};
+  }
+  return {};
+}
+
+std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, std::string* error) {
+  std::vector<ScriptCommand> out;
+  std::istringstream in(text);
+  std::string raw;
+  int line = 0;
+  auto fail = [&](const std::string& message) -> std::optional<std::vector<ScriptCommand>> {
+    *error = "line " + std::to_string(line) + ": " + message;
+    return std::nullopt;
+  };
+  while (std::getline(in, raw)) {
+    ++line;
+    std::string content = trim(raw);
+    if (content.empty() || content[0] == '#') continue;
+    std::size_t space = content.find_first_of(" \t");
+    std::string verb = content.substr(0, space);
+    // Text after the command; "type" takes it literally, the others end it at a " #" comment.
+    std::string rest = space == std::string::npos ? "" : content.substr(space + 1);
+    if (verb != "type") {
+      std::size_t hash = rest.find(" #");
+      if (rest.rfind("#", 0) == 0) hash = 0;
+      if (hash != std::string::npos) rest = rest.substr(0, hash);
+      rest = trim(rest);
+    }
+    ScriptCommand c{ScriptCommand::Kind::keys, line, {}, Micros(0), {}};
+    if (verb == "key") {
+      std::istringstream names(rest);
+      std::string name;
+      while (names >> name) {
+        auto codes = key_codes(name);
+        if (codes.empty()) return fail("unknown key " + name);
+        c.codes.insert(c.codes.end(), codes.begin(), codes.end());
+      }
+      if (c.codes.empty()) return fail("key needs at least one key name");
+    } else if (verb == "type") {
+      for (char ch : rest) c.codes.push_back(static_cast<std::uint8_t>(ch));
+      if (c.codes.empty()) return fail("type needs text");
+    } else if (verb == "idle" || verb == "wait") {
+      c.kind = verb == "idle" ? ScriptCommand::Kind::idle : ScriptCommand::Kind::wait;
+      if (rest.empty() && verb == "idle") {
+        c.time = kDefaultIdleLimit;
+      } else {
+        auto ms = milliseconds(rest);
+        if (!ms) return fail(verb + " needs a number of milliseconds");
+        c.time = Millis(*ms);
+      }
+    } else if (verb == "shot") {
+      c.kind = ScriptCommand::Kind::shot;
+      c.text = rest;
+      if (c.text.empty()) return fail("shot needs a file");
+    } else if (verb == "unit") {
+      c.kind = ScriptCommand::Kind::unit;
+      c.text = rest;
+      if (c.text.find('=') == std::string::npos) return fail("unit needs a setting K=V");
+    } else {
+      return fail("unknown command " + verb);
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+ScriptRunner::ScriptRunner(Machine& machine, std::vector<ScriptCommand> commands, Hooks hooks)
+    : machine_(machine), commands_(std::move(commands)), hooks_(std::move(hooks)) {}
+
+void ScriptRunner::start() {
+  machine_.set_key_wait_handler([this] { return on_key_wait(); });
+  advance();
+}
+
+void ScriptRunner::fail(const ScriptCommand& c, const std::string& message) {
+  machine_.stop(MachineStop::Why::script_error, kStatusScriptError,
+                "script line " + std::to_string(c.line) + ": " + message);
+}
+
+void ScriptRunner::advance() {
+  while (blocked_ == Block::none && next_ < commands_.size()) {
+    const ScriptCommand& c = commands_[next_++];
+    std::string error;
+    switch (c.kind) {
+      case ScriptCommand::Kind::keys:
+        for (std::uint8_t code : c.codes) machine_.keyboard().press(code);
+        break;
+      case ScriptCommand::Kind::shot:
+        if (hooks_.shot && !hooks_.shot(c.text, &error)) fail(c, error);
+        break;
+      case ScriptCommand::Kind::unit:
+        if (!hooks_.unit) fail(c, "no simulated unit is attached");
+        if (!hooks_.unit(c.text, &error)) fail(c, error);
+        break;
+      case ScriptCommand::Kind::wait:
+        blocked_ = Block::wait;
+        timer_ = machine_.events().schedule(machine_.now() + c.time, [this] {
+          blocked_ = Block::none;
+          advance();
+        });
+        break;
+      case ScriptCommand::Kind::idle: {
+        blocked_ = Block::idle;
+        std::size_t index = next_ - 1;
+        timer_ = machine_.events().schedule(machine_.now() + c.time, [this, index] {
+          fail(commands_[index], "the program did not wait for a key in time");
+        });
+        break;
+      }
+    }
+  }
+}
+
+bool ScriptRunner::on_key_wait() {
+  if (blocked_ == Block::idle) {
+    machine_.events().cancel(timer_);
+    blocked_ = Block::none;
+    advance();
+  }
+  return blocked_ != Block::none || !machine_.keyboard().empty();
+}
+
+}  // namespace pc

@@ -1,0 +1,32 @@
+// The transcript of a run: every byte on both serial lines, a line per run of bytes in one
+// direction on one port, "12.345 COM1 TX 07 A6 AD" (machine time in ms of the run's first byte,
+// TX from the PC, RX from the unit). A run ends when the port or the direction changes or when
+// the line stays idle for more than two byte times.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "pc/line.h"
+
+namespace pc {
+
+class TranscriptWriter : public LineMonitor {
+ public:
+  explicit TranscriptWriter(std::ostream& out) : out_(out) {}
+  ~TranscriptWriter() override { flush(); }
+
+  void on_byte(int com, Direction dir, std::uint8_t byte, Micros at, Micros byte_time) override;
+  // Writes the run in progress.
+  void flush();
+
+ private:
+  std::ostream& out_;
+  int com_ = 0;
+  Direction dir_ = Direction::tx;
+  Micros first_{0}, last_{0};
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace pc

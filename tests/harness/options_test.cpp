@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pc/options.h"
+
+namespace {
+
+using pc::PortChoice;
+
+std::optional<pc::MachineOptions> parse(std::vector<std::string> args, std::string* error) {
+  return pc::parse_options(args, error);
+}
+
+TEST(Options, DefaultsAreTheHostPortsInAWindow) {
+  std::string error;
+  auto o = parse({}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->com[0].kind, PortChoice::Kind::host_default);
+  EXPECT_EQ(o->com[0].path, "/dev/ttyS0");
+  EXPECT_EQ(o->com[1].path, "/dev/ttyS1");
+  EXPECT_FALSE(o->headless);
+  EXPECT_FALSE(o->simulated_time());
+}
+
+TEST(Options, EveryOptionIsRead) {
+  std::string error;
+  std::string dir = std::filesystem::temp_directory_path().string();
+  auto o = parse({"--com1=sim", "--com2=/dev/ttyUSB0", "--unit=hw=3", "--unit=cell:80=01", "--drive=c=" + dir,
+                  "--headless", "--script=s.txt", "--transcript=t.txt", "--tones=tones.txt",
+                  "--unit-dump=d.txt", "--scale=2"},
+                 &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->com[0].kind, PortChoice::Kind::sim);
+  EXPECT_EQ(o->com[1].kind, PortChoice::Kind::host);
+  EXPECT_EQ(o->com[1].path, "/dev/ttyUSB0");
+  EXPECT_EQ(o->unit_settings, (std::vector<std::string>{"hw=3", "cell:80=01"}));
+  ASSERT_EQ(o->drives.size(), 1u);
+  EXPECT_EQ(o->drives[0].first, 'C');
+  EXPECT_TRUE(o->simulated_time());
+  EXPECT_EQ(o->script, "s.txt");
+  EXPECT_EQ(o->transcript, "t.txt");
+  EXPECT_EQ(o->tones, "tones.txt");
+  EXPECT_EQ(o->unit_dump, "d.txt");
+  EXPECT_EQ(o->scale, 2);
+}
+
+TEST(Options, RealtimeHeadlessFollowsTheHostClock) {
+  std::string error;
+  auto o = parse({"--headless", "--realtime", "--com1=none"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_FALSE(o->simulated_time());
+  EXPECT_EQ(o->com[0].kind, PortChoice::Kind::none);
+}
+
+TEST(Options, BadOptionsAreRefusedWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"--colour=red"}, "unknown option --colour=red"},
+      {{"--com1="}, "--com1="},
+      {{"--unit=hw"}, "K=V"},
+      {{"--drive=C"}, "--drive=L=DIR"},
+      {{"--drive=C=/no/such/dir/here"}, "not a directory"},
+      {{"--scale=0"}, "whole number"},
+      {{"--scale=x"}, "whole number"},
+      {{"--script="}, "say a file"},
+      {{"--realtime"}, "--headless"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse(c.args, &error)) << c.args[0];
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.args[0] << ": " << error;
+  }
+}
+
+TEST(Options, HelpNamesEveryOption) {
+  std::string help = pc::options_help("configurator-en");
+  for (const char* name : {"--com1", "--com2", "--unit", "--drive", "--headless", "--realtime", "--script",
+                           "--transcript", "--tones", "--unit-dump", "--scale", "124", "125"})
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+}
+
+}  // namespace

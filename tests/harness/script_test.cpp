@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "pc/dos.h"
+#include "pc/script.h"
+
+namespace {
+
+using Kind = pc::ScriptCommand::Kind;
+
+std::vector<pc::ScriptCommand> parsed(const std::string& text) {
+  std::string error;
+  auto s = pc::parse_script(text, &error);
+  EXPECT_TRUE(s) << error;
+  return s ? *s : std::vector<pc::ScriptCommand>{};
+}
+
+TEST(ScriptParse, KeyNamesBecomeDosCodes) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> codes;
+  } cases[] = {
+      {"a", {'a'}},       {"Q", {'Q'}},       {"5", {'5'}},        {"Enter", {13}},   {"Esc", {27}},
+      {"Backspace", {8}}, {"Tab", {9}},       {"Space", {32}},     {"Up", {0, 72}},   {"Down", {0, 80}},
+      {"Left", {0, 75}},  {"Right", {0, 77}}, {"PgUp", {0, 73}},   {"PgDn", {0, 81}}, {"Home", {0, 71}},
+      {"End", {0, 79}},   {"Ins", {0, 82}},   {"Del", {0, 83}},    {"F1", {0, 59}},   {"F10", {0, 68}},
+      {"F11", {}},        {"Enterr", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pc::key_codes(c.name), c.codes) << c.name;
+}
+
+TEST(ScriptParse, CommandsAndComments) {
+  auto s = parsed(
+      "# a comment\n"
+      "key 1 Esc   # then a comment\n"
+      "type ab #c\n"
+      "\n"
+      "idle\n"
+      "idle 500\n"
+      "wait 250\n"
+      "shot out/menu.png\n"
+      "unit silent=1\n");
+  ASSERT_EQ(s.size(), 7u);
+  EXPECT_EQ(s[0].kind, Kind::keys);
+  EXPECT_EQ(s[0].codes, (std::vector<std::uint8_t>{'1', 27}));
+  EXPECT_EQ(s[0].line, 2);
+  EXPECT_EQ(s[1].codes, (std::vector<std::uint8_t>{'a', 'b', ' ', '#', 'c'}));
+  EXPECT_EQ(s[2].kind, Kind::idle);
+  EXPECT_EQ(s[2].time, pc::Millis(60000));
+  EXPECT_EQ(s[3].time, pc::Millis(500));
+  EXPECT_EQ(s[4].kind, Kind::wait);
+  EXPECT_EQ(s[4].time, pc::Millis(250));
+  EXPECT_EQ(s[5].kind, Kind::shot);
+  EXPECT_EQ(s[5].text, "out/menu.png");
+  EXPECT_EQ(s[6].kind, Kind::unit);
+  EXPECT_EQ(s[6].text, "silent=1");
+}
+
+TEST(ScriptParse, MalformedLinesNameTheLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"key\n", "line 1: key needs"},
+      {"key 1\nkey Bogus\n", "line 2: unknown key Bogus"},
+      {"wait\n", "line 1: wait needs"},
+      {"wait soon\n", "line 1: wait needs"},
+      {"idle -5\n", "line 1: idle needs"},
+      {"shot\n", "line 1: shot needs"},
+      {"unit silent\n", "line 1: unit needs"},
+      {"press 1\n", "line 1: unknown command press"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(pc::parse_script(c.text, &error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave " << error;
+  }
+}
+
+// A program that reads keys and notes the machine time at which each arrives.
+struct Reader {
+  std::vector<std::pair<int, pc::Micros>> got;
+  int operator()() {
+    for (;;) {
+      int c = dos::getch();
+      got.emplace_back(c, pc::Machine::current().now());
+      if (c == 'x') return 9;
+    }
+  }
+};
+
+TEST(ScriptRun, KeysArriveAtTheMachineTimeReached) {
+  pc::Machine m(pc::TimeBase::simulated);
+  std::vector<std::string> shots;
+  pc::ScriptRunner::Hooks hooks;
+  hooks.shot = [&](const std::string& f, std::string*) {
+    shots.push_back(f + "@" + std::to_string(pc::Machine::current().now().count() / 1000));
+    return true;
+  };
+  pc::ScriptRunner run(m, parsed("key a\nidle\nwait 1500\nshot s.png\nkey Up\nidle\nkey x\n"), hooks);
+  run.start();
+  Reader r;
+  int status = m.run([&] { return r(); });
+  EXPECT_EQ(status, 9);
+  ASSERT_EQ(r.got.size(), 4u);
+  EXPECT_EQ(r.got[0].first, 'a');
+  EXPECT_EQ(r.got[1].first, 0);
+  EXPECT_EQ(r.got[2].first, 72);
+  EXPECT_EQ(r.got[3].first, 'x');
+  EXPECT_GE(r.got[1].second, pc::Millis(1500));
+  EXPECT_LT(r.got[1].second, pc::Millis(1501));
+  EXPECT_EQ(shots, (std::vector<std::string>{"s.png@1500"}));
+}
+
+TEST(ScriptRun, RunningOutWhileTheProgramWaitsGives124) {
+  pc::Machine m(pc::TimeBase::simulated);
+  pc::ScriptRunner run(m, parsed("key a\n"), {});
+  run.start();
+  Reader r;
+  EXPECT_EQ(m.run([&] { return r(); }), pc::kStatusScriptDone);
+  EXPECT_EQ(r.got.size(), 1u);
+}
+
+TEST(ScriptRun, IdleThatRunsOutGives125) {
+  pc::Machine m(pc::TimeBase::simulated);
+  pc::ScriptRunner run(m, parsed("idle 200\nkey x\n"), {});
+  run.start();
+  int status = m.run([] {
+    dos::delay(5000);  // busy for longer than the idle allows
+    return 0;
+  });
+  EXPECT_EQ(status, pc::kStatusScriptError);
+  EXPECT_NE(m.last_stop().message.find("script line 1"), std::string::npos);
+  EXPECT_GE(m.now(), pc::Millis(200));
+  EXPECT_LT(m.now(), pc::Millis(201));
+}
+
+TEST(ScriptRun, AFailingHookStopsWithTheLine) {
+  pc::Machine m(pc::TimeBase::simulated);
+  pc::ScriptRunner::Hooks hooks;
+  hooks.unit = [](const std::string& s, std::string* error) {
+    *error = "unknown unit setting " + s;
+    return false;
+  };
+  pc::ScriptRunner run(m, parsed("idle\nunit bogus=1\n"), hooks);
+  run.start();
+  Reader r;
+  EXPECT_EQ(m.run([&] { return r(); }), pc::kStatusScriptError);
+  EXPECT_NE(m.last_stop().message.find("line 2: unknown unit setting bogus=1"), std::string::npos);
+}
+
+}  // namespace
