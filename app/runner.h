@@ -1,0 +1,25 @@
+// Runs one of our programs on a virtual PC built from the machine options: the serial lines
+// (host devices, the simulated unit, nothing), the drives, the window or headless screen, the
+// script, and the outputs a test reads afterwards (transcript, tones, unit dump).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace app {
+
+struct Program {
+  std::string name;           // for --help and messages
+  std::string title;          // of the window
+  std::function<int()> main;  // the program's own main, run on the machine
+  std::uint8_t unit_customer; // the customer code the simulated unit identifies with by default
+  // The folder that holds the program is drive A (the installer's diskette).
+  bool program_folder_is_a = false;
+};
+
+// Returns the exit status: the program's own exit code, or 124/125 for a script, 2 for bad
+// options or a port that cannot be opened, 130 when the window was closed.
+int run(const Program& program, int argc, char** argv);
+
+}  // namespace app
