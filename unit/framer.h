@@ -1,0 +1,41 @@
+// Cuts the bytes the unit receives into request frames. The length of a frame follows from its
+// command (and, for a cell write, from the cell selected); a frame is taken when its last byte
+// is the eight-bit sum of the others. A byte that starts no known command, a frame whose
+// checksum is wrong, and the bytes of a frame interrupted by an idle line are given up, and
+// the framer looks for the next frame start in what follows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "pc/time.h"
+
+namespace unit {
+
+class Framer {
+ public:
+  // The whole frame length, checksum included, of a request starting with this command; 0 for
+  // a byte that starts no request.
+  using LengthOf = std::function<std::size_t(std::uint8_t command)>;
+
+  Framer(pc::Micros byte_time, pc::Micros max_idle) : byte_time_(byte_time), max_idle_(max_idle) {}
+
+  // A byte completed on the line at `at`.
+  void push(std::uint8_t byte, pc::Micros at);
+  // The next whole request, checksum included; the caller carries it out before asking for the
+  // next one, since the length of a cell write depends on the cell selected.
+  std::optional<std::vector<std::uint8_t>> take(const LengthOf& length_of);
+  // The line was unreadable: whatever part of a frame was received is lost.
+  void reset() { pending_.clear(); }
+
+ private:
+  pc::Micros byte_time_, max_idle_;
+  std::deque<std::uint8_t> pending_;
+  pc::Micros last_{0};
+};
+
+}  // namespace unit

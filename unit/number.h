@@ -1,0 +1,21 @@
+// Numbers and lists in the settings of the simulated unit. Plain numbers are decimal, or
+// hexadecimal after "0x"; cell numbers, addresses and memory bytes are hexadecimal without it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace unit {
+
+// A decimal or "0x" hexadecimal number from lo to hi. False with `error` set otherwise.
+bool parse_number(std::string_view text, std::uint64_t lo, std::uint64_t hi, std::uint64_t* out, std::string* error);
+
+// A byte in hexadecimal without "0x" (one or two digits). False with `error` set otherwise.
+bool parse_hex_byte(std::string_view text, std::uint8_t* out, std::string* error);
+
+// The comma-separated items of a list, empty items kept.
+std::vector<std::string_view> split_list(std::string_view text);
+
+}  // namespace unit

@@ -1,0 +1,48 @@
+// The unit's side of the link: line settings, command codes and answer codes.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/line.h"
+#include "pc/time.h"
+
+namespace unit {
+
+// The unit's UART runs at 4800 baud, 8 data bits, no parity, 1 stop bit, and nothing else.
+inline constexpr pc::LineFormat kLineFormat{24, 8, 1, pc::Parity::none};
+// One byte on the line at that format (10 bits at 4800 baud).
+inline constexpr pc::Micros kByteTime{24 * 10 * 1000000LL / 115200};
+// From the end of a request's last byte to the start of the answer's first byte.
+inline constexpr pc::Micros kTurnaround{1000};
+// Idle line inside a frame beyond which the bytes received so far are given up.
+inline constexpr pc::Micros kMaxIdleInFrame = 5 * kByteTime;
+
+// Request command codes.
+enum Command : std::uint8_t {
+  kConnect = 0x01,
+  kCellRead = 0x04,
+  kCellWrite = 0x05,
+  kCellSelect = 0x06,
+  kAddressRead = 0x07,
+  kAddressWrite = 0x08,
+  kDisconnect = 0x09,
+  kProbe = 0x0A,
+  kLiveData = 0x0B,
+  kWriteBracket = 0x0C,
+  kStoreLoad = 0x0D,
+  kHardwareVersion = 0x12,
+};
+
+// Answer codes.
+inline constexpr std::uint8_t kAnswer = 0x82;   // first byte of an acknowledgement or a data answer
+inline constexpr std::uint8_t kRefusal = 0x7C;  // "|": the request was not taken
+
+// Eight-bit sum of a frame's bytes, the checksum that follows them.
+template <typename It>
+std::uint8_t checksum(It first, It last) {
+  std::uint8_t sum = 0;
+  for (; first != last; ++first) sum = static_cast<std::uint8_t>(sum + *first);
+  return sum;
+}
+
+}  // namespace unit

@@ -1,0 +1,35 @@
+#include "unit/simulated_line.h"
+
+#include <algorithm>
+
+#include "unit/protocol.h"
+
+namespace unit {
+
+void SimulatedLine::attach(pc::LinePort& port, pc::Clock& clock, pc::EventQueue& events) {
+  port_ = &port;
+  clock_ = &clock;
+  events_ = &events;
+  pc_format_ = port.format();
+}
+
+void SimulatedLine::transmit(std::uint8_t byte) {
+  if (!(pc_format_ == kLineFormat)) {
+    unit_.line_noise();
+    return;
+  }
+  pc::Micros at = clock_->now();
+  auto answer = unit_.receive(byte, at);
+  if (!answer) return;
+  // Answers never overlap on the line: a second one waits for the end of the first.
+  pc::Micros start = std::max(at + kTurnaround + answer->delay, busy_until_);
+  for (std::uint8_t b : answer->bytes) {
+    start += kByteTime;
+    events_->schedule(start, [this, b] { send(b); });
+  }
+  busy_until_ = start;
+}
+
+void SimulatedLine::send(std::uint8_t byte) { port_->receive(byte, !(port_->format() == kLineFormat)); }
+
+}  // namespace unit

@@ -1,0 +1,38 @@
+// The simulated unit on the cable of a virtual PC's serial port, on the machine's clock and
+// event queue: every byte the PC sends reaches the unit as it completes on the line, and the
+// unit's answer goes out kTurnaround after the request's last byte, one byte time apart.
+//
+// The unit only understands 4800 baud 8N1. While the PC's port is programmed otherwise, the
+// unit's receiver takes the bytes for noise (the frame in progress is lost and nothing is
+// answered), and a byte the unit sends arrives at the PC with a framing error.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/clock.h"
+#include "pc/line.h"
+#include "unit/unit.h"
+
+namespace unit {
+
+class SimulatedLine : public pc::LineBackend {
+ public:
+  // The unit must outlive the line.
+  explicit SimulatedLine(Unit& unit) : unit_(unit) {}
+
+  void attach(pc::LinePort& port, pc::Clock& clock, pc::EventQueue& events) override;
+  void format_changed(const pc::LineFormat& format) override { pc_format_ = format; }
+  void transmit(std::uint8_t byte) override;
+
+ private:
+  void send(std::uint8_t byte);
+
+  Unit& unit_;
+  pc::LinePort* port_ = nullptr;
+  pc::Clock* clock_ = nullptr;
+  pc::EventQueue* events_ = nullptr;
+  pc::LineFormat pc_format_{};
+  pc::Micros busy_until_{0};  // the end of the last answer byte scheduled
+};
+
+}  // namespace unit

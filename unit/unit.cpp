@@ -1,0 +1,242 @@
+#include "unit/unit.h"
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "unit/number.h"
+#include "unit/protocol.h"
+
+namespace unit {
+
+namespace {
+
+constexpr std::uint8_t kBracketOpen = 1, kBracketClose = 0;
+
+std::vector<std::uint8_t> data_answer(std::initializer_list<std::uint8_t> data) {
+  std::vector<std::uint8_t> bytes{kAnswer};
+  bytes.insert(bytes.end(), data);
+  bytes.push_back(checksum(bytes.begin(), bytes.end()));
+  return bytes;
+}
+
+}  // namespace
+
+Unit::Unit(std::uint8_t customer_code, std::uint64_t seed)
+    : framer_(kByteTime, kMaxIdleInFrame),
+      engine_(seed, EngineConfig::from(memory_)),
+      ident_{customer_code, customer_code} {}
+
+EngineConfig Unit::engine_config() const { return bracket_config_ ? *bracket_config_ : EngineConfig::from(memory_); }
+
+std::optional<Answer> Unit::receive(std::uint8_t byte, pc::Micros at) {
+  if (!faults_.hears()) return std::nullopt;
+  framer_.push(byte, at);
+  Answer out{{}, faults_.delay()};
+  bool answered = false;
+  auto length_of = [this](std::uint8_t command) { return request_length(command); };
+  while (faults_.hears()) {
+    auto request = framer_.take(length_of);
+    if (!request) break;
+    if (auto bytes = answer(*request, at)) {
+      out.bytes.insert(out.bytes.end(), bytes->begin(), bytes->end());
+      answered = true;
+    }
+  }
+  if (!answered) return std::nullopt;
+  return out;
+}
+
+std::size_t Unit::request_length(std::uint8_t command) const {
+  switch (command) {
+    case kConnect:
+    case kCellRead:
+    case kDisconnect:
+    case kProbe:
+    case kLiveData:
+    case kStoreLoad:
+    case kHardwareVersion:
+      return 2;
+    case kCellSelect:
+    case kAddressRead:
+    case kWriteBracket:
+      return 3;
+    case kAddressWrite:
+      return 4;
+    case kCellWrite:
+      return selected_ && Memory::one_byte_write(*selected_) ? 3 : 4;
+    default:
+      return 0;
+  }
+}
+
+std::optional<std::vector<std::uint8_t>> Unit::answer(const std::vector<std::uint8_t>& request, pc::Micros at) {
+  engine_.advance_to(at, engine_config());
+  std::uint8_t command = request[0];
+  if (command == kProbe && !faults_.answers_probe()) return std::nullopt;
+  Reply reply;
+  if (faults_.refuse_request() || (command == kHardwareVersion && faults_.refuse_version()))
+    reply = Reply{{kRefusal}, false};
+  else
+    reply = carry_out(request);
+  faults_.spoil(reply.bytes, reply.checksummed);
+  faults_.answered();
+  return reply.bytes;
+}
+
+Unit::Reply Unit::carry_out(const std::vector<std::uint8_t>& request) {
+  const Reply ack{{kAnswer, kAnswer}};
+  const Reply refusal{{kRefusal}, false};
+  switch (request[0]) {
+    case kProbe:
+      return Reply{{kAnswer}, false};
+    case kConnect:
+      return Reply{{ident_[0], ident_[1]}};
+    case kDisconnect:
+      return ack;
+    case kHardwareVersion:
+      return Reply{data_answer({hardware_version_})};
+    case kCellSelect:
+      if (!Memory::is_cell(request[1])) {
+        selected_.reset();
+        return refusal;
+      }
+      selected_ = request[1];
+      return ack;
+    case kCellRead: {
+      if (!selected_) return refusal;
+      CellValue v = memory_.read_cell(*selected_);
+      return Reply{v.size == 2 ? data_answer({v.bytes[0], v.bytes[1]}) : data_answer({v.bytes[0]})};
+    }
+    case kCellWrite:
+      return cell_write(request);
+    case kAddressRead:
+      if (!Memory::is_address(request[1])) return refusal;
+      return Reply{data_answer({memory_.read_address(request[1])})};
+    case kAddressWrite:
+      if (!Memory::is_address(request[1]) || !memory_.write_address(request[1], request[2])) return refusal;
+      return ack;
+    case kLiveData: {
+      LiveBlock b = fixed_live_ ? *fixed_live_ : engine_.block(engine_config());
+      return Reply{data_answer({b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8]})};
+    }
+    case kWriteBracket:
+      return write_bracket(request[1]);
+    case kStoreLoad:
+      engine_.relearn(EngineConfig::from(memory_));
+      return ack;
+    default:
+      return refusal;  // the framer passes only the commands above
+  }
+}
+
+Unit::Reply Unit::cell_write(const std::vector<std::uint8_t>& request) {
+  const Reply refusal{{kRefusal}, false};
+  if (!selected_) return refusal;
+  bool high_byte_ok = request.size() == 3 || request[2] == 0;
+  if (!high_byte_ok || !memory_.write_cell(*selected_, request[1])) return refusal;
+  return Reply{{kAnswer, kAnswer}};
+}
+
+Unit::Reply Unit::write_bracket(std::uint8_t value) {
+  if (value == kBracketOpen) {
+    if (!bracket_config_) bracket_config_ = EngineConfig::from(memory_);
+  } else if (value == kBracketClose) {
+    bracket_config_.reset();
+  } else {
+    return Reply{{kRefusal}, false};
+  }
+  return Reply{{kAnswer, kAnswer}};
+}
+
+std::optional<std::string> Unit::apply(std::string_view setting) {
+  std::size_t eq = setting.find('=');
+  if (eq == std::string_view::npos) return "\"" + std::string(setting) + "\": a setting is K=V";
+  if (auto why = apply_value(setting.substr(0, eq), setting.substr(eq + 1))) return std::string(setting) + ": " + *why;
+  return std::nullopt;
+}
+
+std::optional<std::string> Unit::apply_value(std::string_view key, std::string_view value) {
+  std::string error;
+  if (Faults::is_key(key)) {
+    if (!faults_.apply(key, value, &error)) return error;
+    return std::nullopt;
+  }
+  std::uint64_t n = 0;
+  if (key == "customer" || key == "hw") {
+    if (!parse_number(value, 0, 255, &n, &error)) return error;
+    if (key == "hw")
+      hardware_version_ = static_cast<std::uint8_t>(n);
+    else
+      ident_[0] = ident_[1] = static_cast<std::uint8_t>(n);
+    return std::nullopt;
+  }
+  if (key == "ident" || key == "live") {
+    if (key == "live" && value == "engine") {
+      fixed_live_.reset();
+      return std::nullopt;
+    }
+    auto items = split_list(value);
+    std::size_t want = key == "ident" ? 2 : 9;
+    if (items.size() != want) return "needs " + std::to_string(want) + " numbers separated by commas";
+    std::vector<std::uint8_t> bytes;
+    for (std::string_view item : items) {
+      if (!parse_number(item, 0, 255, &n, &error)) return error;
+      bytes.push_back(static_cast<std::uint8_t>(n));
+    }
+    if (key == "ident") {
+      ident_[0] = bytes[0];
+      ident_[1] = bytes[1];
+    } else {
+      fixed_live_.emplace();
+      std::copy(bytes.begin(), bytes.end(), fixed_live_->begin());
+    }
+    return std::nullopt;
+  }
+  if (key == "seed") {
+    if (!parse_number(value, 0, std::numeric_limits<std::uint64_t>::max(), &n, &error)) return error;
+    engine_.reseed(n, engine_config());
+    return std::nullopt;
+  }
+  if (key == "mem") return load_file(value);
+  std::size_t colon = key.find(':');
+  std::string_view kind = key.substr(0, colon);
+  if (colon == std::string_view::npos || (kind != "cell" && kind != "addr" && kind != "diag"))
+    return "unknown setting \"" + std::string(key) + "\"";
+  std::uint8_t at = 0;
+  if (!parse_hex_byte(key.substr(colon + 1), &at, &error)) return error;
+  if (kind == "diag") {
+    if (!Memory::is_diag_watch(at)) return "the diagnosis watches are cells 41 to 43";
+    auto items = split_list(value);
+    std::uint8_t watch = 0, record = 0;
+    if (items.size() != 2) return "needs two hexadecimal bytes separated by a comma";
+    if (!parse_hex_byte(items[0], &watch, &error) || !parse_hex_byte(items[1], &record, &error)) return error;
+    memory_.set_watch(at, watch, record);
+    return std::nullopt;
+  }
+  std::uint8_t byte = 0;
+  if (!parse_hex_byte(value, &byte, &error)) return error;
+  if (kind == "addr") {
+    if (!Memory::is_address(at)) return "the addresses are 7A and A2 to DF";
+    memory_.set_address(at, byte);
+    return std::nullopt;
+  }
+  if (!Memory::is_cell(at)) return "the cells are 40 to 9A";
+  if (!memory_.set_cell(at, byte)) return "cell " + std::string(key.substr(colon + 1)) + " holds nothing to set";
+  return std::nullopt;
+}
+
+std::optional<std::string> Unit::load_file(std::string_view path) {
+  std::ifstream in{std::string(path), std::ios::binary};
+  if (!in) return "cannot read the file";
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.size() != Memory::kConfigSize)
+    return "the file holds " + std::to_string(bytes.size()) + " bytes, a configuration file " +
+           std::to_string(Memory::kConfigSize);
+  Memory::Configuration config;
+  std::copy(bytes.begin(), bytes.end(), config.begin());
+  memory_.load(config);
+  return std::nullopt;
+}
+
+}  // namespace unit
