@@ -47,7 +47,7 @@ InterruptHandler getvect(int vector) {
 void delay(unsigned ms) { m().run_for(pc::Millis(ms)); }
 
 std::int32_t time() {
-  m().tick();
+  m().tick(Machine::kDosCallCost);
   return m().seconds();
 }
 
@@ -74,12 +74,12 @@ void nosound() {
 void exit(int code) { m().stop(pc::MachineStop::Why::exit, code); }
 
 void* farmalloc(unsigned long size) {
-  m().tick();
+  m().tick(Machine::kDosCallCost);
   return m().heap().allocate(size);
 }
 
 void farfree(void* block) {
-  m().tick();
+  m().tick(Machine::kDosCallCost);
   m().heap().free(block);
 }
 

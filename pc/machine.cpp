@@ -77,7 +77,8 @@ void Machine::poll_all() {
     if (clock_.now() - last_poll_ < kRealPollInterval) return;
     last_poll_ = clock_.now();
   }
-  for (Poller* p : std::vector<Poller*>(pollers_)) p->poll();
+  // By index: a poller may remove itself.
+  for (std::size_t i = 0; i < pollers_.size(); ++i) pollers_[i]->poll();
   for (auto& l : lines_) l->poll();
 }
 

@@ -52,6 +52,8 @@ class Machine {
  public:
   // A port access or other service call.
   static constexpr Micros kCallCost{1};
+  // A call into DOS (the time of day, the heap): a software interrupt and its work.
+  static constexpr Micros kDosCallCost{50};
   static constexpr std::uint16_t kCom1Base = 0x3F8, kCom2Base = 0x2F8;
 
   explicit Machine(TimeBase base);

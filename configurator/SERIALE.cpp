@@ -1,0 +1,243 @@
+// The serial port driver.
+#include "LIBRARY/SERIALE.h"
+
+#include "LIBRARY/HSERIALE.h"
+#include "pc/dos.h"
+
+namespace zedra {
+
+std::int16_t errore_ricezione = 0;
+
+std::uint8_t porta = 0;
+std::uint16_t COM = kBasePorta0;
+std::uint8_t baud_setup = 0x30;
+std::uint8_t sio_setup_formato = 0x03;
+std::uint8_t sio_setup_interrupt_enable = 0x00;
+std::uint8_t* btrasm_start = nullptr;
+std::int16_t dim_bt = 0;
+std::int16_t trasm_count = 0;
+std::int16_t trasm_last = 0;
+std::uint8_t* bric_start = nullptr;
+std::int16_t dim_br = 0;
+std::int16_t ric_count = 0;
+std::int16_t ric_last = 0;
+std::uint8_t checksum = 0;
+std::int32_t istante_iniziale = 0;
+std::int32_t istante_corrente = 0;
+std::uint8_t time_finito = 0;
+
+namespace {
+constexpr std::uint8_t kLsrDati = 0x01;
+constexpr std::uint8_t kLsrOverrun = 0x02;
+constexpr std::uint8_t kLsrFraming = 0x08;
+constexpr std::uint8_t kLsrThre = 0x20;
+constexpr std::uint8_t kDlab = 0x80;
+constexpr std::uint8_t kModemTutti = 0x0F;  // DTR, RTS, OUT1, OUT2
+constexpr int kSweepMassimi = 4;
+}  // namespace
+
+void RipristinaStatoSeriale() {
+  errore_ricezione = 0;
+  porta = 0;
+  COM = kBasePorta0;
+  baud_setup = 0x30;
+  sio_setup_formato = 0x03;
+  sio_setup_interrupt_enable = 0x00;
+  btrasm_start = bric_start = nullptr;
+  dim_bt = dim_br = 0;
+  trasm_count = trasm_last = ric_count = ric_last = 0;
+  checksum = 0;
+  istante_iniziale = istante_corrente = 0;
+  time_finito = 0;
+}
+
+std::int16_t SetBaudRate(std::int16_t baud) {
+  switch (baud) {
+    case 1200: baud_setup = 0x60; return 0;
+    case 2400: baud_setup = 0x30; return 0;
+    case 4800: baud_setup = 0x18; return 0;
+    case 9600: baud_setup = 0x0C; return 0;
+    default: return 1;
+  }
+}
+
+std::int16_t LunghezzaDati(std::uint8_t lung) {
+  if (lung < 5 || lung > 8) return 1;
+  sio_setup_formato = static_cast<std::uint8_t>((sio_setup_formato & ~0x03) | (lung - 5));
+  return 0;
+}
+
+void SetRcIntEnable() { sio_setup_interrupt_enable |= 0x01; }
+void ResetRcIntEnable() { sio_setup_interrupt_enable &= static_cast<std::uint8_t>(~0x01); }
+void SetTxIntEnable() { sio_setup_interrupt_enable |= 0x02; }
+void ResetTxIntEnable() { sio_setup_interrupt_enable &= static_cast<std::uint8_t>(~0x02); }
+
+std::int16_t InitBuf(std::int16_t dimt, std::int16_t dimr) {
+  dim_bt = dimt;
+  dim_br = dimr;
+  trasm_count = trasm_last = ric_count = ric_last = 0;
+  // A buffer that could not be had keeps no capacity, so that nothing is ever stored into it:
+  // the transmit side then reports full and the receive side counts the bytes as dropped.
+  btrasm_start = static_cast<std::uint8_t*>(dos::farmalloc(static_cast<unsigned long>(dimt)));
+  if (!btrasm_start) {
+    dim_bt = dim_br = 0;
+    return 1;
+  }
+  bric_start = static_cast<std::uint8_t*>(dos::farmalloc(static_cast<unsigned long>(dimr)));
+  if (!bric_start) {
+    dim_br = 0;
+    return 1;
+  }
+  return 0;
+}
+
+void SerialInterrupt() {
+  std::uint8_t stato = dos::inportb(SIO_REG(COM, status));
+  dos::inportb(SIO_REG(COM, interrupt_enable));
+  dos::inportb(SIO_REG(COM, interrupt_id));
+  if (stato & kLsrDati) {
+    if (stato & kLsrFraming) errore_ricezione |= 1;
+    if (stato & kLsrOverrun) errore_ricezione |= 2;
+    if (ric_count < dim_br) {
+      bric_start[ric_count++] = dos::inportb(SIO_REG(COM, data));
+    } else {
+      errore_ricezione |= 4;
+      // The byte is read out and dropped, so that the UART's receive condition ends and the
+      // handler is not asked for again and again while the buffer stays full.
+      dos::inportb(SIO_REG(COM, data));
+    }
+  } else if (stato & kLsrThre) {
+    if (trasm_last < trasm_count)
+      dos::outportb(SIO_REG(COM, data), btrasm_start[trasm_last++]);
+    else
+      trasm_count = trasm_last = 0;
+  }
+  dos::outportb(kPicComando, kFineInterrupt);
+}
+
+std::int16_t InitPorta() {
+  dos::disable();
+  bool trovata = false;
+  for (int cont_connessione = 0; cont_connessione < kSweepMassimi && !trovata; ++cont_connessione) {
+    for (porta = 0; porta < 2; ++porta) {
+      COM = porta == 0 ? kBasePorta0 : kBasePorta1;
+      dos::outportb(SIO_REG(COM, interrupt_enable), 0);
+      dos::outportb(SIO_REG(COM, format), static_cast<std::uint8_t>(sio_setup_formato | kDlab));
+      dos::outportb(SIO_REG(COM, data), baud_setup);
+      dos::outportb(SIO_REG(COM, interrupt_enable), 0);
+      dos::outportb(SIO_REG(COM, format), sio_setup_formato);
+      dos::outportb(SIO_REG(COM, out_control), kModemTutti);
+      // The probe: the one-byte command and its checksum, the same byte again.
+      dos::outportb(SIO_REG(COM, data), kSondaPresenza);
+      while (!(dos::inportb(SIO_REG(COM, status)) & kLsrThre)) {
+      }
+      dos::outportb(SIO_REG(COM, data), kSondaPresenza);
+      dos::inportb(SIO_REG(COM, data));  // a stale byte
+      InitTimeOut(3);
+      while (!(dos::inportb(SIO_REG(COM, status)) & kLsrDati) && !TimeOutCheck()) {
+      }
+      std::uint8_t risposta = dos::inportb(SIO_REG(COM, data));
+      if (!TimeOutCheck() && risposta == kRispostaOk) {
+        trovata = true;
+        break;
+      }
+    }
+  }
+  if (!trovata) {
+    dos::enable();
+    return 1;
+  }
+  if (sio_setup_interrupt_enable != 0) {
+    dos::outportb(SIO_REG(COM, interrupt_enable), sio_setup_interrupt_enable);
+    dos::inportb(SIO_REG(COM, data));
+    dos::inportb(SIO_REG(COM, interrupt_enable));
+    dos::inportb(SIO_REG(COM, interrupt_id));
+    dos::inportb(SIO_REG(COM, status));
+    dos::setvect(porta == 0 ? kVettorePorta0 : kVettorePorta1, SerialInterrupt);
+    std::uint8_t maschera = dos::inportb(kPicMaschera);
+    dos::outportb(kPicMaschera, static_cast<std::uint8_t>(maschera & 0xE7));
+    dos::outportb(kPicComando, kFineInterrupt);
+  }
+  dos::enable();
+  return 0;
+}
+
+std::int16_t TrasmCar(std::uint8_t ch) {
+  dos::disable();
+  if (trasm_count >= dim_bt) {
+    dos::enable();
+    return 1;
+  }
+  checksum = static_cast<std::uint8_t>(checksum + ch);
+  btrasm_start[trasm_count] = ch;
+  if (trasm_count == 0) {  // the transmitter is idle: the byte goes straight to the UART
+    dos::outportb(SIO_REG(COM, data), ch);
+    ++trasm_last;
+  }
+  ++trasm_count;
+  dos::enable();
+  return 0;
+}
+
+std::int16_t ReciveCar(std::uint8_t* ch) {
+  dos::disable();
+  if (ric_count == 0) {
+    dos::enable();
+    return 1;
+  }
+  *ch = bric_start[ric_last++];
+  if (ric_last >= ric_count) ric_last = ric_count = 0;
+  dos::enable();
+  checksum = static_cast<std::uint8_t>(checksum + *ch);
+  return errore_ricezione != 0 ? 1 : 0;
+}
+
+std::int16_t NumCarT() {
+  dos::disable();
+  std::int16_t n = static_cast<std::int16_t>(trasm_count - trasm_last);
+  dos::enable();
+  return n;
+}
+
+std::int16_t NumCarR() {
+  dos::disable();
+  std::int16_t n = static_cast<std::int16_t>(ric_count - ric_last);
+  dos::enable();
+  return n;
+}
+
+void ResBufT() {
+  dos::disable();
+  trasm_count = trasm_last = 0;
+  dos::enable();
+}
+
+void ResBufR() {
+  dos::disable();
+  ric_count = ric_last = 0;
+  errore_ricezione = 0;
+  dos::enable();
+}
+
+void EndComunication() {
+  dos::farfree(btrasm_start);
+  dos::farfree(bric_start);
+  btrasm_start = bric_start = nullptr;
+  dim_bt = dim_br = 0;
+}
+
+void InitTimeOut(std::uint8_t tempo_massimo) {
+  time_finito = tempo_massimo;
+  istante_iniziale = dos::time();
+}
+
+std::int16_t TimeOutCheck() {
+  istante_corrente = dos::time();
+  return istante_corrente - istante_iniziale > time_finito ? 1 : 0;
+}
+
+void AzzeraCheckSum() { checksum = 0; }
+
+std::uint8_t CheckSum() { return checksum; }
+
+}  // namespace zedra
