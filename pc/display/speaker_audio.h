@@ -1,0 +1,32 @@
+// The speaker on the host's sound device: the tones the program plays, as a square wave.
+#pragma once
+
+#include <SDL_audio.h>
+
+#include <memory>
+
+#include "pc/display/square_wave.h"
+#include "pc/speaker.h"
+
+namespace pc {
+
+class SpeakerAudio {
+ public:
+  // Opens the default audio device and follows the speaker from now on; null when there is no
+  // audio device (the machine then plays silently; that is no error).
+  static std::unique_ptr<SpeakerAudio> open(Speaker& speaker);
+  // Stops following the speaker and closes the device.
+  ~SpeakerAudio();
+  SpeakerAudio(const SpeakerAudio&) = delete;
+  SpeakerAudio& operator=(const SpeakerAudio&) = delete;
+
+ private:
+  SpeakerAudio(Speaker& speaker, SDL_AudioDeviceID device, std::unique_ptr<SquareWave> wave);
+  static void fill_buffer(void* wave, Uint8* stream, int length);
+
+  Speaker& speaker_;
+  SDL_AudioDeviceID device_;
+  std::unique_ptr<SquareWave> wave_;
+};
+
+}  // namespace pc

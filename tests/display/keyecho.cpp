@@ -1,0 +1,39 @@
+// Opens the window on a real-time machine, says "ready", writes "keyecho" on the text screen and
+// prints, a line each, the key codes the program reads: as many as the first argument says. Then
+// it waits for keys until the machine stops, prints "stop STATUS" and exits with that status.
+// The window test types into it and closes it.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "pc/display/window.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: keyecho COUNT\n");
+    return 2;
+  }
+  int count = std::atoi(argv[1]);
+  pc::Machine machine(pc::TimeBase::real);
+  std::string error;
+  auto window = pc::WindowDisplay::open(machine, 1, "keyecho", &error);
+  if (!window) {
+    std::fprintf(stderr, "keyecho: %s\n", error.c_str());
+    return 2;
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+  int status = machine.run([count] {
+    dos::cputs("keyecho");
+    for (int i = 0; i < count; ++i) {
+      std::printf("%d\n", dos::getch());
+      std::fflush(stdout);
+    }
+    for (;;) dos::getch();
+    return 0;
+  });
+  std::printf("stop %d\n", status);
+  return status;
+}
