@@ -36,7 +36,7 @@ constexpr std::uint8_t kModemTutti = 0x0F;  // DTR, RTS, OUT1, OUT2
 constexpr int kSweepMassimi = 4;
 }  // namespace
 
-void RipristinaStatoSeriale() {
+void StatoInizialeSeriale() {
   errore_ricezione = 0;
   porta = 0;
   COM = kBasePorta0;

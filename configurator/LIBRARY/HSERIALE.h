@@ -56,6 +56,6 @@ void SerialInterrupt();
 
 // Tests only: puts the module state back to its values at program start (the buffers are
 // forgotten, not freed: they belong to the machine of the previous run).
-void RipristinaStatoSeriale();
+void StatoInizialeSeriale();
 
 }  // namespace zedra
