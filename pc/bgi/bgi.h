@@ -1,11 +1,36 @@
-// The graphics adapter's state under the BGI calls: the framebuffer it draws into and the
-// drawing state (colours, styles, fonts, justification, viewport, last error).
+// The graphics adapter's state under the BGI calls: the framebuffer it draws into, the drawing
+// state (colours, styles, fonts, justification, viewport, current position), the driver
+// directory of the open session and the last error.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "pc/bgi/surface.h"
 #include "pc/dosfs.h"
 #include "pc/video.h"
 
 namespace pc {
+
+struct StrokeFont;
+
+struct GraphState {
+  std::uint8_t colour = 15;
+  std::uint8_t background = 0;  // the colour clears and empty pattern bits paint
+  int line_style = 0;
+  std::uint16_t line_pattern = 0xFFFF;
+  int thickness = 1;
+  int fill_style = 1;
+  std::uint8_t fill_colour = 15;
+  int font = 0;                         // the font in use (the default font after a failed load)
+  const StrokeFont* stroked = nullptr;  // its data when it is a stroked font
+  int char_size = 1;
+  int user_mult_x = 1, user_div_x = 1, user_mult_y = 1, user_div_y = 1;
+  int horizontal = 0, vertical = 2;     // left, top
+  PixelRect viewport = kWholeScreen;
+  bool clip = true;
+  int x = 0, y = 0;                     // the current position, viewport-relative
+};
 
 class Bgi {
  public:
@@ -13,9 +38,39 @@ class Bgi {
   Video& video() { return video_; }
   DosFs& fs() { return fs_; }
 
+  // Opens a session: the requested driver and mode (DETECT finds the VGA in its 640x480 mode;
+  // both are written back), the driver file "EGAVGA.BGI" in the DOS directory `path` (the
+  // current directory when empty). On success the screen is in graphics mode, cleared, and the
+  // state is the default one. The result is the error code, also left for take_result().
+  int open(int* driver, int* mode, const char* path);
+  // Ends the session; the screen goes back to text mode.
+  void close();
+  bool active() const { return active_; }
+
+  GraphState& state() { return state_; }
+  const GraphState& state() const { return state_; }
+  // The framebuffer through the current viewport.
+  Surface surface();
+
+  // The data of stroked font `font`, or nullptr with the error set to grFontNotFound when its
+  // file is not in the driver directory or the adapter does not carry it. A font found once
+  // stays loaded for the session.
+  const StrokeFont* load_stroke_font(int font);
+
+  void fail(int code) { result_ = code; }
+  // The last error; reading it resets it to grOk.
+  int take_result();
+
  private:
+  bool driver_dir_has(const char* name) const;
+
   Video& video_;
   DosFs& fs_;
+  GraphState state_;
+  bool active_ = false;
+  std::string driver_dir_;
+  unsigned loaded_fonts_ = 0;  // bit n: stroked font n found in the driver directory
+  int result_ = 0;
 };
 
 }  // namespace pc

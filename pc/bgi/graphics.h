@@ -23,6 +23,7 @@ enum {
   grInvalidMode = -10,
   grError = -11,
   grInvalidFont = -13,
+  grInvalidFontNum = -14,
 };
 
 // Colours.
@@ -77,6 +78,8 @@ unsigned getpixel(int x, int y);
 void line(int x1, int y1, int x2, int y2);
 void moveto(int x, int y);
 void lineto(int x, int y);
+int getx();
+int gety();
 void rectangle(int left, int top, int right, int bottom);
 void circle(int x, int y, int radius);
 void bar(int left, int top, int right, int bottom);
@@ -85,12 +88,16 @@ void floodfill(int x, int y, int border);
 // Text.
 void settextstyle(int font, int direction, int size);
 void settextjustify(int horizontal, int vertical);
+// The magnification of stroked fonts at character size 0: mult_x / div_x wide, mult_y / div_y
+// high (1/1 until set: one font unit a pixel).
+void setusercharsize(int mult_x, int div_x, int mult_y, int div_y);
 void outtextxy(int x, int y, const char* text);
 void outtext(const char* text);
 int textwidth(const char* text);
 int textheight(const char* text);
 
-// Images: a saved area is its width and height followed by its pixels.
+// Images: a saved area is a 4-byte header (width - 1, height - 1) followed by its pixels in four
+// bit planes a row, as the VGA holds them. imagesize() gives 0xFFFF for an area above 64 KB.
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* buffer);
 void putimage(int left, int top, const void* buffer, int op);

@@ -1,0 +1,86 @@
+#include "pc/bgi/bgi.h"
+
+#include <filesystem>
+
+#include "pc/bgi/fonts.h"
+#include "pc/bgi/graphics.h"
+
+namespace pc {
+
+namespace {
+constexpr const char* kDriverFile = "EGAVGA.BGI";
+}
+
+int Bgi::open(int* driver, int* mode, const char* path) {
+  int code = bgi::grOk;
+  if (!driver) {
+    code = bgi::grInvalidDriver;
+  } else if (*driver == bgi::DETECT) {
+    *driver = bgi::VGA;
+    if (mode) *mode = bgi::VGAHI;
+  } else if (*driver != bgi::VGA) {
+    code = bgi::grInvalidDriver;
+  } else if (!mode || *mode != bgi::VGAHI) {
+    code = bgi::grInvalidMode;  // the adapter offers only the 640x480 16-colour mode
+  }
+  if (code == bgi::grOk) {
+    driver_dir_ = path ? path : "";
+    if (!driver_dir_has(kDriverFile))
+      code = bgi::grFileNotFound;
+    else if (!bitmap_font())
+      code = bgi::grFileNotFound;  // the default font belongs to the driver
+  }
+  if (code != bgi::grOk) {
+    if (driver) *driver = code;
+    result_ = code;
+    return code;
+  }
+  active_ = true;
+  loaded_fonts_ = 0;
+  state_ = GraphState{};
+  video_.graphics.pixels.fill(0);
+  ++video_.graphics.version;
+  video_.set_mode(VideoMode::graphics);
+  result_ = bgi::grOk;
+  return code;
+}
+
+void Bgi::close() {
+  active_ = false;
+  video_.set_mode(VideoMode::text);
+}
+
+Surface Bgi::surface() {
+  const PixelRect& v = state_.viewport;
+  return Surface{video_.graphics, v.left, v.top, state_.clip ? v : kWholeScreen};
+}
+
+const StrokeFont* Bgi::load_stroke_font(int font) {
+  const char* file = stroke_font_file(font);
+  const StrokeFont* data = stroke_font(font);
+  if (file && data) {
+    const unsigned bit = 1u << font;
+    if ((loaded_fonts_ & bit) || driver_dir_has(file)) {
+      loaded_fonts_ |= bit;
+      return data;
+    }
+  }
+  result_ = bgi::grFontNotFound;
+  return nullptr;
+}
+
+int Bgi::take_result() {
+  int code = result_;
+  result_ = bgi::grOk;
+  return code;
+}
+
+bool Bgi::driver_dir_has(const char* name) const {
+  std::string dos = driver_dir_;
+  if (!dos.empty() && dos.back() != '\\' && dos.back() != '/' && dos.back() != ':') dos += '\\';
+  auto host = fs_.resolve(dos + name);
+  std::error_code ec;
+  return host && std::filesystem::is_regular_file(*host, ec);
+}
+
+}  // namespace pc
