@@ -20,6 +20,9 @@ class SpeakerAudio {
   SpeakerAudio(const SpeakerAudio&) = delete;
   SpeakerAudio& operator=(const SpeakerAudio&) = delete;
 
+  // The tone the device plays now, in Hz (0: silence).
+  unsigned frequency() const { return wave_->frequency(); }
+
  private:
   SpeakerAudio(Speaker& speaker, SDL_AudioDeviceID device, std::unique_ptr<SquareWave> wave);
   static void fill_buffer(void* wave, Uint8* stream, int length);
