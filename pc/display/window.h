@@ -24,7 +24,8 @@ class WindowDisplay : public Poller {
   // Opens the window at `scale` times 640x480 (0: the largest whole scale that fits the desktop)
   // and serves it at the machine's pump points from now on. Null with `error` set when there is
   // no display to open it on or the text mode's font is missing. The speaker plays on the host's
-  // audio device when there is one, silently otherwise.
+  // audio device when there is one, silently otherwise. While the window is open, SIGINT and
+  // SIGTERM close it (SDL turns them into a quit request).
   static std::unique_ptr<WindowDisplay> open(Machine& machine, int scale, const std::string& title,
                                              std::string* error);
   // Stops serving the machine; closes the window and the audio device.
@@ -33,8 +34,8 @@ class WindowDisplay : public Poller {
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
   // Takes the host's events (keys into the machine's keyboard buffer; closing the window
-  // switches the machine off: it stops with kStatusPowerOff, once) and shows the screen again
-  // when it has changed, at most once a refresh of the monitor.
+  // switches the machine off: Machine::stop with kStatusPowerOff, thrown from here once) and
+  // shows the screen again when it has changed, at most once a refresh of the monitor.
   void poll() override;
 
   int scale() const { return scale_; }
