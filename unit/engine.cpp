@@ -103,7 +103,7 @@ void Engine::start(const EngineConfig& config) {
   rpm16_ = kIdleRpm * 16;
   idle_wobble_ = 0;
   position_ = stoichiometric_position(config);
-  learned16_ = position_ * 16;
+  learned_ = position_ * kLearnScale;
   sensor_mv_ = kSwitchMv;
   cut_off_ = false;
   mixture_.fill(0);
@@ -112,7 +112,7 @@ void Engine::start(const EngineConfig& config) {
 
 void Engine::relearn(const EngineConfig& config) {
   min_throttle_ = throttle_;
-  learned16_ = stoichiometric_position(config) * 16;
+  learned_ = stoichiometric_position(config) * kLearnScale;
 }
 
 void Engine::advance_to(pc::Micros t, const EngineConfig& config) {
@@ -182,7 +182,8 @@ void Engine::step(const EngineConfig& config) {
   mixture_[static_cast<std::size_t>(mixture_at_)] = position_ - stoichiometric_position(config);
   mixture_at_ = (mixture_at_ + 1) % kSensorDelaySteps;
   int seen = mixture_[static_cast<std::size_t>(mixture_at_)];
-  int target_mv = cut_off_ ? kFuelCutMv : (seen > 0 ? kRichMv : kLeanMv) + rng_.between(-20, 20);
+  int noise = rng_.between(-20, 20);  // drawn every step, so that the configuration never changes the car
+  int target_mv = cut_off_ ? kFuelCutMv : (seen > 0 ? kRichMv : kLeanMv) + noise;
   sensor_mv_ = std::clamp(sensor_mv_ + (target_mv - sensor_mv_) / 3, 0, 1000);
 }
 
@@ -197,12 +198,12 @@ void Engine::move_actuator(const EngineConfig& c) {
   } else {
     // The lambda control: leaner while the sensor reads rich, richer while it reads lean.
     position_ = std::clamp(position_ + (sensor_mv_ > kSwitchMv ? -kControlRate : kControlRate), lo, hi);
-    learned16_ += (position_ * 16 - learned16_) / 64;
+    learned_ += (position_ * kLearnScale - learned_) / kLearnSteps;
   }
 }
 
 LiveBlock Engine::block(const EngineConfig& c) const {
-  int learned = std::clamp(learned16_ / 16, lowest_opening(c), highest_opening(c));
+  int learned = std::clamp((learned_ + kLearnScale / 2) / kLearnScale, lowest_opening(c), highest_opening(c));
   std::uint8_t colour = sensor_mv_ < kLeanBelowMv ? 0 : sensor_mv_ > kRichAboveMv ? 2 : 1;
   return LiveBlock{
       lambda_reading(sensor_mv_, c.lambda_type),

@@ -1,0 +1,113 @@
+// The faults on purpose and the identification settings, each as a conversation.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "peer.h"
+
+namespace unit_test {
+namespace {
+
+struct FaultCase {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+class Fault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(Fault, Answers) {
+  unit::Unit u(kCustomer, kSeed);
+  run_steps(u, GetParam().steps);
+}
+
+const Bytes kAck{0x82, 0x82};
+const Bytes kRefused{0x7C};
+const Bytes kReadA6{0x07, 0xA6, 0xAD};
+const Bytes kFactoryA6{0x82, 0x3A, 0xBC};
+const Bytes kWriteA6{0x08, 0xA6, 0x20, 0xCE};
+const Bytes kDisconnect{0x09, 0x09};
+
+const FaultCase kFaults[] = {
+    {"silent_hears_nothing",
+     {{{"silent=1"}, kWriteA6, {}}, {{}, {0x0A, 0x0A}, {}}, {{"silent=0"}, kReadA6, kFactoryA6}}},
+    {"mute_after_counts_the_probe",
+     {{{"mute-after=2"}, {0x0A, 0x0A}, {0x82}},
+      {{}, {0x01, 0x01}, {0x2A, 0x2A}},
+      {{}, kDisconnect, {}},
+      {{}, kWriteA6, {}},
+      {{"silent=0"}, kReadA6, kFactoryA6}}},
+    {"mute_after_zero_is_silent_at_once", {{{"mute-after=0"}, kDisconnect, {}}}},
+    {"refuse_n_requests_not_carried_out",
+     {{{"refuse=2"}, kWriteA6, kRefused}, {{}, kReadA6, kRefused}, {{}, kReadA6, kFactoryA6}}},
+    {"refuse_all_until_cleared",
+     {{{"refuse=all"}, {0x0A, 0x0A}, kRefused},
+      {{}, {0x01, 0x01}, kRefused},
+      {{}, kDisconnect, kRefused},
+      {{"refuse=0"}, kDisconnect, kAck}}},
+    {"badsum_spoils_checksums",
+     {{{"badsum=3"}, kReadA6, {0x82, 0x3A, 0xBD}},
+      {{}, {0x01, 0x01}, {0x2A, 0x2B}},
+      {{}, kDisconnect, {0x82, 0x83}},
+      {{}, kDisconnect, kAck}}},
+    {"badsum_passes_answers_without_a_checksum",
+     {{{"badsum=1"}, {0x0A, 0x0A}, {0x82}},
+      {{"refuse=1"}, kDisconnect, kRefused},
+      {{}, kDisconnect, {0x82, 0x83}}}},
+    {"drop_loses_the_last_byte",
+     {{{"drop=2"}, kReadA6, {0x82, 0x3A}}, {{}, {0x0A, 0x0A}, {}}, {{}, kDisconnect, kAck}}},
+    {"probe_unanswered_and_not_counted",
+     {{{"probe=0", "mute-after=1"}, {0x0A, 0x0A}, {}},
+      {{}, {0x01, 0x01}, {0x2A, 0x2A}},
+      {{}, kDisconnect, {}},
+      {{"silent=0", "probe=1"}, {0x0A, 0x0A}, {0x82}}}},
+    {"customer_code", {{{"customer=7"}, {0x01, 0x01}, {0x07, 0x07}}}},
+    {"ident_overrides_customer",
+     {{{"ident=42,43"}, {0x01, 0x01}, {0x2A, 0x2B}}, {{"ident=0x10,0x10"}, {0x01, 0x01}, {0x10, 0x10}}}},
+    {"hardware_version", {{{"hw=12"}, {0x12, 0x12}, {0x82, 0x0C, 0x8E}}, {{"hw=0"}, {0x12, 0x12}, {0x82, 0x00, 0x82}}}},
+    {"refuse_hw_only_the_version",
+     {{{"refuse-hw=2"}, kReadA6, kFactoryA6},
+      {{}, {0x12, 0x12}, kRefused},
+      {{}, {0x12, 0x12}, kRefused},
+      {{}, {0x12, 0x12}, {0x82, 0x03, 0x85}}}},
+    {"cell_setting", {{{"cell:87=03"}, {0x06, 0x87, 0x8D}, kAck}, {{}, {0x04, 0x04}, {0x82, 0x03, 0x85}}}},
+    {"cell_setting_of_an_opening_lands_at_its_address",
+     {{{"cell:92=C8"}, {0x07, 0xCD, 0xD4}, {0x82, 0xC8, 0x4A}}}},
+    {"cell_setting_of_the_fixed_default_sets_the_flag",
+     {{{"cell:98=01"}, {0x07, 0x7A, 0x81}, {0x82, 0x08, 0x8A}}}},
+    {"address_setting",
+     {{{"addr:D1=50"}, {0x07, 0xD1, 0xD8}, {0x82, 0x50, 0xD2}}, {{"addr:7A=81"}, {0x07, 0x7A, 0x81}, {0x82, 0x81, 0x03}}}},
+    {"diag_setting",
+     {{{"diag:41=01,07"}, {0x06, 0x41, 0x47}, kAck}, {{}, {0x04, 0x04}, {0x82, 0x01, 0x07, 0x8A}}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Unit, Fault, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST(Fault, DelayLeavesTheAnswerAsItIsAndSaysHowLate) {
+  unit::Unit u(kCustomer, kSeed);
+  ASSERT_EQ(u.apply("delay=30"), std::nullopt);
+  Peer peer(u);
+  EXPECT_EQ(peer.send(kReadA6), kFactoryA6);
+  EXPECT_EQ(peer.delay(), pc::Millis(30));
+  ASSERT_EQ(u.apply("delay=0"), std::nullopt);
+  peer.send(kReadA6);
+  EXPECT_EQ(peer.delay(), pc::Micros(0));
+}
+
+TEST(Fault, MemFileLoadsTheConfigurationAddresses) {
+  std::string path = testing::TempDir() + "unit_mem_test.zdr";
+  {
+    std::ofstream f(path, std::ios::binary);
+    for (int i = 0; i < 62; ++i) f.put(static_cast<char>(i * 3 + 1));
+  }
+  unit::Unit u(kCustomer, kSeed);
+  ASSERT_EQ(u.apply("mem=" + path), std::nullopt);
+  for (int i = 0; i < 62; ++i)
+    EXPECT_EQ(u.memory().read_address(static_cast<std::uint8_t>(0xA2 + i)), i * 3 + 1) << "offset " << i;
+  EXPECT_EQ(u.memory().read_address(0x7A), 0);  // the status is not part of the file
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace unit_test

@@ -1,0 +1,81 @@
+// Settings the unit does not take: each gives an error naming the setting and what is wrong
+// with it, and changes nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "peer.h"
+
+namespace unit_test {
+namespace {
+
+struct BadSetting {
+  std::string setting;
+  std::string why;  // a part of the error text
+};
+
+class Settings : public testing::TestWithParam<BadSetting> {};
+
+TEST_P(Settings, RefusedWithAReason) {
+  unit::Unit u(kCustomer, kSeed);
+  std::ostringstream before, after;
+  u.dump(before);
+  auto error = u.apply(GetParam().setting);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find(GetParam().setting), std::string::npos) << *error;
+  EXPECT_NE(error->find(GetParam().why), std::string::npos) << *error;
+  u.dump(after);
+  EXPECT_EQ(before.str(), after.str());
+  // Nor did the identification or the answers change.
+  Peer peer(u);
+  EXPECT_EQ(peer.send({0x01, 0x01}), (Bytes{0x2A, 0x2A}));
+  EXPECT_EQ(peer.send({0x12, 0x12}), (Bytes{0x82, 0x03, 0x85}));
+  EXPECT_EQ(peer.send({0x07, 0xA6, 0xAD}), (Bytes{0x82, 0x3A, 0xBC}));
+}
+
+std::string short_file() {
+  std::string path = testing::TempDir() + "unit_short_test.zdr";
+  std::ofstream(path, std::ios::binary) << "forty bytes, a file of another origin..";
+  return path;
+}
+
+const BadSetting kBad[] = {
+    {"frobnicate=1", "unknown setting"},
+    {"hw", "K=V"},
+    {"hw=256", "out of range (0 to 255)"},
+    {"hw=abc", "not a number"},
+    {"hw=0x1G", "not a number"},
+    {"hw=", "not a number"},
+    {"customer=-1", "not a number"},
+    {"refuse=some", "not a number"},
+    {"refuse-hw=1.5", "not a number"},
+    {"silent=2", "out of range (0 to 1)"},
+    {"probe=yes", "not a number"},
+    {"delay=600001", "out of range"},
+    {"ident=42", "needs 2 numbers"},
+    {"ident=42,43,44", "needs 2 numbers"},
+    {"ident=42,300", "out of range"},
+    {"live=1,2,3", "needs 9 numbers"},
+    {"live=1,2,3,4,5,6,7,8,256", "out of range"},
+    {"live=motor", "needs 9 numbers"},
+    {"seed=x", "not a number"},
+    {"cell:3F=01", "the cells are 40 to 9A"},
+    {"cell:9B=01", "the cells are 40 to 9A"},
+    {"cell:80=1FF", "not a hexadecimal byte"},
+    {"cell:0x80=01", "not a hexadecimal byte"},
+    {"cell:9A=05", "holds nothing"},
+    {"cell:40=05", "holds nothing"},
+    {"addr:A1=01", "the addresses are 7A and A2 to DF"},
+    {"addr:A6=G0", "not a hexadecimal byte"},
+    {"addr=01", "unknown setting"},
+    {"diag:44=00,00", "the diagnosis watches are cells 41 to 43"},
+    {"diag:41=00", "two hexadecimal bytes"},
+    {"diag:41=00,100", "not a hexadecimal byte"},
+    {"mem=/nonexistent/unit.zdr", "cannot read"},
+    {"mem=" + short_file(), "holds 39 bytes"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Unit, Settings, testing::ValuesIn(kBad));
+
+}  // namespace
+}  // namespace unit_test
