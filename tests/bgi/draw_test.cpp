@@ -190,8 +190,8 @@ TEST_F(BgiTest, FloodFillGoesAroundObstaclesAndOverOtherColours) {
   bgi::rectangle(30, 15, 35, 20);     // an island in the border colour, its inside closed off
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::RED);
   bgi::bar(15, 15, 20, 25);           // an obstacle of another colour
-  bgi::setcolor(bgi::YELLOW);
-  bgi::line(11, 28, 39, 28);          // a line of another colour across the region
+  bgi::setcolor(bgi::GREEN);
+  bgi::line(11, 28, 39, 28);          // a line in the fill colour itself, cutting off the bottom row
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::GREEN);
   bgi::floodfill(12, 12, bgi::WHITE);
 
@@ -210,6 +210,8 @@ TEST_F(BgiTest, FloodFillPaintsTheInterleavePatternAlignedToTheScreen) {
   open();
   bgi::setcolor(bgi::WHITE);
   bgi::rectangle(101, 51, 131, 71);
+  bgi::setfillstyle(bgi::SOLID_FILL, bgi::LIGHTRED);  // the region starts in the fill colour
+  bgi::floodfill(110, 60, bgi::WHITE);
   bgi::setfillstyle(bgi::INTERLEAVE_FILL, bgi::LIGHTRED);
   bgi::floodfill(110, 60, bgi::WHITE);
   for (int y = 52; y <= 70; ++y)
