@@ -1,0 +1,303 @@
+// COMUNI: link transactions, their text-mode screens and the shared screen helpers.
+#include "COMUNI/HEADERS/COMUNI.h"
+
+#include <cstring>
+
+#include "LIBRARY/SERIALE.h"
+#include "pc/bgi/graphics.h"
+#include "pc/dos.h"
+
+namespace zedra {
+
+std::uint8_t recived_byte = 0;
+std::uint8_t recived_byte_l = 0;
+std::int16_t num_timeout = 0;
+std::int16_t pressed = 0;
+
+static_assert(ZEDRA_CLIENTE == ZEDRA_GRUPPO_GRAFICO_A || ZEDRA_CLIENTE == ZEDRA_GRUPPO_GRAFICO_B,
+              "the configured customer code belongs to the graphic customer group");
+
+namespace {
+
+constexpr std::uint8_t cmd_connessione = 0x01;
+constexpr std::uint8_t cmd_disconnessione = 0x09;
+// Pause after a wait that ran out or an answer that is not understood.
+constexpr unsigned pausa_ms = 100;
+
+const char testo_connection_error[] = "CONNECTION ERROR !";
+const char testo_timeout[] = "TIMEOUT ERROR !";
+const char testo_premere[] = "Press any key to continue";
+
+// Code page 437 frame characters: horizontal, vertical, top left, top right, bottom left,
+// bottom right.
+constexpr std::uint8_t linea_singola[6] = {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9};
+constexpr std::uint8_t linea_doppia[6] = {0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC};
+
+std::int16_t Attesa(std::int16_t n_caratteri, bool guarda_tastiera) {
+  pressed = 0;
+  while (NumCarT() != 0) {
+  }
+  std::int16_t cont_timeout = static_cast<std::int16_t>(2 * n_caratteri + 25);
+  for (;;) {
+    if (NumCarR() >= n_caratteri) break;
+    if (--cont_timeout == 0) break;
+    if (guarda_tastiera && dos::kbhit()) break;
+    dos::delay(1);
+  }
+  if (guarda_tastiera && dos::kbhit()) {
+    pressed = 1;
+    return 1;
+  }
+  if (cont_timeout != 0) return 0;
+  ++num_timeout;
+  return 1;
+}
+
+// Drops the stale bytes of an earlier answer.
+void ScartaRicevuti() {
+  std::uint8_t ch;
+  while (NumCarR() != 0) ReciveCar(&ch);
+}
+
+// End of a general transaction: 1 without a screen after a key, 0 after an answer, else the
+// time-out screen and 1.
+std::int16_t EsitoGenerale() {
+  if (pressed == 1) return 1;
+  if (num_timeout <= max_timeout) return 0;
+  TimeOutScreen();
+  return 1;
+}
+
+void MessaggioTesto(const char* s) {
+  dos::gotoxy(5, 12);
+  dos::cputs(s);
+  dos::gotoxy(5, 14);
+  dos::cputs(testo_premere);
+}
+
+bool GruppoGrafico(std::int8_t codice) { return codice == gruppo_grafico_a || codice == gruppo_grafico_b; }
+
+}  // namespace
+
+std::int16_t AspettaCaratteri(std::int16_t n_caratteri) { return Attesa(n_caratteri, true); }
+
+std::int16_t AspettaCaratteriSenzaTastiera(std::int16_t n_caratteri) { return Attesa(n_caratteri, false); }
+
+std::int16_t RiceviDatoGenerale(std::uint8_t comando, std::int8_t si_address, std::uint8_t address,
+                                std::int8_t due_byte) {
+  num_timeout = 0;
+  bool letto = false;
+  do {
+    ScartaRicevuti();
+    AzzeraCheckSum();
+    TrasmCar(comando);
+    if (si_address) TrasmCar(address);
+    TrasmCar(CheckSum());
+    AzzeraCheckSum();
+    if (AspettaCaratteri(2)) {
+      dos::delay(pausa_ms);
+      continue;
+    }
+    std::uint8_t ch;
+    ReciveCar(&ch);
+    if (ch == risposta_rifiuto) continue;
+    if (ch != risposta_ok) {
+      dos::delay(pausa_ms);
+      continue;
+    }
+    ReciveCar(&recived_byte);
+    if (due_byte) {
+      if (AspettaCaratteri(2)) continue;
+      ReciveCar(&recived_byte_l);
+    } else if (AspettaCaratteri(1)) {
+      continue;
+    }
+    std::uint8_t somma = CheckSum();
+    ReciveCar(&ch);
+    letto = ch == somma;
+  } while (!letto && num_timeout <= max_timeout && pressed != 1);
+  return EsitoGenerale();
+}
+
+std::int16_t MandaComandoGenerale(std::uint8_t comando, std::int8_t si_dato, std::uint8_t value,
+                                  std::int8_t due_byte, std::uint8_t byte_alto) {
+  num_timeout = 0;
+  bool fatto = false;
+  do {
+    ScartaRicevuti();
+    AzzeraCheckSum();
+    TrasmCar(comando);
+    if (due_byte) TrasmCar(byte_alto);
+    if (si_dato) TrasmCar(value);
+    TrasmCar(CheckSum());
+    if (AspettaCaratteri(2)) {
+      dos::delay(pausa_ms);
+      continue;
+    }
+    AzzeraCheckSum();
+    std::uint8_t ch;
+    ReciveCar(&ch);
+    if (ch == risposta_rifiuto) continue;
+    if (ch != risposta_ok) {
+      dos::delay(pausa_ms);
+      continue;
+    }
+    std::uint8_t somma = CheckSum();
+    ReciveCar(&ch);
+    fatto = ch == somma;
+  } while (!fatto && num_timeout <= max_timeout && pressed != 1);
+  return EsitoGenerale();
+}
+
+void Connessione(std::int8_t cliente) {
+  num_timeout = 0;
+  std::int16_t non_contati = 0;
+  bool identificata = false;
+  while (!identificata && num_timeout <= max_timeout && non_contati < max_tentativi_non_contati) {
+    ScartaRicevuti();
+    TrasmCar(cmd_connessione);
+    TrasmCar(cmd_connessione);
+    if (AspettaCaratteriSenzaTastiera(2)) continue;
+    std::uint8_t primo, secondo;
+    ReciveCar(&primo);
+    if (primo == risposta_rifiuto) {
+      ++non_contati;
+      continue;
+    }
+    ReciveCar(&secondo);
+    bool nota = primo == static_cast<std::uint8_t>(cliente) || primo == static_cast<std::uint8_t>(cliente_universale);
+    if (secondo != primo || !nota) {
+      MessaggioError(testo_connection_error);
+      Disconnessione();
+      dos::exit(1);
+    }
+    identificata = true;
+  }
+  if (!identificata) {
+    MessaggioError(testo_connection_error);
+    dos::exit(1);
+  }
+}
+
+void Disconnessione() {
+  num_timeout = 0;
+  std::int16_t non_contati = 0;
+  bool confermata = false;
+  while (!confermata && num_timeout < max_timeout && non_contati < max_tentativi_non_contati) {
+    ScartaRicevuti();
+    TrasmCar(cmd_disconnessione);
+    TrasmCar(cmd_disconnessione);
+    if (AspettaCaratteriSenzaTastiera(2)) continue;
+    std::uint8_t primo, secondo;
+    ReciveCar(&primo);
+    if (primo != risposta_rifiuto) {
+      ReciveCar(&secondo);
+      confermata = primo == risposta_ok && secondo == risposta_ok;
+    }
+    if (!confermata) ++non_contati;
+  }
+}
+
+void MessaggioError(const char* s) {
+  dos::clrscr();
+  MessaggioTesto(s);
+  dos::getch();
+}
+
+void TimeOutScreen() {
+  if (GruppoGrafico(cliente)) {
+    bgi::cleardevice();
+    bgi::setcolor(bgi::YELLOW);
+    bgi::rectangle(0, 0, bgi::getmaxx(), bgi::getmaxy());
+    bgi::setcolor(bgi::RED);
+    bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 0);
+    bgi::settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
+    bgi::outtextxy(bgi::getmaxx() / 2, bgi::getmaxy() / 2, testo_timeout);
+    bgi::rectangle(138, 215, 502, 294);
+    bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+    bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
+  } else {
+    Screen();
+    MessaggioTesto(testo_timeout);
+  }
+  dos::getch();
+}
+
+void Screen() {
+  dos::clrscr();
+  CreaRettangolo(1, 79, 1, 25, 14, 0);
+  dos::textcolor(15);
+}
+
+void CreaRettangolo(std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int16_t y2, std::int16_t color,
+                    std::int8_t two_line) {
+  const std::uint8_t* c = two_line ? linea_doppia : linea_singola;
+  dos::textcolor(color);
+  for (int x = x1 + 1; x <= x2 - 1; ++x) {
+    dos::gotoxy(x, y1);
+    dos::putch(c[0]);
+    dos::gotoxy(x, y2);
+    dos::putch(c[0]);
+  }
+  const int angoli[4][2] = {{x1, y1}, {x2, y1}, {x1, y2}, {x2, y2}};
+  for (int i = 0; i < 4; ++i) {
+    dos::gotoxy(angoli[i][0], angoli[i][1]);
+    dos::putch(c[2 + i]);
+  }
+  for (int y = y1 + 1; y <= y2 - 1; ++y) {
+    dos::gotoxy(x1, y);
+    dos::putch(c[1]);
+    dos::gotoxy(x2, y);
+    dos::putch(c[1]);
+  }
+}
+
+void CentraStringa(const char* s, std::uint16_t y, std::int16_t middle_x, std::uint8_t color, std::int8_t pulisci) {
+  if (pulisci) Screen();
+  dos::textcolor(color);
+  dos::gotoxy(middle_x - static_cast<int>(std::strlen(s) / 2), y);
+  dos::cputs(s);
+  dos::textcolor(15);
+}
+
+void ContornaTesto(const char* s, std::int16_t color, std::int16_t x_justify, std::int16_t y_justify, std::int16_t x,
+                   std::int16_t y) {
+  bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
+  bgi::setcolor(color);
+  int top, bottom;
+  switch (y_justify) {
+    case 0:
+      top = y - 16, bottom = y + 8;
+      break;
+    case 1:
+      top = y - 12, bottom = y + 12;
+      break;
+    case 2:
+      top = y - 8, bottom = y + 16;
+      break;
+    default:
+      return;
+  }
+  const int lunghezza = static_cast<int>(std::strlen(s));
+  int left, right;
+  switch (x_justify) {
+    case 0:
+      left = x - 8, right = x + 8 * (lunghezza + 1);
+      break;
+    case 1:
+      left = x - 8 * (lunghezza / 2 + 1), right = x + 8 * (lunghezza / 2 + 1);
+      break;
+    default:
+      left = x - 8 * (lunghezza + 1), right = x + 8;
+  }
+  bgi::rectangle(left, top, right, bottom);
+}
+
+void StatoInizialeComuni() {
+  recived_byte = 0;
+  recived_byte_l = 0;
+  num_timeout = 0;
+  pressed = 0;
+}
+
+}  // namespace zedra

@@ -1,0 +1,94 @@
+// COMUNI: the link transactions with the control unit, the text-mode screens they show, and the
+// screen helpers shared by the screens (centred text-mode text, the frame around a graphics
+// text).
+//
+// Frame rules: a frame is its bytes followed by their sum modulo 256. The unit answers a read
+// with 0x82, the data and a checksum; a command with 0x82 0x82; a request it does not take with
+// the refusal 0x7C ("|"), after which the tool sends the request again at once.
+#pragma once
+
+#include <cstdint>
+
+namespace zedra {
+
+// Answer codes of the unit.
+constexpr std::uint8_t risposta_ok = 0x82;
+constexpr std::uint8_t risposta_rifiuto = 0x7C;
+
+// The universal customer code, accepted from any unit, and the graphic customer group, whose
+// members get the graphic form of the time-out screen. Build settings (see configurator.cmake).
+constexpr std::int8_t cliente_universale = ZEDRA_CLIENTE_UNIVERSALE;
+constexpr std::int8_t gruppo_grafico_a = ZEDRA_GRUPPO_GRAFICO_A;
+constexpr std::int8_t gruppo_grafico_b = ZEDRA_GRUPPO_GRAFICO_B;
+
+// Answer waits that may run out before an exchange gives up: the 21st ends the general
+// transactions, the handshake and the hardware-version query; the disconnection stops at the
+// 20th.
+constexpr std::int16_t max_timeout = 20;
+
+// The exchanges that never look at the keyboard (the handshake, the disconnection, the
+// hardware-version query) give up after this many attempts that ended in a refusal or in an
+// answer they could not use, so a unit that never answers properly cannot hold the tool for
+// ever; waits that ran out are limited on their own.
+constexpr std::int16_t max_tentativi_non_contati = 100;
+
+// Results of the last exchange, shared with the screens.
+extern std::uint8_t recived_byte;    // data byte of the last data answer
+extern std::uint8_t recived_byte_l;  // second data byte of the last two-byte answer
+extern std::int16_t num_timeout;     // answer waits that ran out in the current exchange
+extern std::int16_t pressed;         // 1 when the last answer wait ended on a waiting key
+// The configured customer code of this tool (the main module holds it).
+extern std::int8_t cliente;
+
+// Waits until the request just queued has left the transmit buffer and then until at least
+// n_caratteri answer bytes are waiting: 0 when they are there; 1 when a key is waiting
+// (pressed is then 1; the key is not read) or when 2*n_caratteri + 24 pauses of 1 ms went by
+// (num_timeout is then one more).
+std::int16_t AspettaCaratteri(std::int16_t n_caratteri);
+// The same wait, blind to the keyboard: a waiting key neither ends it nor sets pressed. The
+// exchanges that do not read the keyboard use it, so the key stays for the menu that follows.
+std::int16_t AspettaCaratteriSenzaTastiera(std::int16_t n_caratteri);
+
+// Reads one value: comando, then address when si_address is not 0, then the checksum; a
+// two-byte answer when due_byte is not 0. 0 with the data in recived_byte (and
+// recived_byte_l); 1 when a key was pressed, or after the time-out screen at the 21st wait
+// that ran out.
+std::int16_t RiceviDatoGenerale(std::uint8_t comando, std::int8_t si_address, std::uint8_t address,
+                                std::int8_t due_byte);
+// Sends one command: comando, then byte_alto when due_byte is not 0, then value when si_dato is
+// not 0, then the checksum. 0 when the unit acknowledged; 1 as for RiceviDatoGenerale.
+std::int16_t MandaComandoGenerale(std::uint8_t comando, std::int8_t si_dato, std::uint8_t value,
+                                  std::int8_t due_byte, std::uint8_t byte_alto);
+
+// The connection handshake (01 01), in text mode. Returns when the unit has identified itself
+// with the given code or the universal one; otherwise shows "CONNECTION ERROR !" and ends the
+// program with exit code 1 (after a disconnection when the unit answered something else).
+void Connessione(std::int8_t cliente);
+// The disconnection (09 09); gives up after 20 answer waits that ran out.
+void Disconnessione();
+
+// Text-mode message: s at column 5, row 12, the key prompt at row 14; waits for a key.
+void MessaggioError(const char* s);
+// "TIMEOUT ERROR !" in graphics for the graphic customer group, else on the framed text
+// screen; waits for a key and discards it.
+void TimeOutScreen();
+// Clears the text screen, frames it in yellow from (1, 1) to (79, 25), leaves white in force.
+void Screen();
+// Text-mode box with corners (x1, y1) and (x2, y2) in colour color, double lines when
+// two_line is not 0; color stays the text colour.
+void CreaRettangolo(std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int16_t y2, std::int16_t color,
+                    std::int8_t two_line);
+
+// Writes s in colour color on row y centred on column middle_x (on the framed screen first
+// when pulisci is not 0), then sets white again.
+void CentraStringa(const char* s, std::uint16_t y, std::int16_t middle_x, std::uint8_t color, std::int8_t pulisci);
+// Draws, solid and 1 pixel thick in colour color, the frame 8 pixels around the text s as the
+// 8x8 font would place it at (x, y) with the given justification (horizontal 0 left, 1 centre,
+// 2 right; vertical 0 bottom, 1 centre, 2 top). The text is not written.
+void ContornaTesto(const char* s, std::int16_t color, std::int16_t x_justify, std::int16_t y_justify, std::int16_t x,
+                   std::int16_t y);
+
+// Tests only: puts the module's globals back to their values at program start.
+void StatoInizialeComuni();
+
+}  // namespace zedra

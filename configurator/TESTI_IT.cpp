@@ -1,0 +1,21 @@
+// Texts of the Italian build.
+#include "LIBRARY/TESTI.h"
+
+namespace zedra {
+
+const char txt_connessione_in_corso[] = "CONNESSIONE CON LA CENTRALINA, ATTENDERE ....";
+const char txt_impossibile_connettersi[] = "Impossibile connettersi.....\n";
+const char txt_modo_grafico_fallito[] = "IMPOSSIBILE INIZIALIZZARE LA MODALITA' GRAFICA";
+const char txt_premere_un_tasto[] = "Premere un tasto per continuare";
+
+const char txt_titolo_menu[] = "SONDA LAMBDA AUTOREGISTRANTE";
+const char txt_menu_parametri[] = "VISUALIZZAZIONE PARAMETRI";
+const char txt_menu_configurazione_vettura[] = "MENU DI CONFIGURAZIONE VETTURA";
+const char txt_menu_configurazione_software[] = "MENU DI CONFIGURAZIONE SOFTWARE";
+const char txt_menu_diagnosi[] = "MENU DI DIAGNOSI";
+const char txt_menu_gestione_file[] = "GESTIONE FILE";
+const char txt_uscita[] = " Q. USCITA";
+
+const char txt_memoria_insufficiente[] = "Errore: Memoria Insufficiente";
+
+}  // namespace zedra

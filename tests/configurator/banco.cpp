@@ -1,0 +1,115 @@
+#include "banco.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "COMUNI/HEADERS/COMUNI.h"
+#include "LIBRARY/HSERIALE.h"
+#include "LIBRARY/ZEDRA.h"
+#include "pc/bgi/graphics.h"
+#include "unit/simulated_line.h"
+
+namespace prova {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string NuovaCartella() {
+  std::string modello = (fs::temp_directory_path() / "zedra-conf-XXXXXX").string();
+  if (mkdtemp(modello.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return modello;
+}
+
+}  // namespace
+
+Cartella::Cartella(bool con_driver) : percorso_(NuovaCartella()) {
+  if (!con_driver) return;
+  fs::create_directories(fs::path(percorso_) / "ZEDRA");
+  for (const char* nome : {"EGAVGA.BGI", "TRIP.CHR", "LCOM.CHR"})
+    std::ofstream(fs::path(percorso_) / "ZEDRA" / nome) << "test bench stand-in\n";
+}
+
+Cartella::~Cartella() {
+  std::error_code ec;
+  fs::remove_all(percorso_, ec);
+}
+
+Byte Registro::inviati(int com) const {
+  Byte b;
+  for (const Evento& e : eventi)
+    if (e.com == com && e.verso == Direction::tx) b.push_back(e.byte);
+  return b;
+}
+
+Banco::Banco(int porta, Peer peer) {
+  zedra::StatoInizialeSeriale();
+  zedra::StatoInizialeComuni();
+  zedra::StatoInizialeZedra();
+  if (peer == Peer::scritta) {
+    auto centralina = std::make_unique<CentralinaScritta>();
+    centralina_ = centralina.get();
+    macchina_.attach_line(porta, std::move(centralina));
+  } else {
+    macchina_.attach_line(porta, std::make_unique<unit::SimulatedLine>(unita_));
+  }
+  for (int i = 0; i < 2; ++i) macchina_.com(i).set_monitor(&registro_);
+  macchina_.fs().map('C', disco_c_.percorso());
+  macchina_.set_key_wait_handler([this] {
+    ++attese_;
+    if (azioni_.empty()) return false;
+    auto azione = std::move(azioni_.front());
+    azioni_.pop_front();
+    azione();
+    return true;
+  });
+}
+
+void Banco::senza_driver_grafico() { macchina_.fs().map('C', disco_vuoto_.percorso()); }
+
+std::string Banco::testo(int colonna, int riga, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>(macchina_.video().text.at(colonna - 1 + i, riga - 1).ch);
+  return s;
+}
+
+std::uint8_t Banco::attributo(int colonna, int riga) {
+  return macchina_.video().text.at(colonna - 1, riga - 1).attr;
+}
+
+void AvviaGrafica() {
+  int driver = bgi::VGA, modo = bgi::VGAHI;
+  bgi::initgraph(&driver, &modo, "c:\\zedra");
+  if (bgi::graphresult() != bgi::grOk) throw std::runtime_error("graphics did not start on the test bench");
+}
+
+Punti PuntiDiColore(const pc::Framebuffer& schermo, int colore) {
+  return PuntiDiColore(schermo, colore, 0, 0, pc::kScreenWidth - 1, pc::kScreenHeight - 1);
+}
+
+Punti PuntiDiColore(const pc::Framebuffer& schermo, int colore, int x1, int y1, int x2, int y2) {
+  Punti punti;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (schermo.get(x, y) == colore) punti.emplace_back(x, y);
+  return punti;
+}
+
+pc::Framebuffer TestoDisegnato(const char* testo, int x, int y, int font, int dimensione, int h_giust, int v_giust) {
+  Cartella disco(true);
+  pc::Machine macchina(pc::TimeBase::simulated);
+  macchina.fs().map('C', disco.percorso());
+  macchina.run([&] {
+    AvviaGrafica();
+    bgi::setcolor(bgi::WHITE);
+    bgi::settextstyle(font, bgi::HORIZ_DIR, dimensione);
+    bgi::settextjustify(h_giust, v_giust);
+    bgi::outtextxy(x, y, testo);
+    return 0;
+  });
+  return macchina.video().graphics;
+}
+
+}  // namespace prova

@@ -1,0 +1,102 @@
+// The test bench: a simulated machine with the scripted unit on one serial port, drive C with
+// the graphics driver directory "c:\zedra", and the tool's module state as at program start.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "centralina_scritta.h"
+#include "pc/machine.h"
+#include "unit/unit.h"
+
+namespace prova {
+
+// A host directory of its own for a drive, removed with the object; con_driver puts the
+// graphics driver directory ZEDRA (driver and stroked fonts) in it.
+class Cartella {
+ public:
+  explicit Cartella(bool con_driver);
+  ~Cartella();
+  Cartella(const Cartella&) = delete;
+  Cartella& operator=(const Cartella&) = delete;
+  const std::string& percorso() const { return percorso_; }
+
+ private:
+  std::string percorso_;
+};
+
+// Every byte on both serial lines, as it completed.
+class Registro : public pc::LineMonitor {
+ public:
+  struct Evento {
+    int com;
+    Direction verso;
+    std::uint8_t byte;
+    pc::Micros at;
+  };
+  void on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros) override {
+    eventi.push_back({com, dir, byte, at});
+  }
+  // The bytes the PC sent on COM`com` (1 or 2).
+  Byte inviati(int com) const;
+  std::vector<Evento> eventi;
+};
+
+// Which unit sits on the cable.
+enum class Peer { scritta, simulata };
+
+class Banco {
+ public:
+  // The unit sits on COM1 (porta 0) or COM2 (porta 1), nothing on the other port: the scripted
+  // unit, or the simulated unit with the configured customer code and its factory memory.
+  explicit Banco(int porta = 0, Peer peer = Peer::scritta);
+  Banco(const Banco&) = delete;
+  Banco& operator=(const Banco&) = delete;
+
+  pc::Machine& macchina() { return macchina_; }
+  CentralinaScritta& centralina() { return *centralina_; }
+  unit::Unit& unita() { return unita_; }
+  const Registro& registro() const { return registro_; }
+
+  // What to do the next time the program waits for a key with the buffer empty (typically
+  // look at the screen, then press a key). Each action is used once, in order; when none is
+  // left the run stops with pc::kStatusScriptDone.
+  void alla_prossima_attesa(std::function<void()> azione) { azioni_.push_back(std::move(azione)); }
+  // Key waits the program has come to.
+  int attese() const { return attese_; }
+
+  int esegui(const std::function<int()>& programma) { return macchina_.run(programma); }
+
+  // n characters of the text screen from 1-based column and row.
+  std::string testo(int colonna, int riga, int n);
+  std::uint8_t attributo(int colonna, int riga);
+  // Maps drive C to an empty directory: the graphics driver cannot be found.
+  void senza_driver_grafico();
+
+ private:
+  unit::Unit unita_{ZEDRA_CLIENTE, 1};
+  pc::Machine macchina_{pc::TimeBase::simulated};
+  CentralinaScritta* centralina_ = nullptr;
+  Registro registro_;
+  std::deque<std::function<void()>> azioni_;
+  int attese_ = 0;
+  Cartella disco_c_{true};
+  Cartella disco_vuoto_{false};
+};
+
+// Inside a program: starts graphics from "c:\zedra" as the tool does.
+void AvviaGrafica();
+
+// Pixels of one colour on the graphics screen, as (x, y) pairs in screen order.
+using Punti = std::vector<std::pair<int, int>>;
+Punti PuntiDiColore(const pc::Framebuffer& schermo, int colore);
+// The same, limited to the rectangle (x1, y1)-(x2, y2).
+Punti PuntiDiColore(const pc::Framebuffer& schermo, int colore, int x1, int y1, int x2, int y2);
+
+// What the BGI draws for `testo` at (x, y) with the given font, size and justification, in
+// colour 15 on a cleared screen of a machine of its own.
+pc::Framebuffer TestoDisegnato(const char* testo, int x, int y, int font, int dimensione, int h_giust, int v_giust);
+
+}  // namespace prova

@@ -1,0 +1,254 @@
+// The two general transactions: request bytes, answers, retries, keys, the silent unit.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "COMUNI/HEADERS/COMUNI.h"
+#include "banco.h"
+#include "linea.h"
+#include "pc/dos.h"
+
+namespace prova {
+namespace {
+
+using zedra::MandaComandoGenerale;
+using zedra::RiceviDatoGenerale;
+using namespace std::chrono_literals;
+
+// A retry that follows the answer at once, or after the 100 ms pause.
+constexpr pc::Micros kSubito = 50ms;
+constexpr pc::Micros kPausa = 100ms;
+
+struct CasoLettura {
+  const char* nome;
+  std::uint8_t comando;
+  std::int8_t si_address;
+  std::uint8_t address;
+  std::int8_t due_byte;
+  Byte richiesta;
+  Byte risposta;
+  std::uint8_t dato, dato_l;
+};
+
+class Lettura : public testing::TestWithParam<CasoLettura> {};
+
+TEST_P(Lettura, SendsTheRequestAndKeepsTheData) {
+  const CasoLettura& c = GetParam();
+  Banco banco;
+  banco.centralina().avvio_sano(42, 3);
+  banco.centralina().sempre(c.richiesta, c.risposta);
+  int esito = -1;
+  banco.esegui([&] {
+    ApriLinea();
+    esito = RiceviDatoGenerale(c.comando, c.si_address, c.address, c.due_byte);
+    return 0;
+  });
+  EXPECT_EQ(esito, 0);
+  auto richieste = RichiesteDopoSonda(banco.centralina());
+  ASSERT_EQ(richieste.size(), 1u);
+  EXPECT_EQ(richieste[0].byte, c.richiesta);
+  EXPECT_EQ(zedra::recived_byte, c.dato);
+  if (c.due_byte) {
+    EXPECT_EQ(zedra::recived_byte_l, c.dato_l);
+  }
+  EXPECT_EQ(zedra::num_timeout, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Richieste, Lettura,
+    testing::Values(CasoLettura{"address", 0x07, 1, 0x80, 0, {0x07, 0x80, 0x87}, {0x82, 0x05, 0x87}, 5, 0},
+                    CasoLettura{"address_A6", 0x07, 1, 0xA6, 0, {0x07, 0xA6, 0xAD}, {0x82, 0xF0, 0x72}, 0xF0, 0},
+                    CasoLettura{"cell", 0x04, 0, 0, 0, {0x04, 0x04}, {0x82, 0x03, 0x85}, 3, 0},
+                    CasoLettura{"cell_two_bytes", 0x04, 0, 0, 1, {0x04, 0x04}, {0x82, 0x00, 0x01, 0x83}, 0, 1}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct CasoComando {
+  const char* nome;
+  std::uint8_t comando;
+  std::int8_t si_dato;
+  std::uint8_t value;
+  std::int8_t due_byte;
+  std::uint8_t byte_alto;
+  Byte richiesta;
+};
+
+class Comando : public testing::TestWithParam<CasoComando> {};
+
+TEST_P(Comando, SendsTheRequestAndTakesTheAcknowledgement) {
+  const CasoComando& c = GetParam();
+  Banco banco;
+  banco.centralina().avvio_sano(42, 3);
+  banco.centralina().sempre(c.richiesta, {0x82, 0x82});
+  int esito = -1;
+  banco.esegui([&] {
+    ApriLinea();
+    esito = MandaComandoGenerale(c.comando, c.si_dato, c.value, c.due_byte, c.byte_alto);
+    return 0;
+  });
+  EXPECT_EQ(esito, 0);
+  auto richieste = RichiesteDopoSonda(banco.centralina());
+  ASSERT_EQ(richieste.size(), 1u);
+  EXPECT_EQ(richieste[0].byte, c.richiesta);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Richieste, Comando,
+    testing::Values(CasoComando{"select_cell", 6, 1, 0x80, 0, 0, {0x06, 0x80, 0x86}},
+                    CasoComando{"write_cell_two_byte_form", 5, 1, 0, 1, 3, {0x05, 0x03, 0x00, 0x08}},
+                    CasoComando{"write_cell_one_byte_form", 5, 1, 5, 0, 0, {0x05, 0x05, 0x0A}},
+                    CasoComando{"erase_eeprom", 5, 1, 0, 1, 5, {0x05, 0x05, 0x00, 0x0A}},
+                    CasoComando{"write_address", 8, 1, 0x20, 1, 0xA6, {0x08, 0xA6, 0x20, 0xCE}},
+                    CasoComando{"bracket_open", 12, 1, 1, 0, 0, {0x0C, 0x01, 0x0D}},
+                    CasoComando{"bracket_close", 12, 1, 0, 0, 0, {0x0C, 0x00, 0x0C}},
+                    CasoComando{"after_load", 13, 0, 0, 0, 0, {0x0D, 0x0D}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// One transaction of either kind, its request and the answer that satisfies it.
+struct Transazione {
+  const char* nome;
+  std::function<std::int16_t()> esegui;
+  Byte richiesta;
+  Byte buona;
+};
+
+const Transazione kLettura{"read", [] { return RiceviDatoGenerale(0x07, 1, 0x80, 0); }, {0x07, 0x80, 0x87},
+                           {0x82, 0x05, 0x87}};
+const Transazione kComando{"command", [] { return MandaComandoGenerale(0x06, 1, 0x80, 0, 0); }, {0x06, 0x80, 0x86},
+                           {0x82, 0x82}};
+
+// A first answer that is not right, and what the transaction makes of it before the next try.
+struct CasoRitento {
+  const char* nome;
+  const Transazione* transazione;
+  Byte prima;
+  bool pausa;           // the retry comes after the 100 ms pause
+  std::int16_t attese;  // answer waits counted as run out
+};
+
+class Ritento : public testing::TestWithParam<CasoRitento> {};
+
+TEST_P(Ritento, RetriesAsTheAnswerDeserves) {
+  const CasoRitento& c = GetParam();
+  Banco banco;
+  banco.centralina().avvio_sano(42, 3);
+  banco.centralina().prossime(c.transazione->richiesta, c.prima);
+  banco.centralina().sempre(c.transazione->richiesta, c.transazione->buona);
+  int esito = -1;
+  banco.esegui([&] {
+    ApriLinea();
+    esito = c.transazione->esegui();
+    return 0;
+  });
+  EXPECT_EQ(esito, 0);
+  EXPECT_EQ(zedra::num_timeout, c.attese);
+  auto richieste = RichiesteDopoSonda(banco.centralina());
+  ASSERT_EQ(richieste.size(), 2u);
+  EXPECT_EQ(richieste[1].byte, c.transazione->richiesta);
+  const pc::Micros intervallo = richieste[1].inizio - richieste[0].fine;
+  if (c.pausa)
+    EXPECT_GE(intervallo, kPausa);
+  else
+    EXPECT_LT(intervallo, kSubito);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Risposte, Ritento,
+    testing::Values(CasoRitento{"read_refused", &kLettura, {0x7C, 0x7C}, false, 0},
+                    CasoRitento{"read_bad_checksum", &kLettura, {0x82, 0x05, 0x88}, false, 0},
+                    CasoRitento{"read_not_an_answer", &kLettura, {0x55, 0x55}, true, 0},
+                    CasoRitento{"read_last_byte_missing", &kLettura, {0x82, 0x05}, false, 1},
+                    CasoRitento{"read_silence", &kLettura, {}, true, 1},
+                    CasoRitento{"command_refused", &kComando, {0x7C, 0x7C}, false, 0},
+                    CasoRitento{"command_bad_acknowledgement", &kComando, {0x82, 0x83}, false, 0},
+                    CasoRitento{"command_not_an_answer", &kComando, {0x55, 0x55}, true, 0},
+                    CasoRitento{"command_half_acknowledgement", &kComando, {0x82}, true, 1},
+                    CasoRitento{"command_silence", &kComando, {}, true, 1}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// A key pressed while the unit refuses, or while it is silent, ends the transaction without the
+// time-out screen, and the key is still there for the caller.
+struct CasoTasto {
+  const char* nome;
+  const Transazione* transazione;
+  Byte risposta;
+  pc::Micros quando;
+};
+
+class TastoPremuto : public testing::TestWithParam<CasoTasto> {};
+
+TEST_P(TastoPremuto, EndsTheTransactionAndStaysReadable) {
+  const CasoTasto& c = GetParam();
+  Banco banco;
+  banco.centralina().avvio_sano(42, 3);
+  banco.centralina().sempre(c.transazione->richiesta, c.risposta);
+  int esito = -1, tasto = -1;
+  pc::Micros inizio{0};
+  banco.esegui([&] {
+    ApriLinea();
+    auto& m = banco.macchina();
+    inizio = m.now();
+    m.events().schedule(m.now() + c.quando, [&m] { m.keyboard().press('x'); });
+    esito = c.transazione->esegui();
+    if (dos::kbhit()) tasto = dos::getch();
+    return 0;
+  });
+  EXPECT_EQ(esito, 1);
+  EXPECT_EQ(zedra::pressed, 1);
+  EXPECT_EQ(tasto, 'x');
+  EXPECT_EQ(banco.attese(), 0);  // no screen waited for a key
+  auto richieste = RichiesteDopoSonda(banco.centralina());
+  ASSERT_FALSE(richieste.empty());
+  // Requests stop with the key: at most the attempt that was starting went out after it.
+  EXPECT_LT(richieste.back().inizio, inizio + c.quando + kSubito);
+  if (c.risposta.empty()) {
+    EXPECT_LE(zedra::num_timeout, 20);
+  } else {
+    EXPECT_EQ(zedra::num_timeout, 0);
+    EXPECT_GT(richieste.size(), 20u);  // refusals repeat well beyond the time-out limit
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tasti, TastoPremuto,
+                         testing::Values(CasoTasto{"read_refused_for_ever", &kLettura, {0x7C, 0x7C}, 2000ms},
+                                         CasoTasto{"command_refused_for_ever", &kComando, {0x7C, 0x7C}, 2000ms},
+                                         CasoTasto{"read_silent", &kLettura, {}, 250ms},
+                                         CasoTasto{"command_silent", &kComando, {}, 250ms}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// A silent unit: 21 requests, each followed by the pause, then the time-out screen, result 1.
+struct CasoSilenzio {
+  const char* nome;
+  const Transazione* transazione;
+};
+
+class UnitaMuta : public testing::TestWithParam<CasoSilenzio> {};
+
+TEST_P(UnitaMuta, GivesUpAtThe21stWaitWithTheTimeOutScreen) {
+  Banco banco;
+  banco.centralina().avvio_sano(42, 3);
+  zedra::cliente = 7;  // text-mode form; its screen is checked with the time-out screen's tests
+  pc::Micros schermata{0};
+  banco.alla_prossima_attesa([&] {
+    schermata = banco.macchina().now();
+    banco.macchina().keyboard().press(' ');
+  });
+  int esito = -1;
+  banco.esegui([&] {
+    ApriLinea();
+    esito = GetParam().transazione->esegui();
+    return 0;
+  });
+  EXPECT_EQ(esito, 1);
+  EXPECT_EQ(banco.attese(), 1);
+  EXPECT_EQ(banco.testo(5, 12, 15), "TIMEOUT ERROR !");
+  auto richieste = RichiesteDopoSonda(banco.centralina());
+  ASSERT_EQ(richieste.size(), 21u);
+  for (std::size_t i = 1; i < richieste.size(); ++i) EXPECT_GE(richieste[i].inizio - richieste[i - 1].fine, kPausa);
+  EXPECT_GE(schermata - richieste.back().fine, kPausa);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transazioni, UnitaMuta, testing::Values(CasoSilenzio{"read", &kLettura}, CasoSilenzio{"command", &kComando}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+}  // namespace
+}  // namespace prova
