@@ -1,0 +1,112 @@
+#include "pc/line/host_serial.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "pc/line/host_tty.h"
+
+namespace pc {
+
+HostSerialLine::HostSerialLine(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+
+HostSerialLine::~HostSerialLine() { tty::close_device(fd_); }
+
+void HostSerialLine::attach(LinePort& port, Clock& clock, EventQueue& events) {
+  (void)events;
+  port_ = &port;
+  clock_ = &clock;
+  format_ = port.format();
+  configure();
+}
+
+void HostSerialLine::configure() {
+  std::string error;
+  if (!tty::apply_format(fd_, format_, &error)) last_error_ = path_ + ": " + error;
+  if (tty::set_modem_lines(fd_, dtr_, rts_, &error) == tty::Outcome::failed) last_error_ = path_ + ": " + error;
+  if (tty::request_low_latency(fd_, path_, &error) == tty::Outcome::failed) last_error_ = error;
+}
+
+void HostSerialLine::format_changed(const LineFormat& format) {
+  format_ = format;
+  std::string error;
+  if (connected() && !tty::apply_format(fd_, format_, &error)) last_error_ = path_ + ": " + error;
+}
+
+void HostSerialLine::modem_changed(bool dtr, bool rts) {
+  dtr_ = dtr;
+  rts_ = rts;
+  std::string error;
+  if (connected() && tty::set_modem_lines(fd_, dtr_, rts_, &error) == tty::Outcome::failed)
+    last_error_ = path_ + ": " + error;
+}
+
+void HostSerialLine::transmit(std::uint8_t byte) {
+  if (!connected()) return;
+  unsent_.push_back(byte);
+  flush();
+}
+
+void HostSerialLine::flush() {
+  if (unsent_.empty()) return;
+  tty::Transfer t = tty::write_some(fd_, unsent_.data(), unsent_.size());
+  unsent_.erase(unsent_.begin(), unsent_.begin() + static_cast<std::ptrdiff_t>(t.bytes));
+  if (t.gone)
+    lose_device("the device has gone");
+  else if (t.error)
+    last_error_ = path_ + ": cannot write: " + std::strerror(t.error);
+}
+
+void HostSerialLine::receive_available() {
+  std::array<std::uint8_t, 256> buffer;
+  tty::Transfer t;
+  do {
+    t = tty::read_available(fd_, buffer.data(), buffer.size());
+    for (std::size_t i = 0; i < t.bytes; ++i) port_->receive(buffer[i]);
+    if (t.gone) {
+      lose_device("the device has gone");
+      return;
+    }
+    if (t.error) last_error_ = path_ + ": cannot read: " + std::strerror(t.error);
+  } while (t.bytes == buffer.size());
+  // A device that went away without failing the read (an error condition only) shows it here.
+  if (t.bytes == 0 && tty::hung_up(fd_)) lose_device("the device has hung up");
+}
+
+void HostSerialLine::lose_device(const std::string& why) {
+  last_error_ = path_ + ": " + why;
+  tty::close_device(fd_);
+  fd_ = -1;
+  unsent_.clear();
+  last_attempt_ = clock_ ? clock_->now() : Micros(0);
+}
+
+void HostSerialLine::try_reopen() {
+  if (!clock_ || clock_->now() - last_attempt_ < kReopenInterval) return;
+  last_attempt_ = clock_->now();
+  std::string error;
+  int fd = tty::open_device(path_, &error);
+  if (fd < 0) {
+    last_error_ = error;
+    return;
+  }
+  fd_ = fd;
+  ++reopened_;
+  configure();
+}
+
+void HostSerialLine::poll() {
+  if (!port_) return;
+  if (!connected()) try_reopen();
+  if (!connected()) return;
+  flush();
+  if (connected()) receive_available();
+}
+
+std::unique_ptr<LineBackend> open_host_serial(const std::string& path, std::string* error) {
+  int fd = tty::open_device(path, error);
+  if (fd < 0) return nullptr;
+  return std::make_unique<HostSerialLine>(path, fd);
+}
+
+}  // namespace pc

@@ -1,0 +1,81 @@
+// A host serial device (a PC serial port, a USB-serial adapter, a pseudo-terminal) as the cable of
+// a virtual PC's serial port.
+//
+// Settings: the line format and the DTR and RTS lines that the driver programs into the UART are
+// applied to the device as they change; low latency is requested when the device is opened, so
+// that a USB adapter hands received bytes on at once. A format the host has no speed for leaves
+// the device as it was and is reported in last_error().
+//
+// Receiving: at every pump point poll() reads whatever the device holds and gives each byte to
+// the port, which makes them reach the 8250 one byte time apart as on the wire. The host side
+// never drops a byte: when the tool stops reading, bytes wait in the device and in the port's
+// line queue and still arrive one byte time apart, so the 8250 overruns exactly when its driver
+// leaves a received byte unread for longer than a byte time, as on a real PC.
+//
+// Sending: each byte is written when it completes on the virtual line; what the device cannot
+// take at once goes first at the next pump point.
+//
+// Device gone (an adapter pulled, a pseudo-terminal whose other end closed): the line closes the
+// device, and from then on a pump point tries every kReopenInterval of machine time to open the
+// same path again; when it opens, the last format and modem lines are applied and low latency
+// requested again, so the next exchange goes through. Bytes sent while it is gone are lost, as
+// on a pulled cable.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/line.h"
+
+namespace pc {
+
+class HostSerialLine : public LineBackend {
+ public:
+  static constexpr Micros kReopenInterval{250000};
+
+  // Takes over a descriptor from tty::open_device() for the device at path.
+  HostSerialLine(std::string path, int fd);
+  ~HostSerialLine() override;
+  HostSerialLine(const HostSerialLine&) = delete;
+  HostSerialLine& operator=(const HostSerialLine&) = delete;
+
+  void attach(LinePort& port, Clock& clock, EventQueue& events) override;
+  void format_changed(const LineFormat& format) override;
+  void modem_changed(bool dtr, bool rts) override;
+  void transmit(std::uint8_t byte) override;
+  void poll() override;
+
+  const std::string& path() const { return path_; }
+  bool connected() const { return fd_ >= 0; }
+  // How many times the device was opened again after it had gone.
+  int reopened() const { return reopened_; }
+  // The last thing that went wrong with the device (a setting refused, the device gone, a
+  // failed reopening); empty while nothing has.
+  const std::string& last_error() const { return last_error_; }
+
+ private:
+  void configure();
+  void flush();
+  void receive_available();
+  void lose_device(const std::string& why);
+  void try_reopen();
+
+  std::string path_;
+  int fd_;
+  LinePort* port_ = nullptr;
+  Clock* clock_ = nullptr;
+  LineFormat format_{};
+  bool dtr_ = false, rts_ = false;
+  std::vector<std::uint8_t> unsent_;
+  Micros last_attempt_{0};
+  int reopened_ = 0;
+  std::string last_error_;
+};
+
+// Opens the host device at path as a serial line; null with a message in *error (which names
+// the device and the cause) when it cannot be opened.
+std::unique_ptr<LineBackend> open_host_serial(const std::string& path, std::string* error);
+
+}  // namespace pc

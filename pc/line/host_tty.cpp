@@ -1,0 +1,270 @@
+#include "pc/line/host_tty.h"
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace pc::tty {
+
+namespace {
+
+struct Speed {
+  int baud;
+  speed_t code;
+};
+
+constexpr std::array<Speed, 17> kSpeeds{{
+    {50, B50},     {75, B75},       {110, B110},     {134, B134},     {150, B150},   {200, B200},
+    {300, B300},   {600, B600},     {1200, B1200},   {1800, B1800},   {2400, B2400}, {4800, B4800},
+    {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+}};
+
+void set_error(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+}
+
+std::string describe(const std::string& what, const std::string& path, int err) {
+  return what + " " + path + ": " + std::strerror(err);
+}
+
+// The request is one the device does not know (a pseudo-terminal has no modem lines and no
+// serial driver settings).
+bool is_unsupported_error(int err) { return err == ENOTTY || err == EINVAL || err == ENOSYS; }
+
+std::string open_hint(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return " (serial devices belong to the 'dialout' group: add your user to it, e.g. "
+             "'sudo usermod -aG dialout $USER', and log in again)";
+    case ENOENT:
+      return " (no such device: is the adapter plugged in?)";
+    case EBUSY:
+      return " (another program is using it)";
+    default:
+      return {};
+  }
+}
+
+tcflag_t size_flag(int data_bits) {
+  switch (data_bits) {
+    case 5: return CS5;
+    case 6: return CS6;
+    case 7: return CS7;
+    default: return CS8;
+  }
+}
+
+speed_t speed_code(int baud) {
+  for (const Speed& s : kSpeeds)
+    if (s.baud == baud) return s.code;
+  return B0;
+}
+
+// The latency-timer attribute of the USB adapter behind a device path, if the adapter has one.
+std::filesystem::path latency_timer_file(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path device = std::filesystem::canonical(path, ec);
+  if (ec) return {};
+  return std::filesystem::path("/sys/class/tty") / device.filename() / "device" / "latency_timer";
+}
+
+// Sets the adapter's latency timer to 1 ms. not_supported when it has none or it is not ours
+// to change.
+Outcome set_latency_timer(const std::string& path, std::string* error) {
+  std::filesystem::path file = latency_timer_file(path);
+  if (file.empty() || ::access(file.c_str(), W_OK) != 0) return Outcome::not_supported;
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  if (!f || std::fputs("1", f) < 0 || std::fclose(f) != 0) {
+    int err = errno;
+    set_error(error, describe("cannot set the latency timer of", path, err));
+    return Outcome::failed;
+  }
+  return Outcome::done;
+}
+
+Outcome set_low_latency_flag(int fd, const std::string& path, std::string* error) {
+  serial_struct serial{};
+  if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) {
+    if (is_unsupported_error(errno)) return Outcome::not_supported;
+    set_error(error, describe("cannot read the settings of", path, errno));
+    return Outcome::failed;
+  }
+  if (serial.flags & ASYNC_LOW_LATENCY) return Outcome::done;
+  serial.flags |= ASYNC_LOW_LATENCY;
+  if (::ioctl(fd, TIOCSSERIAL, &serial) != 0) {
+    if (is_unsupported_error(errno)) return Outcome::not_supported;
+    set_error(error, describe("cannot request low latency on", path, errno));
+    return Outcome::failed;
+  }
+  return Outcome::done;
+}
+
+}  // namespace
+
+int open_device(const std::string& path, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    set_error(error, describe("cannot open", path, err) + open_hint(err));
+    return -1;
+  }
+  if (!::isatty(fd)) {
+    ::close(fd);
+    set_error(error, "cannot use " + path + ": it is not a terminal device");
+    return -1;
+  }
+  if (::ioctl(fd, TIOCEXCL) != 0) {
+    int err = errno;
+    ::close(fd);
+    set_error(error, describe("cannot have", path, err) + " for this program alone");
+    return -1;
+  }
+  return fd;
+}
+
+void close_device(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+int baud_for_divisor(std::uint32_t divisor) {
+  std::int64_t d = divisor ? divisor : 65536;
+  for (const Speed& s : kSpeeds) {
+    std::int64_t off = s.baud * d - 115200;
+    if (off < 0) off = -off;
+    if (off * 50 <= 115200) return s.baud;  // within 2% of 115200 / divisor
+  }
+  return 0;
+}
+
+bool apply_format(int fd, const LineFormat& format, std::string* error) {
+  int baud = baud_for_divisor(format.divisor);
+  if (baud == 0) {
+    set_error(error, "no host line speed for divisor " + std::to_string(format.divisor));
+    return false;
+  }
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) {
+    set_error(error, std::string("cannot read the line settings: ") + std::strerror(errno));
+    return false;
+  }
+  ::cfmakeraw(&t);
+  t.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | IXANY | INPCK));
+  t.c_cflag &= static_cast<tcflag_t>(~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS));
+  t.c_cflag |= CREAD | CLOCAL | size_flag(format.data_bits);
+  if (format.stop_bits == 2) t.c_cflag |= CSTOPB;
+  switch (format.parity) {
+    case Parity::none: break;
+    case Parity::odd: t.c_cflag |= PARENB | PARODD; break;
+    case Parity::even: t.c_cflag |= PARENB; break;
+    case Parity::mark: t.c_cflag |= PARENB | CMSPAR | PARODD; break;
+    case Parity::space: t.c_cflag |= PARENB | CMSPAR; break;
+  }
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  speed_t speed = speed_code(baud);
+  ::cfsetispeed(&t, speed);
+  ::cfsetospeed(&t, speed);
+  if (::tcsetattr(fd, TCSANOW, &t) != 0) {
+    set_error(error, std::string("cannot set the line settings: ") + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+Outcome set_modem_lines(int fd, bool dtr, bool rts, std::string* error) {
+  int on = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
+  int off = (dtr ? 0 : TIOCM_DTR) | (rts ? 0 : TIOCM_RTS);
+  if ((on && ::ioctl(fd, TIOCMBIS, &on) != 0) || (off && ::ioctl(fd, TIOCMBIC, &off) != 0)) {
+    if (is_unsupported_error(errno)) return Outcome::not_supported;
+    set_error(error, std::string("cannot set DTR and RTS: ") + std::strerror(errno));
+    return Outcome::failed;
+  }
+  return Outcome::done;
+}
+
+Outcome request_low_latency(int fd, const std::string& path, std::string* error) {
+  Outcome flag = set_low_latency_flag(fd, path, error);
+  Outcome timer = set_latency_timer(path, error);
+  if (flag == Outcome::done || timer == Outcome::done) return Outcome::done;
+  if (flag == Outcome::failed || timer == Outcome::failed) return Outcome::failed;
+  return Outcome::not_supported;
+}
+
+bool is_gone_error(int err) { return err == EIO || err == ENXIO || err == ENODEV; }
+
+Transfer read_available(int fd, std::uint8_t* buffer, std::size_t size) {
+  Transfer t;
+  if (size == 0) return t;
+  ssize_t n = ::read(fd, buffer, size);
+  if (n > 0) {
+    t.bytes = static_cast<std::size_t>(n);
+  } else if (n == 0) {
+    t.gone = true;  // a non-blocking terminal in raw mode reads nothing only after a hang-up
+  } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+    if (is_gone_error(errno))
+      t.gone = true;
+    else
+      t.error = errno;
+  }
+  return t;
+}
+
+Transfer write_some(int fd, const std::uint8_t* bytes, std::size_t size) {
+  Transfer t;
+  if (size == 0) return t;
+  ssize_t n = ::write(fd, bytes, size);
+  if (n >= 0) {
+    t.bytes = static_cast<std::size_t>(n);
+  } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+    if (is_gone_error(errno))
+      t.gone = true;
+    else
+      t.error = errno;
+  }
+  return t;
+}
+
+bool hung_up(int fd) {
+  pollfd p{fd, 0, 0};
+  if (::poll(&p, 1, 0) < 0) return false;
+  return p.revents & (POLLHUP | POLLERR | POLLNVAL);
+}
+
+bool open_pty(Pty* pty, std::string* error) {
+  int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    set_error(error, std::string("cannot open a pseudo-terminal: ") + std::strerror(errno));
+    return false;
+  }
+  std::array<char, 128> name{};
+  termios t{};
+  if (::grantpt(fd) != 0 || ::unlockpt(fd) != 0 || ::ptsname_r(fd, name.data(), name.size()) != 0 ||
+      ::tcgetattr(fd, &t) != 0) {
+    set_error(error, std::string("cannot set up a pseudo-terminal: ") + std::strerror(errno));
+    ::close(fd);
+    return false;
+  }
+  ::cfmakeraw(&t);
+  if (::tcsetattr(fd, TCSANOW, &t) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+    set_error(error, std::string("cannot set up a pseudo-terminal: ") + std::strerror(errno));
+    ::close(fd);
+    return false;
+  }
+  pty->master = fd;
+  pty->slave_path = name.data();
+  return true;
+}
+
+}  // namespace pc::tty

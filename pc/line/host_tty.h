@@ -1,0 +1,75 @@
+// Low-level access to a host terminal device (a serial port, a USB-serial adapter or a
+// pseudo-terminal), shared by the host serial line of the virtual PC and by the simulated
+// unit's own program.
+//
+// All functions work on a plain file descriptor opened by open_device() or open_pty(); none of
+// them blocks. Failures come back as an errno-style message in *error (which may be null).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "pc/line.h"
+
+namespace pc::tty {
+
+// Opens a terminal device for this program alone: read/write, not as controlling terminal,
+// non-blocking, then TIOCEXCL so that no other program opens it meanwhile. Returns the file
+// descriptor, or -1 with a message naming the device and the cause; a permission failure
+// names the `dialout` group that serial devices belong to.
+int open_device(const std::string& path, std::string* error);
+
+// Closes a descriptor from open_device() or open_pty(); -1 is ignored.
+void close_device(int fd);
+
+// The host's standard line speed in baud nearest to 115200 / divisor, when one lies within 2%
+// (divisor 24 gives 4800, 1047 gives 110); 0 when none does (0 stands for 65536, as on the
+// UART).
+int baud_for_divisor(std::uint32_t divisor);
+
+// Raw mode with the line format: the speed from the divisor, 5 to 8 data bits, parity (mark and
+// space as stick parity), 1 or 2 stop bits, receiver on, modem-status lines ignored, no flow
+// control, reads return what is there. False with a message when the device refuses or when no
+// host speed matches the divisor (the device is then left as it was).
+bool apply_format(int fd, const LineFormat& format, std::string* error);
+
+// What a request that a device may not support came to.
+enum class Outcome { done, not_supported, failed };
+
+// Raises or drops DTR and RTS. A pseudo-terminal has no modem lines: not_supported.
+Outcome set_modem_lines(int fd, bool dtr, bool rts, std::string* error);
+
+// Asks the device to hand received bytes on at once instead of holding them: the serial
+// driver's low-latency flag and, for a USB adapter that has one, its latency timer set to 1 ms
+// (path is the device path, symbolic links allowed). done when at least one of the two took
+// effect; not_supported when the device has neither (a pseudo-terminal); failed when one exists
+// but could not be set.
+Outcome request_low_latency(int fd, const std::string& path, std::string* error);
+
+// The outcome of one non-blocking read or write.
+struct Transfer {
+  std::size_t bytes = 0;  // bytes moved
+  bool gone = false;      // the device has gone away: unplugged, hung up, or its other end closed
+  int error = 0;          // errno of any other failure, else 0 (nothing to read is not a failure)
+};
+
+// Reads what has arrived, up to size bytes.
+Transfer read_available(int fd, std::uint8_t* buffer, std::size_t size);
+// Writes as much as the device takes now.
+Transfer write_some(int fd, const std::uint8_t* bytes, std::size_t size);
+// Whether the device reports a hang-up or an error condition without reading from it.
+bool hung_up(int fd);
+// Whether an errno value means that the device itself is gone.
+bool is_gone_error(int err);
+
+// A new pseudo-terminal pair: the master side stays with the caller, non-blocking and in raw
+// mode (which is the slave's line discipline too); slave_path names the side another program
+// or a host serial line opens.
+struct Pty {
+  int master = -1;
+  std::string slave_path;
+};
+bool open_pty(Pty* pty, std::string* error);
+
+}  // namespace pc::tty
