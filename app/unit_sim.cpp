@@ -1,0 +1,275 @@
+// unit-sim: the simulated control unit serving a host serial device or a pseudo-terminal in
+// real time, with the same settings as the virtual PC's built-in unit.
+//
+// One flow of control: poll() on the device with a time-out to the next answer byte that is
+// due; the unit's answers are written one byte time apart, as its UART would send them.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/line.h"
+#include "pc/line/host_tty.h"
+#include "pc/transcript.h"
+#include "unit/protocol.h"
+#include "unit/simulated_line.h"
+#include "unit/unit.h"
+
+namespace {
+
+constexpr std::uint64_t kDefaultSeed = 1;
+constexpr int kStatusStopped = 0, kStatusFailed = 1, kStatusUsage = 2;
+
+volatile sig_atomic_t g_stop = 0;
+void on_stop_signal(int) { g_stop = 1; }
+
+const char kHelp[] =
+    "usage: unit-sim [SETTING...] (--device=PATH | --pty) [--transcript=FILE] [--unit-dump=FILE]\n"
+    "\n"
+    "The simulated control unit on the other end of a serial line, at 4800 baud 8N1, in real time.\n"
+    "\n"
+    "  --device=PATH      serve a host serial device (opened for this program alone)\n"
+    "  --pty              open a pseudo-terminal, print the path of the side to connect to on\n"
+    "                     the first line of standard output, and serve it until stopped\n"
+    "  --transcript=FILE  every byte on the line, a line per run: \"12.345 COM1 TX 07 A6 AD\"\n"
+    "                     (ms since the start, TX from the PC, RX from the unit)\n"
+    "  --unit-dump=FILE   at the end (SIGINT, SIGTERM), every cell and address of the unit\n"
+    "  --help             this text\n"
+    "\n"
+    "Settings (numbers decimal or 0x hexadecimal; cells, addresses and bytes of cell:, addr:,\n"
+    "diag: hexadecimal without 0x):\n"
+    "  customer=N         the customer code it identifies with (default: the build's own)\n"
+    "  ident=A,B          the two identification bytes, overriding customer\n"
+    "  hw=N               hardware version (0 to 255)\n"
+    "  refuse-hw=N        refuse the next N version requests\n"
+    "  probe=0            do not answer the presence probe\n"
+    "  silent=1|0         stop / start answering anything\n"
+    "  mute-after=N       answer N more requests (the probe counts), then fall silent\n"
+    "  refuse=N|all       answer \"|\" to the next N requests / to all\n"
+    "  badsum=N           the next N answers carry a wrong checksum\n"
+    "  drop=N             the next N answers lose their last byte\n"
+    "  delay=MS           answer MS ms late\n"
+    "  mem=FILE           load a 62-byte configuration file into addresses A2 to DF\n"
+    "  cell:HH=VV         set one parameter cell\n"
+    "  addr:HH=VV         set one memory address\n"
+    "  diag:HH=A,B        the two bytes of diagnosis cell HH (41 to 43)\n"
+    "  live=engine        a moving engine behind the live data (the default)\n"
+    "  live=B0,...,B8     a fixed live-data block\n"
+    "  seed=N             seed of the engine's movement\n"
+    "\n"
+    "Exit status: 0 when stopped by a signal, 1 when the device fails, 2 on a bad command line.\n";
+
+struct Options {
+  std::vector<std::string> settings;
+  std::string device;
+  bool pty = false;
+  std::string transcript;
+  std::string unit_dump;
+  bool help = false;
+};
+
+bool take(std::string_view arg, std::string_view name, std::string* value) {
+  if (arg.substr(0, name.size()) != name || arg.size() <= name.size() || arg[name.size()] != '=') return false;
+  *value = std::string(arg.substr(name.size() + 1));
+  return true;
+}
+
+std::optional<Options> parse(int argc, char** argv, std::string* error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--pty") {
+      o.pty = true;
+    } else if (take(arg, "--device", &o.device) || take(arg, "--transcript", &o.transcript) ||
+               take(arg, "--unit-dump", &o.unit_dump)) {
+    } else if (arg.substr(0, 1) == "-") {
+      *error = "unknown option " + std::string(arg);
+      return std::nullopt;
+    } else {
+      o.settings.emplace_back(arg);
+    }
+  }
+  if (!o.help && o.pty == !o.device.empty()) {
+    *error = "give one of --device=PATH and --pty";
+    return std::nullopt;
+  }
+  return o;
+}
+
+// The device as the unit's UART sees it: what the unit sends is written to it, and shows in
+// the transcript as it goes.
+class DevicePort : public pc::LinePort {
+ public:
+  DevicePort(int fd, pc::Clock& clock, pc::LineMonitor* monitor) : fd_(fd), clock_(clock), monitor_(monitor) {}
+
+  void receive(std::uint8_t byte, bool) override {
+    pc::tty::Transfer t = pc::tty::write_some(fd_, &byte, 1);
+    if (t.gone) gone_ = true;
+    if (monitor_) monitor_->on_byte(1, pc::LineMonitor::Direction::rx, byte, clock_.now(), unit::kByteTime);
+  }
+  void set_modem_inputs(const pc::ModemInputs&) override {}
+  const pc::LineFormat& format() const override { return format_; }
+  bool gone() const { return gone_; }
+
+ private:
+  int fd_;
+  pc::Clock& clock_;
+  pc::LineMonitor* monitor_;
+  pc::LineFormat format_ = unit::kLineFormat;
+  bool gone_ = false;
+};
+
+// Opens the line; -1 with a message on failure. For a pseudo-terminal the program keeps its
+// other side open too, so that the line stays up while no client is connected.
+int open_line(const Options& o, int* held_slave, std::string* error) {
+  if (o.pty) {
+    pc::tty::Pty pty;
+    if (!pc::tty::open_pty(&pty, error)) return -1;
+    *held_slave = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (*held_slave < 0) {
+      *error = pty.slave_path + ": " + std::strerror(errno);
+      pc::tty::close_device(pty.master);
+      return -1;
+    }
+    std::printf("%s\n", pty.slave_path.c_str());
+    std::fflush(stdout);
+    return pty.master;
+  }
+  int fd = pc::tty::open_device(o.device, error);
+  if (fd < 0) return -1;
+  if (!pc::tty::apply_format(fd, unit::kLineFormat, error)) {
+    pc::tty::close_device(fd);
+    return -1;
+  }
+  std::string warning;
+  if (pc::tty::set_modem_lines(fd, true, true, &warning) == pc::tty::Outcome::failed ||
+      pc::tty::request_low_latency(fd, o.device, &warning) == pc::tty::Outcome::failed)
+    std::fprintf(stderr, "unit-sim: %s\n", warning.c_str());
+  return fd;
+}
+
+// Serves the line until a stop signal; false when the device failed.
+bool serve(int fd, unit::Unit& unit, pc::LineMonitor* transcript, const sigset_t& wait_mask, std::string* error) {
+  pc::Clock clock(pc::TimeBase::real);
+  pc::EventQueue events;
+  DevicePort port(fd, clock, transcript);
+  unit::SimulatedLine line(unit);
+  line.attach(port, clock, events);
+  std::uint8_t buffer[256];
+  while (!g_stop) {
+    while (!events.empty() && events.next_time() <= clock.host_now()) events.run_next(clock);
+    clock.set(clock.host_now());
+    if (port.gone()) {
+      *error = "the device has gone away";
+      return false;
+    }
+    timespec timeout{};
+    timespec* wait = nullptr;
+    if (!events.empty()) {
+      pc::Micros left = std::max(events.next_time() - clock.now(), pc::Micros(0));
+      timeout.tv_sec = static_cast<time_t>(left.count() / 1000000);
+      timeout.tv_nsec = static_cast<long>(left.count() % 1000000 * 1000);
+      wait = &timeout;
+    }
+    pollfd p{fd, POLLIN, 0};
+    int n = ::ppoll(&p, 1, wait, &wait_mask);
+    if (n < 0 && errno != EINTR) {
+      *error = std::string("poll: ") + std::strerror(errno);
+      return false;
+    }
+    if (n <= 0) continue;
+    pc::tty::Transfer t = pc::tty::read_available(fd, buffer, sizeof buffer);
+    if (t.gone || t.error) {
+      *error = t.gone ? "the device has gone away" : std::string("read: ") + std::strerror(t.error);
+      return false;
+    }
+    clock.set(clock.host_now());
+    for (std::size_t i = 0; i < t.bytes; ++i) {
+      if (transcript) transcript->on_byte(1, pc::LineMonitor::Direction::tx, buffer[i], clock.now(), unit::kByteTime);
+      line.transmit(buffer[i]);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = parse(argc, argv, &error);
+  if (!options) {
+    std::fprintf(stderr, "unit-sim: %s (see --help)\n", error.c_str());
+    return kStatusUsage;
+  }
+  if (options->help) {
+    std::fputs(kHelp, stdout);
+    return kStatusStopped;
+  }
+  unit::Unit unit(static_cast<std::uint8_t>(ZEDRA_CLIENTE), kDefaultSeed);
+  for (const std::string& s : options->settings) {
+    if (auto why = unit.apply(s)) {
+      std::fprintf(stderr, "unit-sim: %s\n", why->c_str());
+      return kStatusUsage;
+    }
+  }
+  std::ofstream transcript_file;
+  std::unique_ptr<pc::TranscriptWriter> transcript;
+  if (!options->transcript.empty()) {
+    transcript_file.open(options->transcript);
+    if (!transcript_file) {
+      std::fprintf(stderr, "unit-sim: cannot write %s\n", options->transcript.c_str());
+      return kStatusUsage;
+    }
+    transcript = std::make_unique<pc::TranscriptWriter>(transcript_file);
+  }
+
+  // The stop signals are blocked except while waiting, so that none is missed between a look
+  // at the flag and the wait.
+  struct sigaction stop {};
+  stop.sa_handler = on_stop_signal;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGINT, &stop, nullptr);
+  sigaction(SIGTERM, &stop, nullptr);
+  sigset_t blocked, wait_mask;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGINT);
+  sigaddset(&blocked, SIGTERM);
+  sigprocmask(SIG_BLOCK, &blocked, &wait_mask);
+  sigdelset(&wait_mask, SIGINT);
+  sigdelset(&wait_mask, SIGTERM);
+
+  int held_slave = -1;
+  int fd = open_line(*options, &held_slave, &error);
+  if (fd < 0) {
+    std::fprintf(stderr, "unit-sim: %s\n", error.c_str());
+    return kStatusFailed;
+  }
+  bool ok = serve(fd, unit, transcript.get(), wait_mask, &error);
+  pc::tty::close_device(fd);
+  if (held_slave >= 0) ::close(held_slave);
+  if (transcript) transcript->flush();
+  if (!ok) std::fprintf(stderr, "unit-sim: %s\n", error.c_str());
+  if (!options->unit_dump.empty()) {
+    std::ofstream dump(options->unit_dump);
+    unit.dump(dump);
+    if (!dump) {
+      std::fprintf(stderr, "unit-sim: cannot write %s\n", options->unit_dump.c_str());
+      ok = false;
+    }
+  }
+  return ok ? kStatusStopped : kStatusFailed;
+}
