@@ -12,7 +12,8 @@ namespace pc {
 // it differs only in three Nordic letters.
 constexpr const char* kBitmapFontPath = "/usr/share/consolefonts/cp865-8x8.psf.gz";
 constexpr const char* kTriplexFontPath = "/usr/share/hershey-fonts/rowmant.jhf";
-constexpr const char* kComplexFontPath = "/usr/share/hershey-fonts/rowmand.jhf";
+// The complex font is a lighter serif face than the triplex: the Hershey Times Roman.
+constexpr const char* kComplexFontPath = "/usr/share/hershey-fonts/timesr.jhf";
 
 // Nullptr when the host file is missing or unreadable.
 const PsfFont* bitmap_font();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pc/bgi/fonts.h"
 #include "pc/bgi/hershey.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST(Hershey, RefusesBrokenData) {
 }
 
 TEST(Hershey, LoadsTheInstalledFonts) {
-  for (const char* path : {"/usr/share/hershey-fonts/rowmant.jhf", "/usr/share/hershey-fonts/rowmand.jhf"}) {
+  for (const char* path : {pc::kTriplexFontPath, pc::kComplexFontPath}) {
     std::string error;
     auto font = pc::load_hershey(path, &error);
     ASSERT_TRUE(font) << error;
