@@ -5,6 +5,71 @@
 
 namespace {
 
+// What the serial handler below saw each time it ran.
+struct HandlerLog {
+  int runs = 0;
+  bool interrupts_were_enabled = false;
+  std::uint8_t in_service = 0;
+} g_log;
+
+void SerialHandler() {
+  pc::Machine& m = pc::Machine::current();
+  ++g_log.runs;
+  g_log.interrupts_were_enabled = m.cpu().interrupts_enabled();
+  g_log.in_service = m.pic().in_service();
+  dos::inportb(0x3FA);  // the report of THRE clears it
+  dos::outportb(0x20, 0x20);
+}
+
+// A THRE interrupt of the first port is delivered only when the interrupt flag is set, IRQ 4 is
+// unmasked, OUT2 is on and a vector is installed; once the missing condition is supplied, the
+// waiting interrupt is taken.
+TEST(Machine, SerialInterruptIsDeliveredOnlyWhenEveryConditionHolds) {
+  struct Case {
+    const char* missing;
+    bool flag, unmasked, out2, vector;
+  };
+  const Case cases[] = {
+      {"nothing", true, true, true, true},  {"interrupt flag", false, true, true, true},
+      {"unmasking", true, false, true, true}, {"OUT2", true, true, false, true},
+      {"vector", true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    g_log = {};
+    pc::Machine m(pc::TimeBase::simulated);
+    int before = -1;
+    m.run([&] {
+      if (c.vector) dos::setvect(0x0C, SerialHandler);
+      if (!c.flag) dos::disable();
+      dos::outportb(0x3FC, c.out2 ? 0x0B : 0x03);
+      if (c.unmasked) dos::outportb(0x21, dos::inportb(0x21) & 0xEF);
+      dos::outportb(0x3F9, 0x02);  // THRE interrupt on an empty transmitter: pending at once
+      dos::delay(5);
+      before = g_log.runs;
+      if (!c.flag) dos::enable();
+      if (!c.unmasked) dos::outportb(0x21, dos::inportb(0x21) & 0xEF);
+      if (!c.out2) dos::outportb(0x3FC, 0x0B);
+      if (!c.vector) dos::setvect(0x0C, SerialHandler);
+      dos::delay(5);
+      return 0;
+    });
+    if (c.vector) {
+      EXPECT_EQ(before, c.flag && c.unmasked && c.out2 ? 1 : 0);
+      EXPECT_EQ(g_log.runs, 1);
+    } else {
+      // The BIOS's own handler took it and ended it; nothing is left to deliver.
+      EXPECT_EQ(before, 0);
+      EXPECT_EQ(m.pic().in_service(), 0);
+    }
+    if (g_log.runs) {
+      EXPECT_FALSE(g_log.interrupts_were_enabled);
+      EXPECT_EQ(g_log.in_service, 0x10);
+    }
+    EXPECT_TRUE(m.cpu().interrupts_enabled());
+  }
+}
+
 TEST(Machine, DelayJumpsSimulatedTime) {
   pc::Machine m(pc::TimeBase::simulated);
   int status = m.run([] {
