@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr std::uint64_t kDefaultSeed = 1;
 constexpr int kStatusStopped = 0, kStatusFailed = 1, kStatusUsage = 2;
 
 volatile sig_atomic_t g_stop = 0;
@@ -219,7 +218,7 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return kStatusStopped;
   }
-  unit::Unit unit(static_cast<std::uint8_t>(ZEDRA_CLIENTE), kDefaultSeed);
+  unit::Unit unit(static_cast<std::uint8_t>(ZEDRA_CLIENTE));
   for (const std::string& s : options->settings) {
     if (auto why = unit.apply(s)) {
       std::fprintf(stderr, "unit-sim: %s\n", why->c_str());

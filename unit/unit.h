@@ -41,8 +41,10 @@ struct Answer {
 class Unit {
  public:
   static constexpr std::uint8_t kDefaultHardwareVersion = 3;
+  static constexpr std::uint64_t kDefaultSeed = 1;
 
-  Unit(std::uint8_t customer_code, std::uint64_t seed);
+  // Factory memory, identifying with the customer code, the engine moving by the seed.
+  explicit Unit(std::uint8_t customer_code, std::uint64_t seed = kDefaultSeed);
 
   // One setting "K=V" of the simulated unit (customer, ident, hw, refuse-hw, probe, silent,
   // mute-after, refuse, badsum, drop, delay, mem, cell:HH, addr:HH, diag:HH, live, seed);

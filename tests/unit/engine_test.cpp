@@ -176,7 +176,7 @@ const TypePair kTypes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Unit, SensorTypes, testing::ValuesIn(kTypes),
-                         [](const testing::TestParamInfo<TypePair>& info) { return std::string(info.param.name); });
+                         param_name<TypePair>);
 
 // Live-data request through a peer, the block without its frame.
 LiveBlock live(Peer& peer) {

@@ -9,12 +9,7 @@
 namespace unit_test {
 namespace {
 
-struct FaultCase {
-  const char* name;
-  std::vector<Step> steps;
-};
-
-class Fault : public testing::TestWithParam<FaultCase> {};
+class Fault : public testing::TestWithParam<Conversation> {};
 
 TEST_P(Fault, Answers) {
   unit::Unit u(kCustomer, kSeed);
@@ -28,7 +23,7 @@ const Bytes kFactoryA6{0x82, 0x3A, 0xBC};
 const Bytes kWriteA6{0x08, 0xA6, 0x20, 0xCE};
 const Bytes kDisconnect{0x09, 0x09};
 
-const FaultCase kFaults[] = {
+const Conversation kFaults[] = {
     {"silent_hears_nothing",
      {{{"silent=1"}, kWriteA6, {}}, {{}, {0x0A, 0x0A}, {}}, {{"silent=0"}, kReadA6, kFactoryA6}}},
     {"mute_after_counts_the_probe",
@@ -81,8 +76,7 @@ const FaultCase kFaults[] = {
      {{{"diag:41=01,07"}, {0x06, 0x41, 0x47}, kAck}, {{}, {0x04, 0x04}, {0x82, 0x01, 0x07, 0x8A}}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Unit, Fault, testing::ValuesIn(kFaults),
-                         [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Unit, Fault, testing::ValuesIn(kFaults), param_name<Conversation>);
 
 TEST(Fault, DelayLeavesTheAnswerAsItIsAndSaysHowLate) {
   unit::Unit u(kCustomer, kSeed);

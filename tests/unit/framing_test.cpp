@@ -38,7 +38,7 @@ const Garbage kGarbage[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Unit, Resync, testing::ValuesIn(kGarbage),
-                         [](const testing::TestParamInfo<Garbage>& info) { return std::string(info.param.name); });
+                         param_name<Garbage>);
 
 TEST(Resync, WrongChecksumIsNotCarriedOut) {
   unit::Unit u(kCustomer, kSeed);

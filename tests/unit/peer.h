@@ -63,6 +63,18 @@ inline std::string hex(const Bytes& bytes) {
   return s;
 }
 
+// A conversation with a unit, named for its test.
+struct Conversation {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+// The test name of a parameter that has a `name`.
+template <typename T>
+std::string param_name(const testing::TestParamInfo<T>& info) {
+  return info.param.name;
+}
+
 // Runs the steps in order on one unit: each step's settings, then its request, whose answer
 // must be exactly the one expected.
 inline void run_steps(unit::Unit& unit, const std::vector<Step>& steps) {

@@ -6,11 +6,6 @@
 namespace unit_test {
 namespace {
 
-struct Conversation {
-  const char* name;
-  std::vector<Step> steps;
-};
-
 class Protocol : public testing::TestWithParam<Conversation> {};
 
 TEST_P(Protocol, AnswersExactly) {
@@ -116,8 +111,7 @@ const Conversation kConversations[] = {
       {{}, {0x04, 0x04}, {0x82, 0x00, 0x82}}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Unit, Protocol, testing::ValuesIn(kConversations),
-                         [](const testing::TestParamInfo<Conversation>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Unit, Protocol, testing::ValuesIn(kConversations), param_name<Conversation>);
 
 TEST(Protocol, LiveDataAnswerIsElevenBytesWithItsChecksum) {
   unit::Unit u(kCustomer, kSeed);
