@@ -33,8 +33,11 @@ void fill_bar(const Surface& s, int left, int top, int right, int bottom, const 
   const int x1 = std::min(s.clip.right, s.origin_x + to_16bit(right));
   const int y0 = std::max(s.clip.top, s.origin_y + to_16bit(top));
   const int y1 = std::min(s.clip.bottom, s.origin_y + to_16bit(bottom));
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) s.fb.set(x, y, brush.at(x, y));
+  for (int y = y0; y <= y1; ++y) {
+    std::uint8_t* row = &s.fb.pixels[static_cast<std::size_t>(y * kScreenWidth)];
+    for (int x = x0; x <= x1; ++x) row[x] = brush.at(x, y);
+  }
+  ++s.fb.version;
 }
 
 void flood_fill(const Surface& s, int x, int y, std::uint8_t border, const Brush& brush) {

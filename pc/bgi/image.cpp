@@ -1,5 +1,7 @@
 #include "pc/bgi/image.h"
 
+#include <algorithm>
+
 namespace pc {
 
 namespace {
@@ -34,19 +36,18 @@ void save_image(const Framebuffer& fb, const PixelRect& area, std::uint8_t* out)
   out[1] = static_cast<std::uint8_t>((width - 1) >> 8);
   out[2] = static_cast<std::uint8_t>((height - 1) & 0xFF);
   out[3] = static_cast<std::uint8_t>((height - 1) >> 8);
-  std::uint8_t* at = out + kImageHeaderBytes;
   const int bytes = row_bytes(width);
-  for (int row = 0; row < height; ++row) {
+  std::uint8_t* planes = out + kImageHeaderBytes;
+  for (int row = 0; row < height; ++row, planes += kPlanes * bytes) {
+    std::fill(planes, planes + kPlanes * bytes, 0);
     const int y = area.top + row;
-    for (int plane = 0; plane < kPlanes; ++plane) {
-      for (int b = 0; b < bytes; ++b) {
-        std::uint8_t packed = 0;
-        for (int bit = 0; bit < 8; ++bit) {
-          const int col = b * 8 + bit, x = area.left + col;
-          if (col < width && kWholeScreen.contains(x, y) && ((fb.get(x, y) >> plane) & 1)) packed |= 0x80 >> bit;
-        }
-        *at++ = packed;
-      }
+    if (y < 0 || y >= kScreenHeight) continue;
+    const int first = std::max(0, -area.left), last = std::min(width, kScreenWidth - area.left);
+    const std::uint8_t* src = &fb.pixels[static_cast<std::size_t>(y * kScreenWidth)];
+    for (int col = first; col < last; ++col) {
+      const std::uint8_t v = src[area.left + col], bit = static_cast<std::uint8_t>(0x80 >> (col % 8));
+      for (int plane = 0; plane < kPlanes; ++plane)
+        if ((v >> plane) & 1) planes[plane * bytes + col / 8] |= bit;
     }
   }
 }
@@ -59,15 +60,20 @@ void draw_image(const Surface& s, int x, int y, const std::uint8_t* image, Image
   for (int row = 0; row < height; ++row) {
     const std::uint8_t* planes = rows + static_cast<std::size_t>(row) * kPlanes * bytes;
     const int sy = s.origin_y + y + row;
-    for (int col = 0; col < width; ++col) {
-      const int sx = s.origin_x + x + col;
-      if (!s.clip.contains(sx, sy)) continue;
+    if (sy < s.clip.top || sy > s.clip.bottom) continue;
+    const int first = std::max(0, s.clip.left - s.origin_x - x);
+    const int last = std::min(width - 1, s.clip.right - s.origin_x - x);
+    std::uint8_t* dst = &s.fb.pixels[static_cast<std::size_t>(sy * kScreenWidth)];
+    const int left = s.origin_x + x;
+    for (int col = first; col <= last; ++col) {
+      const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (col % 8));
       std::uint8_t saved = 0;
       for (int plane = 0; plane < kPlanes; ++plane)
-        if (planes[plane * bytes + col / 8] & (0x80 >> (col % 8))) saved |= static_cast<std::uint8_t>(1 << plane);
-      s.fb.set(sx, sy, combine(s.fb.get(sx, sy), saved, op));
+        if (planes[plane * bytes + col / 8] & bit) saved |= static_cast<std::uint8_t>(1 << plane);
+      dst[left + col] = combine(dst[left + col], saved, op);
     }
   }
+  ++s.fb.version;
 }
 
 }  // namespace pc
