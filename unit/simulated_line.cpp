@@ -25,7 +25,9 @@ void SimulatedLine::transmit(std::uint8_t byte) {
   pc::Micros start = std::max(at + kTurnaround + answer->delay, busy_until_);
   for (std::uint8_t b : answer->bytes) {
     start += kByteTime;
-    events_->schedule(start, [this, b] { send(b); });
+    events_->schedule(start, [this, b, alive = std::weak_ptr<int>(alive_)] {
+      if (!alive.expired()) send(b);
+    });
   }
   busy_until_ = start;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "pc/clock.h"
 #include "pc/line.h"
@@ -17,7 +18,8 @@ namespace unit {
 
 class SimulatedLine : public pc::LineBackend {
  public:
-  // The unit must outlive the line.
+  // The unit must outlive the line. Answer bytes still due when the line goes away (another
+  // backend plugged in) are never sent.
   explicit SimulatedLine(Unit& unit) : unit_(unit) {}
 
   void attach(pc::LinePort& port, pc::Clock& clock, pc::EventQueue& events) override;
@@ -33,6 +35,7 @@ class SimulatedLine : public pc::LineBackend {
   pc::EventQueue* events_ = nullptr;
   pc::LineFormat pc_format_{};
   pc::Micros busy_until_{0};  // the end of the last answer byte scheduled
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // expires with the line
 };
 
 }  // namespace unit

@@ -101,6 +101,19 @@ TEST_F(OnTheLine, TwoAnswersDoNotOverlap) {
   for (std::size_t k = 1; k < rx.size(); ++k) EXPECT_EQ(rx[k].at - rx[k - 1].at, unit::kByteTime);
 }
 
+TEST_F(OnTheLine, AnswerDueWhenTheLineIsUnpluggedIsNotSent) {
+  program(24, 0x03);
+  for (std::uint8_t b : Bytes{0x09, 0x09}) {
+    while (!(machine_.com(0).peek_lsr() & pc::Uart8250::kThre)) machine_.run_for(pc::Micros(1));
+    machine_.bus().out(kBase, b);
+  }
+  // The request is complete, its answer not yet out.
+  while (recorder_.of(pc::LineMonitor::Direction::tx).size() < 2) machine_.run_for(pc::Micros(10));
+  machine_.attach_line(0, std::make_unique<pc::NullLine>());
+  machine_.run_for(pc::Millis(100));
+  EXPECT_EQ(received(), Bytes{});
+}
+
 struct Format {
   const char* name;
   std::uint8_t divisor, lcr;
