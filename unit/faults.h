@@ -17,7 +17,8 @@ class Faults {
   // Whether `key` names one of these settings: silent, mute-after, refuse, refuse-hw, badsum,
   // drop, delay, probe.
   static bool is_key(std::string_view key);
-  // Applies one of them; false with `error` set on a bad value.
+  // Applies one of them; false with `error` set on a bad value. silent=0 and silent=1 also end
+  // a mute-after countdown; refuse=N ends refuse=all.
   bool apply(std::string_view key, std::string_view value, std::string* error);
 
   // A silent unit hears nothing and answers nothing, as with the cable pulled.

@@ -171,28 +171,11 @@ std::optional<std::string> Unit::apply_value(std::string_view key, std::string_v
       ident_[0] = ident_[1] = static_cast<std::uint8_t>(n);
     return std::nullopt;
   }
-  if (key == "ident" || key == "live") {
-    if (key == "live" && value == "engine") {
-      fixed_live_.reset();
-      return std::nullopt;
-    }
-    auto items = split_list(value);
-    std::size_t want = key == "ident" ? 2 : 9;
-    if (items.size() != want) return "needs " + std::to_string(want) + " numbers separated by commas";
-    std::vector<std::uint8_t> bytes;
-    for (std::string_view item : items) {
-      if (!parse_number(item, 0, 255, &n, &error)) return error;
-      bytes.push_back(static_cast<std::uint8_t>(n));
-    }
-    if (key == "ident") {
-      ident_[0] = bytes[0];
-      ident_[1] = bytes[1];
-    } else {
-      fixed_live_.emplace();
-      std::copy(bytes.begin(), bytes.end(), fixed_live_->begin());
-    }
+  if (key == "live" && value == "engine") {
+    fixed_live_.reset();
     return std::nullopt;
   }
+  if (key == "ident" || key == "live") return apply_bytes(key, value);
   if (key == "seed") {
     if (!parse_number(value, 0, std::numeric_limits<std::uint64_t>::max(), &n, &error)) return error;
     engine_.reseed(n, engine_config());
@@ -203,8 +186,34 @@ std::optional<std::string> Unit::apply_value(std::string_view key, std::string_v
   std::string_view kind = key.substr(0, colon);
   if (colon == std::string_view::npos || (kind != "cell" && kind != "addr" && kind != "diag"))
     return "unknown setting \"" + std::string(key) + "\"";
+  return apply_memory(kind, key.substr(colon + 1), value);
+}
+
+std::optional<std::string> Unit::apply_bytes(std::string_view key, std::string_view value) {
+  auto items = split_list(value);
+  std::size_t want = key == "ident" ? 2 : std::tuple_size_v<LiveBlock>;
+  if (items.size() != want) return "needs " + std::to_string(want) + " numbers separated by commas";
+  std::vector<std::uint8_t> bytes;
+  for (std::string_view item : items) {
+    std::uint64_t n = 0;
+    std::string error;
+    if (!parse_number(item, 0, 255, &n, &error)) return error;
+    bytes.push_back(static_cast<std::uint8_t>(n));
+  }
+  if (key == "ident") {
+    ident_[0] = bytes[0];
+    ident_[1] = bytes[1];
+  } else {
+    fixed_live_.emplace();
+    std::copy(bytes.begin(), bytes.end(), fixed_live_->begin());
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Unit::apply_memory(std::string_view kind, std::string_view where, std::string_view value) {
+  std::string error;
   std::uint8_t at = 0;
-  if (!parse_hex_byte(key.substr(colon + 1), &at, &error)) return error;
+  if (!parse_hex_byte(where, &at, &error)) return error;
   if (kind == "diag") {
     if (!Memory::is_diag_watch(at)) return "the diagnosis watches are cells 41 to 43";
     auto items = split_list(value);
@@ -222,7 +231,7 @@ std::optional<std::string> Unit::apply_value(std::string_view key, std::string_v
     return std::nullopt;
   }
   if (!Memory::is_cell(at)) return "the cells are 40 to 9A";
-  if (!memory_.set_cell(at, byte)) return "cell " + std::string(key.substr(colon + 1)) + " holds nothing to set";
+  if (!memory_.set_cell(at, byte)) return "cell " + std::string(where) + " holds nothing to set";
   return std::nullopt;
 }
 

@@ -74,6 +74,8 @@ class Unit {
   Reply write_bracket(std::uint8_t value);
   EngineConfig engine_config() const;
   std::optional<std::string> apply_value(std::string_view key, std::string_view value);
+  std::optional<std::string> apply_bytes(std::string_view key, std::string_view value);
+  std::optional<std::string> apply_memory(std::string_view kind, std::string_view where, std::string_view value);
   std::optional<std::string> load_file(std::string_view path);
 
   Memory memory_;
