@@ -88,18 +88,18 @@ int graphresult() { return adapter().take_result(); }
 
 const char* grapherrormsg(int code) {
   switch (code) {
-    case grOk: return "No error";
-    case grNoInitGraph: return "Graphics not initialized (use initgraph)";
-    case grNotDetected: return "Graphics hardware not detected";
-    case grFileNotFound: return "Device driver file not found";
-    case grInvalidDriver: return "Invalid device driver";
-    case grNoLoadMem: return "Not enough memory to load driver";
-    case grFontNotFound: return "Font file not found";
-    case grInvalidMode: return "Invalid graphics mode for selected driver";
-    case grError: return "Graphics error";
-    case grInvalidFont: return "Invalid font file";
-    case grInvalidFontNum: return "Invalid font number";
-    default: return "Unknown graphics error";
+    case grOk: return "no error";
+    case grNoInitGraph: return "graphics not started";
+    case grNotDetected: return "no graphics adapter found";
+    case grFileNotFound: return "driver file missing from the driver directory";
+    case grInvalidDriver: return "no such graphics driver";
+    case grNoLoadMem: return "no memory for the graphics driver";
+    case grFontNotFound: return "font file missing from the driver directory";
+    case grInvalidMode: return "the graphics driver has no such mode";
+    case grError: return "graphics call refused";
+    case grInvalidFont: return "unusable font file";
+    case grInvalidFontNum: return "no such font number";
+    default: return "unknown graphics error";
   }
 }
 

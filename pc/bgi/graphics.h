@@ -52,13 +52,16 @@ enum { BOTTOM_TEXT = 0, TOP_TEXT = 2 };
 
 enum { COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3, NOT_PUT = 4 };
 
-// Start and end. The driver directory is a DOS path through the machine's drive map.
+// Start and end. The driver directory is a DOS path through the machine's drive map; it must
+// hold "EGAVGA.BGI", and "TRIP.CHR" / "LCOM.CHR" for the triplex and complex fonts. The adapter
+// offers the VGA in its 640x480 16-colour mode (DETECT finds it).
 void initgraph(int* driver, int* mode, const char* driver_path);
 int graphresult();
 const char* grapherrormsg(int code);
 void closegraph();
 
-// Screen and state.
+// Screen and state. The background colour is what clearing and the clear bits of a fill
+// pattern paint; pixels already on the screen keep their colour until painted again.
 void cleardevice();
 void setbkcolor(int colour);
 int getbkcolor();
@@ -85,7 +88,8 @@ void circle(int x, int y, int radius);
 void bar(int left, int top, int right, int bottom);
 void floodfill(int x, int y, int border);
 
-// Text.
+// Text, horizontal only: the default 8x8 font at sizes 1-10, the triplex and complex stroked
+// fonts at size 0 (the user character size, 1/1 until set) or 1-10 (4 is the fonts' own size).
 void settextstyle(int font, int direction, int size);
 void settextjustify(int horizontal, int vertical);
 // The magnification of stroked fonts at character size 0: mult_x / div_x wide, mult_y / div_y
@@ -97,7 +101,8 @@ int textwidth(const char* text);
 int textheight(const char* text);
 
 // Images: a saved area is a 4-byte header (width - 1, height - 1) followed by its pixels in four
-// bit planes a row, as the VGA holds them. imagesize() gives 0xFFFF for an area above 64 KB.
+// bit planes a row, as the VGA holds them. An area above 64 KB (a far block) is refused:
+// imagesize() gives 0xFFFF for it, getimage() and putimage() leave grError.
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* buffer);
 void putimage(int left, int top, const void* buffer, int op);
