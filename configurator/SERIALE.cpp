@@ -220,10 +220,18 @@ void ResBufR() {
 }
 
 void EndComunication() {
-  dos::farfree(btrasm_start);
-  dos::farfree(bric_start);
+  // The handler stays installed: with no capacity and empty indices left behind, a byte that
+  // still arrives is counted as dropped and a transmit-empty finds nothing to send, so neither
+  // reaches the freed blocks.
+  dos::disable();
+  std::uint8_t* trasmissione = btrasm_start;
+  std::uint8_t* ricezione = bric_start;
   btrasm_start = bric_start = nullptr;
   dim_bt = dim_br = 0;
+  trasm_count = trasm_last = ric_count = ric_last = 0;
+  dos::enable();
+  dos::farfree(trasmissione);
+  dos::farfree(ricezione);
 }
 
 void InitTimeOut(std::uint8_t tempo_massimo) {

@@ -4,6 +4,16 @@
 // transmit and receive, a time-out in whole seconds and the running 8-bit checksum.
 //
 // Results are 0 for success and 1 for failure unless said otherwise.
+//
+// The handler serves one cause per run, a received byte before a transmit-empty condition. A
+// transmit-empty that is pending together with a received byte is served by the next run: the
+// UART's interrupt line stays raised after the end of interrupt, so the handler is entered again
+// at once. A byte that arrives while the receive buffer is full is read out of the UART and
+// dropped (value 4 in errore_ricezione), so that it neither comes back as an interrupt nor
+// overruns the next byte.
+//
+// At the end of the program the port is left running as it is: handler installed, UART
+// interrupts enabled, both serial IRQ lines unmasked. The PC goes off with the program.
 #pragma once
 
 #include <cstdint>
@@ -21,17 +31,22 @@ void SetRcIntEnable();
 void ResetRcIntEnable();
 void SetTxIntEnable();
 void ResetTxIntEnable();
+// Allocates the transmit buffer (dimt bytes), then the receive buffer (dimr bytes); 1 as soon as
+// one cannot be had. A buffer that could not be had is left with capacity 0, so nothing is ever
+// stored into it: TrasmCar then answers full and received bytes count as dropped.
 std::int16_t InitBuf(std::int16_t dimt, std::int16_t dimr);
 // Probes the first and then the second port, up to 4 sweeps; 0 when a port answered.
 std::int16_t InitPorta();
 
 // Transfer.
-std::int16_t TrasmCar(std::uint8_t ch);
-std::int16_t ReciveCar(std::uint8_t* ch);
-std::int16_t NumCarT();
-std::int16_t NumCarR();
+std::int16_t TrasmCar(std::uint8_t ch);    // 1 when the transmit buffer is full
+std::int16_t ReciveCar(std::uint8_t* ch);  // 1 when nothing was there, or errore_ricezione is set
+std::int16_t NumCarT();                    // queued bytes not yet handed to the UART
+std::int16_t NumCarR();                    // received bytes not yet taken
 void ResBufT();
 void ResBufR();
+// Frees both buffers and leaves them empty with capacity 0; the UART, the interrupt controller
+// and the vector are left as they are.
 void EndComunication();
 
 // Time-out in whole seconds of the system clock.
