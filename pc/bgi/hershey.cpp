@@ -10,6 +10,7 @@ namespace pc {
 namespace {
 
 constexpr int kHeaderColumns = 8;  // glyph number and pair count
+constexpr int kMargin = 2;         // of a glyph whose own margins are unusable
 
 int coordinate(char c) { return static_cast<int>(static_cast<unsigned char>(c)) - 'R'; }
 
@@ -40,6 +41,19 @@ StrokeGlyph parse_glyph(std::string_view pairs) {
     stroke.push_back({coordinate(pairs[i]), coordinate(pairs[i + 1])});
   }
   if (!stroke.empty()) g.strokes.push_back(std::move(stroke));
+  if (g.right <= g.left && !g.strokes.empty()) {
+    // A glyph whose margins do not enclose its strokes (the triplex "J" has both at the same
+    // column) would overprint its neighbour: set them from its strokes, two units clear, as
+    // the capitals around it are.
+    int low = g.strokes.front().front().x, high = low;
+    for (const auto& st : g.strokes)
+      for (const StrokePoint& p : st) {
+        low = std::min(low, p.x);
+        high = std::max(high, p.x);
+      }
+    g.left = low - kMargin;
+    g.right = high + kMargin;
+  }
   return g;
 }
 

@@ -35,6 +35,24 @@ TEST(Hershey, ParsesMarginsStrokesAndContinuedRecords) {
   EXPECT_EQ(font->glyph('\x10'), nullptr);
 }
 
+TEST(Hershey, EveryInstalledGlyphWithStrokesAdvancesPastThem) {
+  // Otherwise a letter overprints the next one (the triplex "J" comes with zero width).
+  for (const char* path : {pc::kTriplexFontPath, pc::kComplexFontPath}) {
+    std::string error;
+    auto font = pc::load_hershey(path, &error);
+    ASSERT_TRUE(font) << error;
+    for (int c = '!'; c < 127; ++c) {
+      const pc::StrokeGlyph* g = font->glyph(static_cast<unsigned char>(c));
+      ASSERT_NE(g, nullptr);
+      for (const auto& stroke : g->strokes)
+        for (const pc::StrokePoint& p : stroke) {
+          EXPECT_GE(p.x, g->left - 2) << path << " " << static_cast<char>(c);
+          EXPECT_LE(p.x, g->right + 2) << path << " " << static_cast<char>(c);
+        }
+    }
+  }
+}
+
 TEST(Hershey, RefusesBrokenData) {
   const std::pair<std::string, std::string> cases[] = {
       {"  100  xJZ\n", "bad pair count"},
