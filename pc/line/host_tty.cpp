@@ -208,10 +208,10 @@ Transfer read_available(int fd, std::uint8_t* buffer, std::size_t size) {
   Transfer t;
   if (size == 0) return t;
   ssize_t n = ::read(fd, buffer, size);
-  if (n > 0) {
+  // In raw mode with no minimum count, a read with nothing there gives 0 rather than EAGAIN,
+  // and so does one after a hang-up: hung_up() tells the two apart.
+  if (n >= 0) {
     t.bytes = static_cast<std::size_t>(n);
-  } else if (n == 0) {
-    t.gone = true;  // a non-blocking terminal in raw mode reads nothing only after a hang-up
   } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
     if (is_gone_error(errno))
       t.gone = true;
