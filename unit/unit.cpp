@@ -14,8 +14,10 @@ namespace {
 constexpr std::uint8_t kBracketOpen = 1, kBracketClose = 0;
 
 std::vector<std::uint8_t> data_answer(std::initializer_list<std::uint8_t> data) {
-  std::vector<std::uint8_t> bytes{kAnswer};
-  bytes.insert(bytes.end(), data);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(data.size() + 2);
+  bytes.push_back(kAnswer);
+  for (std::uint8_t d : data) bytes.push_back(d);
   bytes.push_back(checksum(bytes.begin(), bytes.end()));
   return bytes;
 }
