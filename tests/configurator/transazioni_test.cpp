@@ -19,6 +19,55 @@ using namespace std::chrono_literals;
 constexpr pc::Micros kSubito = 50ms;
 constexpr pc::Micros kPausa = 100ms;
 
+// The answer wait on its own: what ends it, and how long it lasts when nothing comes.
+struct CasoAttesa {
+  const char* nome;
+  bool cieca;  // the wait of the exchanges that do not read the keyboard
+  std::int16_t n;
+  Byte arrivati;  // already in the receive buffer
+  bool tasto;     // a key is waiting
+  std::int16_t esito, num_timeout, pressed;
+  int durata_ms;  // 0: returns at once
+};
+
+class Attesa : public testing::TestWithParam<CasoAttesa> {};
+
+TEST_P(Attesa, EndsOnBytesKeyOrItsCount) {
+  const CasoAttesa& c = GetParam();
+  Banco banco;
+  banco.centralina().avvio_sano(42, 3);
+  std::int16_t esito = -1;
+  pc::Micros durata{0};
+  banco.esegui([&] {
+    ApriLinea();
+    auto& m = banco.macchina();
+    for (std::uint8_t b : c.arrivati) m.com(0).receive(b, false);
+    dos::delay(20);
+    if (c.tasto) m.keyboard().press('k');
+    const pc::Micros inizio = m.now();
+    esito = c.cieca ? zedra::AspettaCaratteriSenzaTastiera(c.n) : zedra::AspettaCaratteri(c.n);
+    durata = m.now() - inizio;
+    return 0;
+  });
+  EXPECT_EQ(esito, c.esito);
+  EXPECT_EQ(zedra::num_timeout, c.num_timeout);
+  EXPECT_EQ(zedra::pressed, c.pressed);
+  EXPECT_GE(durata, pc::Millis(c.durata_ms));
+  EXPECT_LT(durata, pc::Millis(c.durata_ms + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, Attesa,
+    testing::Values(CasoAttesa{"one_byte_runs_out", false, 1, {}, false, 1, 1, 0, 26},
+                    CasoAttesa{"two_bytes_run_out", false, 2, {}, false, 1, 1, 0, 28},
+                    CasoAttesa{"fewer_bytes_than_asked", false, 2, {0x82}, false, 1, 1, 0, 28},
+                    CasoAttesa{"bytes_there", false, 2, {0x82, 0x82}, false, 0, 0, 0, 0},
+                    CasoAttesa{"key_waiting", false, 2, {}, true, 1, 0, 1, 0},
+                    CasoAttesa{"key_beats_the_bytes", false, 2, {0x82, 0x82}, true, 1, 0, 1, 0},
+                    CasoAttesa{"blind_bytes_despite_key", true, 2, {0x82, 0x82}, true, 0, 0, 0, 0},
+                    CasoAttesa{"blind_runs_out_despite_key", true, 2, {}, true, 1, 1, 0, 28}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 struct CasoLettura {
   const char* nome;
   std::uint8_t comando;
