@@ -83,7 +83,7 @@ void Machine::poll_all() {
 }
 
 void Machine::tick(Micros cost) {
-  Micros target = clock_.simulated() ? clock_.now() + cost : clock_.host_now();
+  Micros target = clock_.simulated() ? clock_.now() + cost : std::min(clock_.host_now(), clock_.now() + kRealMaxStep);
   run_events_until(target);
   clock_.set(target);
   deliver_interrupts();

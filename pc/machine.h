@@ -54,6 +54,10 @@ class Machine {
   static constexpr Micros kCallCost{1};
   // A call into DOS (the time of day, the heap): a software interrupt and its work.
   static constexpr Micros kDosCallCost{50};
+  // Real time: the most machine time one pump point moves on. A machine the host left unpumped
+  // for a while catches up in such steps, so that no device event overtakes an interrupt
+  // handler that a PC would have run in microseconds.
+  static constexpr Micros kRealMaxStep{100};
   static constexpr std::uint16_t kCom1Base = 0x3F8, kCom2Base = 0x2F8;
 
   explicit Machine(TimeBase base);

@@ -204,36 +204,30 @@ Outcome request_low_latency(int fd, const std::string& path, std::string* error)
 
 bool is_gone_error(int err) { return err == EIO || err == ENXIO || err == ENODEV; }
 
-Transfer read_available(int fd, std::uint8_t* buffer, std::size_t size) {
+namespace {
+
+// The outcome of a read or write that returned n.
+Transfer outcome(ssize_t n) {
   Transfer t;
-  if (size == 0) return t;
-  ssize_t n = ::read(fd, buffer, size);
-  // In raw mode with no minimum count, a read with nothing there gives 0 rather than EAGAIN,
-  // and so does one after a hang-up: hung_up() tells the two apart.
-  if (n >= 0) {
+  if (n >= 0)
     t.bytes = static_cast<std::size_t>(n);
-  } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-    if (is_gone_error(errno))
-      t.gone = true;
-    else
-      t.error = errno;
-  }
+  else if (is_gone_error(errno))
+    t.gone = true;
+  else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+    t.error = errno;
   return t;
 }
 
+}  // namespace
+
+// In raw mode with no minimum count, a read with nothing there gives 0 rather than EAGAIN, and
+// so does one after a hang-up: hung_up() tells the two apart.
+Transfer read_available(int fd, std::uint8_t* buffer, std::size_t size) {
+  return size ? outcome(::read(fd, buffer, size)) : Transfer{};
+}
+
 Transfer write_some(int fd, const std::uint8_t* bytes, std::size_t size) {
-  Transfer t;
-  if (size == 0) return t;
-  ssize_t n = ::write(fd, bytes, size);
-  if (n >= 0) {
-    t.bytes = static_cast<std::size_t>(n);
-  } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-    if (is_gone_error(errno))
-      t.gone = true;
-    else
-      t.error = errno;
-  }
-  return t;
+  return size ? outcome(::write(fd, bytes, size)) : Transfer{};
 }
 
 bool hung_up(int fd) {

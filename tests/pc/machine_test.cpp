@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "pc/dos.h"
 #include "pc/machine.h"
 
@@ -105,6 +108,42 @@ TEST(Machine, WaitingForAKeyThatNeverComesStops) {
   });
   EXPECT_EQ(got, 'a');
   EXPECT_EQ(status, pc::kStatusScriptDone);
+}
+
+// Bytes the receive handler below took, and whether it saw an overrun.
+std::vector<std::uint8_t> g_taken;
+bool g_overrun = false;
+
+void ReceiveHandler() {
+  std::uint8_t lsr = dos::inportb(0x3FD);
+  if (lsr & 0x02) g_overrun = true;
+  if (lsr & 0x01) g_taken.push_back(dos::inportb(0x3F8));
+  dos::outportb(0x20, 0x20);
+}
+
+// When the host leaves a real-time machine unpumped for longer than a few byte times, it
+// catches up in small steps: received bytes are still served one by one, as a PC's handler
+// serves them, instead of arriving on top of each other inside the handler.
+TEST(Machine, LateRealTimeMachineCatchesUpWithoutOverrunningTheUart) {
+  g_taken.clear();
+  g_overrun = false;
+  pc::Machine m(pc::TimeBase::real);
+  m.run([&] {
+    dos::outportb(0x3FB, 0x80);
+    dos::outportb(0x3F8, 12);  // 9600 baud: a byte every 1041 us
+    dos::outportb(0x3F9, 0);
+    dos::outportb(0x3FB, 0x03);
+    dos::outportb(0x3FC, 0x0B);
+    dos::setvect(0x0C, ReceiveHandler);
+    dos::outportb(0x21, dos::inportb(0x21) & 0xEF);
+    dos::outportb(0x3F9, 0x01);
+    for (std::uint8_t b : {0x11, 0x22, 0x33, 0x44}) m.com(0).receive(b, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the host stalls the machine
+    dos::delay(10);
+    return 0;
+  });
+  EXPECT_EQ(g_taken, (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0x44}));
+  EXPECT_FALSE(g_overrun);
 }
 
 }  // namespace
