@@ -1,0 +1,99 @@
+// Host terminal access: speeds from the UART divisor, opening failures, and what a
+// pseudo-terminal takes and does not support.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include "pc/line/host_tty.h"
+
+namespace {
+
+namespace tty = pc::tty;
+
+TEST(HostTty, DivisorGivesTheNearestStandardSpeedWithinTwoPercent) {
+  const struct {
+    std::uint32_t divisor;
+    int baud;
+  } cases[] = {{1, 115200}, {2, 57600}, {3, 38400}, {12, 9600}, {24, 4800}, {0x30, 2400},
+               {0x60, 1200}, {1047, 110}, {7, 0}, {0, 0}};
+  for (auto c : cases) EXPECT_EQ(tty::baud_for_divisor(c.divisor), c.baud) << "divisor " << c.divisor;
+}
+
+TEST(HostTty, OpeningFailuresNameTheDeviceAndTheCause) {
+  std::string error;
+  EXPECT_EQ(tty::open_device("/dev/no-such-serial-port", &error), -1);
+  EXPECT_NE(error.find("/dev/no-such-serial-port"), std::string::npos) << error;
+  EXPECT_NE(error.find("plugged in"), std::string::npos) << error;
+  EXPECT_EQ(tty::open_device("/dev/null", &error), -1);
+  EXPECT_NE(error.find("not a terminal"), std::string::npos) << error;
+}
+
+class PtyTtyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(tty::open_pty(&pty, &error)) << error;
+    slave = tty::open_device(pty.slave_path, &error);
+    ASSERT_GE(slave, 0) << error;
+  }
+  void TearDown() override {
+    tty::close_device(slave);
+    tty::close_device(pty.master);
+  }
+  termios settings() const {
+    termios t{};
+    ::tcgetattr(slave, &t);
+    return t;
+  }
+
+  tty::Pty pty;
+  int slave = -1;
+};
+
+// A pseudo-terminal keeps the speed and the stop bits; it always carries 8 data bits without
+// parity, whatever is asked.
+TEST_F(PtyTtyTest, FormatIsAppliedInRawMode) {
+  std::string error;
+  ASSERT_TRUE(tty::apply_format(slave, pc::LineFormat{0x30, 8, 2, pc::Parity::none}, &error)) << error;
+  termios t = settings();
+  EXPECT_EQ(::cfgetospeed(&t), B2400);
+  EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8 | CSTOPB));
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_EQ(t.c_cc[VMIN], 0);
+}
+
+TEST_F(PtyTtyTest, FormatWithoutAHostSpeedLeavesTheDeviceAsItWas) {
+  std::string error;
+  ASSERT_TRUE(tty::apply_format(slave, pc::LineFormat{24, 8, 1, pc::Parity::none}, &error));
+  EXPECT_FALSE(tty::apply_format(slave, pc::LineFormat{7, 8, 2, pc::Parity::none}, &error));
+  EXPECT_NE(error.find("divisor 7"), std::string::npos) << error;
+  termios t = settings();
+  EXPECT_EQ(::cfgetospeed(&t), B4800);
+  EXPECT_FALSE(t.c_cflag & CSTOPB);
+}
+
+TEST_F(PtyTtyTest, ModemLinesAndLowLatencyAreNotSupportedOnAPseudoTerminal) {
+  std::string error;
+  EXPECT_EQ(tty::set_modem_lines(slave, true, true, &error), tty::Outcome::not_supported);
+  EXPECT_EQ(tty::request_low_latency(slave, pty.slave_path, &error), tty::Outcome::not_supported);
+}
+
+TEST_F(PtyTtyTest, BytesCrossBothWaysAndAHangUpIsSeen) {
+  const std::uint8_t out[] = {0x0A, 0x0A};
+  EXPECT_EQ(tty::write_some(slave, out, 2).bytes, 2u);
+  std::uint8_t in[8] = {};
+  tty::Transfer t = tty::read_available(pty.master, in, sizeof in);
+  EXPECT_EQ(t.bytes, 2u);
+  EXPECT_EQ(in[1], 0x0A);
+
+  t = tty::read_available(slave, in, sizeof in);
+  EXPECT_EQ(t.bytes, 0u);
+  EXPECT_FALSE(t.gone);
+  EXPECT_FALSE(tty::hung_up(slave)) << "nothing there is not a hang-up";
+
+  tty::close_device(pty.master);
+  pty.master = -1;
+  t = tty::read_available(slave, in, sizeof in);
+  EXPECT_TRUE(t.gone || tty::hung_up(slave));
+}
+
+}  // namespace
