@@ -69,8 +69,6 @@ void HostSerialLine::receive_available() {
     }
     if (t.error) last_error_ = path_ + ": cannot read: " + std::strerror(t.error);
   } while (t.bytes == buffer.size());
-  // A device that went away without failing the read (an error condition only) shows it here.
-  if (t.bytes == 0 && tty::hung_up(fd_)) lose_device("the device has hung up");
 }
 
 void HostSerialLine::lose_device(const std::string& why) {

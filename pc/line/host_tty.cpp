@@ -223,7 +223,10 @@ Transfer outcome(ssize_t n) {
 // In raw mode with no minimum count, a read with nothing there gives 0 rather than EAGAIN, and
 // so does one after a hang-up: hung_up() tells the two apart.
 Transfer read_available(int fd, std::uint8_t* buffer, std::size_t size) {
-  return size ? outcome(::read(fd, buffer, size)) : Transfer{};
+  if (size == 0) return Transfer{};
+  Transfer t = outcome(::read(fd, buffer, size));
+  if (t.bytes == 0 && !t.gone && !t.error) t.gone = hung_up(fd);
+  return t;
 }
 
 Transfer write_some(int fd, const std::uint8_t* bytes, std::size_t size) {

@@ -54,9 +54,9 @@ struct Transfer {
   int error = 0;          // errno of any other failure, else 0 (nothing to read is not a failure)
 };
 
-// Reads what has arrived, up to size bytes. A device that hung up without failing the read
-// reads as empty; hung_up() shows it. On the master side of a pseudo-terminal, gone means that
-// no program has the slave side open (yet).
+// Reads what has arrived, up to size bytes; gone as well when nothing was there because the
+// device has hung up. On the master side of a pseudo-terminal, gone means that no program has
+// the slave side open (yet).
 Transfer read_available(int fd, std::uint8_t* buffer, std::size_t size);
 // Writes as much as the device takes now.
 Transfer write_some(int fd, const std::uint8_t* bytes, std::size_t size);

@@ -93,7 +93,8 @@ TEST_F(PtyTtyTest, BytesCrossBothWaysAndAHangUpIsSeen) {
   tty::close_device(pty.master);
   pty.master = -1;
   t = tty::read_available(slave, in, sizeof in);
-  EXPECT_TRUE(t.gone || tty::hung_up(slave));
+  EXPECT_TRUE(t.gone);
+  EXPECT_TRUE(tty::hung_up(slave));
 }
 
 }  // namespace
