@@ -33,6 +33,8 @@ const char testo_premere[] = "Press any key to continue";
 constexpr std::uint8_t linea_singola[6] = {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9};
 constexpr std::uint8_t linea_doppia[6] = {0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC};
 
+// The answer wait: until the request has left the transmit buffer, then up to 2n + 24 pauses
+// of 1 ms for n answer bytes, ended early by a waiting key when guarda_tastiera is set.
 std::int16_t Attesa(std::int16_t n_caratteri, bool guarda_tastiera) {
   pressed = 0;
   while (NumCarT() != 0) {
@@ -57,6 +59,35 @@ std::int16_t Attesa(std::int16_t n_caratteri, bool guarda_tastiera) {
 void ScartaRicevuti() {
   std::uint8_t ch;
   while (NumCarR() != 0) ReciveCar(&ch);
+}
+
+// Starts an attempt of a general transaction: drops stale bytes, queues the request and its
+// checksum.
+void InviaRichiesta(const std::uint8_t* richiesta, int lunghezza) {
+  ScartaRicevuti();
+  AzzeraCheckSum();
+  for (int i = 0; i < lunghezza; ++i) TrasmCar(richiesta[i]);
+  TrasmCar(CheckSum());
+}
+
+// Waits for the first two answer bytes of a general transaction and takes the first, with the
+// checksum cleared before it. True when it is 0x82 and the attempt goes on; false after a
+// refusal (the request is repeated at once), or after the 100 ms pause when the wait failed or
+// the byte is no answer.
+bool RispostaAccolta() {
+  AzzeraCheckSum();
+  if (AspettaCaratteri(2)) {
+    dos::delay(pausa_ms);
+    return false;
+  }
+  std::uint8_t ch;
+  ReciveCar(&ch);
+  if (ch == risposta_rifiuto) return false;
+  if (ch != risposta_ok) {
+    dos::delay(pausa_ms);
+    return false;
+  }
+  return true;
 }
 
 // End of a general transaction: 1 without a screen after a key, 0 after an answer, else the
@@ -85,26 +116,12 @@ std::int16_t AspettaCaratteriSenzaTastiera(std::int16_t n_caratteri) { return At
 
 std::int16_t RiceviDatoGenerale(std::uint8_t comando, std::int8_t si_address, std::uint8_t address,
                                 std::int8_t due_byte) {
+  const std::uint8_t richiesta[2] = {comando, address};
   num_timeout = 0;
   bool letto = false;
   do {
-    ScartaRicevuti();
-    AzzeraCheckSum();
-    TrasmCar(comando);
-    if (si_address) TrasmCar(address);
-    TrasmCar(CheckSum());
-    AzzeraCheckSum();
-    if (AspettaCaratteri(2)) {
-      dos::delay(pausa_ms);
-      continue;
-    }
-    std::uint8_t ch;
-    ReciveCar(&ch);
-    if (ch == risposta_rifiuto) continue;
-    if (ch != risposta_ok) {
-      dos::delay(pausa_ms);
-      continue;
-    }
+    InviaRichiesta(richiesta, si_address ? 2 : 1);
+    if (!RispostaAccolta()) continue;
     ReciveCar(&recived_byte);
     if (due_byte) {
       if (AspettaCaratteri(2)) continue;
@@ -112,7 +129,8 @@ std::int16_t RiceviDatoGenerale(std::uint8_t comando, std::int8_t si_address, st
     } else if (AspettaCaratteri(1)) {
       continue;
     }
-    std::uint8_t somma = CheckSum();
+    const std::uint8_t somma = CheckSum();
+    std::uint8_t ch;
     ReciveCar(&ch);
     letto = ch == somma;
   } while (!letto && num_timeout <= max_timeout && pressed != 1);
@@ -121,28 +139,17 @@ std::int16_t RiceviDatoGenerale(std::uint8_t comando, std::int8_t si_address, st
 
 std::int16_t MandaComandoGenerale(std::uint8_t comando, std::int8_t si_dato, std::uint8_t value,
                                   std::int8_t due_byte, std::uint8_t byte_alto) {
+  std::uint8_t richiesta[3] = {comando};
+  int lunghezza = 1;
+  if (due_byte) richiesta[lunghezza++] = byte_alto;
+  if (si_dato) richiesta[lunghezza++] = value;
   num_timeout = 0;
   bool fatto = false;
   do {
-    ScartaRicevuti();
-    AzzeraCheckSum();
-    TrasmCar(comando);
-    if (due_byte) TrasmCar(byte_alto);
-    if (si_dato) TrasmCar(value);
-    TrasmCar(CheckSum());
-    if (AspettaCaratteri(2)) {
-      dos::delay(pausa_ms);
-      continue;
-    }
-    AzzeraCheckSum();
+    InviaRichiesta(richiesta, lunghezza);
+    if (!RispostaAccolta()) continue;
+    const std::uint8_t somma = CheckSum();  // 0x82, the first byte
     std::uint8_t ch;
-    ReciveCar(&ch);
-    if (ch == risposta_rifiuto) continue;
-    if (ch != risposta_ok) {
-      dos::delay(pausa_ms);
-      continue;
-    }
-    std::uint8_t somma = CheckSum();
     ReciveCar(&ch);
     fatto = ch == somma;
   } while (!fatto && num_timeout <= max_timeout && pressed != 1);
