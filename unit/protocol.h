@@ -35,7 +35,9 @@ enum Command : std::uint8_t {
 
 // Answer codes.
 inline constexpr std::uint8_t kAnswer = 0x82;   // first byte of an acknowledgement or a data answer
-inline constexpr std::uint8_t kRefusal = 0x7C;  // "|": the request was not taken
+// "|": the request was not taken. A refusal is a one-byte frame, so it goes out as 7C 7C (the
+// byte and its checksum); the tool waits for two bytes before it looks at the first.
+inline constexpr std::uint8_t kRefusal = 0x7C;
 
 // Eight-bit sum of a frame's bytes, the checksum that follows them.
 template <typename It>

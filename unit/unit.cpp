@@ -78,7 +78,7 @@ std::optional<std::vector<std::uint8_t>> Unit::answer(const std::vector<std::uin
   if (command == kProbe && !faults_.answers_probe()) return std::nullopt;
   Reply reply;
   if (faults_.refuse_request() || (command == kHardwareVersion && faults_.refuse_version()))
-    reply = Reply{{kRefusal}, false};
+    reply = Reply{{kRefusal, kRefusal}, false};
   else
     reply = carry_out(request);
   faults_.spoil(reply.bytes, reply.checksummed);
@@ -88,7 +88,7 @@ std::optional<std::vector<std::uint8_t>> Unit::answer(const std::vector<std::uin
 
 Unit::Reply Unit::carry_out(const std::vector<std::uint8_t>& request) {
   const Reply ack{{kAnswer, kAnswer}};
-  const Reply refusal{{kRefusal}, false};
+  const Reply refusal{{kRefusal, kRefusal}, false};
   switch (request[0]) {
     case kProbe:
       return Reply{{kAnswer}, false};
@@ -133,7 +133,7 @@ Unit::Reply Unit::carry_out(const std::vector<std::uint8_t>& request) {
 }
 
 Unit::Reply Unit::cell_write(const std::vector<std::uint8_t>& request) {
-  const Reply refusal{{kRefusal}, false};
+  const Reply refusal{{kRefusal, kRefusal}, false};
   if (!selected_) return refusal;
   bool high_byte_ok = request.size() == 3 || request[2] == 0;
   if (!high_byte_ok || !memory_.write_cell(*selected_, request[1])) return refusal;
@@ -146,7 +146,7 @@ Unit::Reply Unit::write_bracket(std::uint8_t value) {
   } else if (value == kBracketClose) {
     bracket_config_.reset();
   } else {
-    return Reply{{kRefusal}, false};
+    return Reply{{kRefusal, kRefusal}, false};
   }
   return Reply{{kAnswer, kAnswer}};
 }

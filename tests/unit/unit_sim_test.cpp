@@ -169,7 +169,7 @@ TEST(UnitSim, ServesADevice) {
   Bytes late = pc.collect(64, std::chrono::milliseconds(300));
   answer.insert(answer.end(), late.begin(), late.end());
   EXPECT_EQ(answer, Bytes(answer.size(), 0x82));
-  EXPECT_EQ(pc.ask({0x12, 0x12}, 1), (Bytes{0x7C}));
+  EXPECT_EQ(pc.ask({0x12, 0x12}, 2), (Bytes{0x7C, 0x7C}));
   EXPECT_EQ(pc.ask({0x12, 0x12}, 3), (Bytes{0x82, 0x07, 0x89}));
   EXPECT_EQ(sim.stop(), 0);
 }
