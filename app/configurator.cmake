@@ -1,9 +1,4 @@
 # The program runner and the configurator's two language builds.
-if(NOT TARGET pc_display OR NOT TARGET unit)
-  message(STATUS "app: the display or the simulated unit is not there yet; programs skipped")
-  return()
-endif()
-
 add_library(app_runner STATIC ${CMAKE_CURRENT_LIST_DIR}/runner.cpp)
 target_include_directories(app_runner PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(app_runner PUBLIC pc pc_display unit)

@@ -1,10 +1,4 @@
 # unit-sim: the simulated control unit on a host serial device or a pseudo-terminal.
-get_target_property(pc_sources pc SOURCES)
-list(FILTER pc_sources INCLUDE REGEX "host_tty\\.cpp$")
-if(NOT pc_sources)
-  message(STATUS "app: the host terminal functions are not in pc yet; unit-sim skipped")
-  return()
-endif()
 add_executable(unit-sim ${CMAKE_CURRENT_LIST_DIR}/unit_sim.cpp)
 target_link_libraries(unit-sim PRIVATE unit pc)
 target_compile_definitions(unit-sim PRIVATE ZEDRA_CLIENTE=${ZEDRA_CLIENTE})

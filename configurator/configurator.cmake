@@ -9,10 +9,6 @@
 #   ZEDRA_CLIENTE_UNIVERSALE  the universal code, accepted from any unit as well
 #   ZEDRA_GRUPPO_GRAFICO_A/B  the graphic customer group: for its members the time-out screen
 #                             is drawn in graphics, for any other code on the text screen
-if(NOT TARGET seriale)
-  message(STATUS "configurator: the serial driver target is not there yet; skipped")
-  return()
-endif()
 
 add_library(configurator_common STATIC
   ${CMAKE_CURRENT_LIST_DIR}/COMUNI/COMUNI.cpp
