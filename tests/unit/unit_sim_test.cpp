@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/unit_sim_process.h"
+
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -17,65 +19,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A live process of unit-sim with its standard output on a pipe.
-class UnitSim {
- public:
-  explicit UnitSim(std::vector<std::string> args) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    args.insert(args.begin(), UNIT_SIM);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, UNIT_SIM, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    out_ = out[0];
-  }
-  ~UnitSim() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-  // The first line of its standard output; empty when none comes within the limit.
-  std::string first_line(std::chrono::seconds limit) {
-    std::string line;
-    auto end = std::chrono::steady_clock::now() + limit;
-    char c;
-    while (std::chrono::steady_clock::now() < end) {
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      if (read(out_, &c, 1) != 1) break;
-      if (c == '\n') return line;
-      line += c;
-    }
-    return {};
-  }
-  // Stops it with SIGTERM; its exit status, or -1.
-  int stop() {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-};
+using UnitSim = test_support::UnitSimProcess;
 
 // The PC's end of the line: a terminal opened raw at 4800 8N1.
 class Client {
@@ -128,7 +76,7 @@ std::string contents(const std::string& path) {
 TEST(UnitSim, ServesAPseudoTerminal) {
   std::string dump = testing::TempDir() + "unit_sim_test.dump";
   std::string transcript = testing::TempDir() + "unit_sim_test.transcript";
-  UnitSim sim({"--pty", "customer=43", "--unit-dump=" + dump, "--transcript=" + transcript});
+  UnitSim sim(UNIT_SIM, {"--pty", "customer=43", "--unit-dump=" + dump, "--transcript=" + transcript});
   std::string path = sim.first_line(std::chrono::seconds(10));
   ASSERT_FALSE(path.empty());
   {
@@ -160,7 +108,7 @@ TEST(UnitSim, ServesADevice) {
   ASSERT_EQ(unlockpt(master), 0);
   std::string device = ptsname(master);
   Client pc(master);
-  UnitSim sim({"--device=" + device, "hw=7", "refuse-hw=1"});
+  UnitSim sim(UNIT_SIM, {"--device=" + device, "hw=7", "refuse-hw=1"});
   // The program is up once it answers a probe; probes sent before it had the device open may
   // be answered too, all at once.
   Bytes answer;
@@ -175,7 +123,7 @@ TEST(UnitSim, ServesADevice) {
 }
 
 TEST(UnitSim, RefusesABadSetting) {
-  UnitSim sim({"--pty", "hw=300"});
+  UnitSim sim(UNIT_SIM, {"--pty", "hw=300"});
   EXPECT_EQ(sim.first_line(std::chrono::seconds(10)), "");
   EXPECT_EQ(sim.stop(), 2);
 }
