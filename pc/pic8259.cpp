@@ -9,13 +9,19 @@ std::uint8_t Pic8259::in(std::uint16_t port) {
 
 void Pic8259::out(std::uint16_t port, std::uint8_t value) {
   if (port == kMaskPort) {
+    if (init_words_left_ > 0) {  // ICW2 to ICW4: the PC's base vector and mode are kept
+      --init_words_left_;
+      return;
+    }
     imr_ = value;
     return;
   }
-  if (value & 0x10) {  // ICW1: re-initialisation; the PC's base vector and mode are kept
+  if (value & 0x10) {  // ICW1: re-initialisation
     isr_ = 0;
     imr_ = 0;
     read_isr_ = false;
+    // ICW2 always follows; ICW3 unless single (bit 1); ICW4 when asked for (bit 0).
+    init_words_left_ = 1 + ((value & 0x02) ? 0 : 1) + ((value & 0x01) ? 1 : 0);
     return;
   }
   if ((value & 0x18) == 0x08) {  // OCW3

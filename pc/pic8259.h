@@ -41,6 +41,8 @@ class Pic8259 : public IoDevice {
   std::uint8_t imr_ = kBiosMask;
   std::uint8_t isr_ = 0;
   bool read_isr_ = false;  // OCW3 selects ISR instead of IRR for reads of port 0x20
+  // Initialisation words still expected on the mask port after an ICW1 (ICW2, ICW3, ICW4).
+  int init_words_left_ = 0;
 };
 
 }  // namespace pc

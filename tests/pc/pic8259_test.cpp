@@ -70,3 +70,26 @@ TEST(Pic8259, Ocw3SelectsInServiceOrRequestsForCommandPortReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// After ICW1 the mask port takes the initialisation words first; only the write after them
+// is a mask again.
+TEST(Pic8259, InitialisationWordsAreNotTakenForTheMask) {
+  struct Case {
+    std::uint8_t icw1;
+    int words;  // ICW2 to ICW4 that follow
+  } cases[] = {{0x11, 3}, {0x13, 2}, {0x10, 2}, {0x12, 1}};
+  for (const Case& c : cases) {
+    Pic8259 pic;
+    pic.out(Pic8259::kCommandPort, c.icw1);
+    for (int i = 0; i < c.words; ++i) pic.out(Pic8259::kMaskPort, 0x08);
+    EXPECT_EQ(pic.in(Pic8259::kMaskPort), 0x00) << std::hex << int(c.icw1);
+    pic.out(Pic8259::kMaskPort, 0xE7);
+    EXPECT_EQ(pic.in(Pic8259::kMaskPort), 0xE7) << std::hex << int(c.icw1);
+    pic.set_line(3, true);
+    EXPECT_EQ(pending_vector(pic), 0x0B) << "the base vector stays 0x08";
+  }
+}
+
+}  // namespace
