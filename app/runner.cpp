@@ -78,10 +78,8 @@ int run(const Program& program, int argc, char** argv) {
   const pc::MachineOptions& o = *options;
   pc::Machine machine(o.simulated_time() ? pc::TimeBase::simulated : pc::TimeBase::real);
 
-  // Drives: C is the host's root unless given; the installer's diskette is its own folder.
+  // Drives: C is the host's root unless given.
   std::vector<std::pair<char, std::string>> drives{{'C', "/"}};
-  if (program.program_folder_is_a)
-    drives.emplace_back('A', fs::absolute(fs::path(argv[0])).parent_path().string());
   for (const auto& d : o.drives) {
     std::erase_if(drives, [&](const auto& e) { return e.first == d.first; });
     drives.push_back(d);

@@ -14,8 +14,6 @@ struct Program {
   std::string title;          // of the window
   std::function<int()> main;  // the program's own main, run on the machine
   std::uint8_t unit_customer; // the customer code the simulated unit identifies with by default
-  // The folder that holds the program is drive A (the installer's diskette).
-  bool program_folder_is_a = false;
 };
 
 // Returns the exit status: the program's own exit code, or 124/125 for a script, 2 for bad
