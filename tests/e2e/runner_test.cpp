@@ -1,0 +1,91 @@
+// The machine options of the programs, end to end: what a bad option does, the unit dump, the
+// script's unit command, --help.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "esecuzione.h"
+
+namespace {
+
+using e2e::Esecuzione;
+
+struct BadOptions {
+  const char* name;
+  std::vector<std::string> options;
+  int status;
+  const char* says;
+};
+
+class Refused : public testing::TestWithParam<BadOptions> {};
+
+// Nothing runs: the status says why, and so does a line on standard error.
+TEST_P(Refused, WithAStatusAndAReason) {
+  Esecuzione e;
+  std::vector<std::string> options = GetParam().options;
+  options.push_back("--drive=C=" + e.disco_c());
+  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, options, "idle\nkey q\n"), GetParam().status);
+  EXPECT_NE(e.file("stderr.txt").find(GetParam().says), std::string::npos) << e.file("stderr.txt");
+  EXPECT_EQ(e.file("transcript.txt"), "") << "the program must not have run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Refused,
+    testing::Values(
+        BadOptions{"unknown_option", {"--colour=red"}, 2, "unknown option --colour=red"},
+        BadOptions{"bad_unit_setting", {"--com1=sim", "--unit=hw=300"}, 2, "--unit=hw=300"},
+        BadOptions{"unit_setting_without_unit", {"--com1=none", "--unit=hw=3"}, 2, "--unit needs"},
+        BadOptions{"host_device_in_simulated_time", {"--com1=/dev/ttyUSB0"}, 2, "needs real time"},
+        BadOptions{"host_device_missing", {"--realtime", "--com1=/no/such/tty"}, 2, "--com1: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Script, MalformedScriptNamesItsLine) {
+  Esecuzione e;
+  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\nkey Bogus\n"), 125);
+  EXPECT_NE(e.file("stderr.txt").find("line 2: unknown key Bogus"), std::string::npos) << e.file("stderr.txt");
+}
+
+TEST(Script, RunningOutAtTheMenuGives124) {
+  Esecuzione e;
+  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\n"), 124);
+}
+
+// The unit's memory at the end, with a cell set from the command line and one from the script.
+TEST(UnitDump, HoldsTheSettingsGiven) {
+  Esecuzione e;
+  ASSERT_EQ(e.esegui(CONFIGURATOR_EN,
+                     {"--com1=sim", "--unit=cell:80=03", "--unit-dump=" + e.percorso("dump.txt"),
+                      "--drive=C=" + e.disco_c()},
+                     "idle\nunit addr:A6=20\nkey q\n"),
+            0);
+  const std::string dump = e.file("dump.txt");
+  EXPECT_NE(dump.find("cell 80 03\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("addr A6 20\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("cell 41 "), std::string::npos) << "the diagnosis cells list both bytes";
+}
+
+// A unit that falls silent from the script on: the disconnection at "q" goes unanswered 20
+// times, and the program still ends.
+TEST(Script, UnitCommandChangesTheUnitFromNowOn) {
+  Esecuzione e;
+  ASSERT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\nunit silent=1\nkey q\n"), 0);
+  int requests = 0, answers = 0;
+  for (const std::string& line : e.trascrizione()) {
+    requests += line == "COM1 TX 09 09";
+    answers += line.rfind("COM1 RX", 0) == 0;
+  }
+  EXPECT_EQ(requests, 20);
+  EXPECT_EQ(answers, 3) << "the probe, the identification and the version only";
+}
+
+TEST(Help, ListsTheOptionsAndRunsNothing) {
+  Esecuzione e;
+  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--help"}, ""), 0);
+  const std::string help = e.file("stdout.txt");
+  EXPECT_NE(help.find("--com1=WHAT"), std::string::npos) << help;
+  EXPECT_NE(help.find("--unit-dump=FILE"), std::string::npos);
+  EXPECT_EQ(e.file("transcript.txt"), "");
+}
+
+}  // namespace
