@@ -20,17 +20,22 @@ void HostSerialLine::attach(LinePort& port, Clock& clock, EventQueue& events) {
   configure();
 }
 
+void HostSerialLine::apply_format() {
+  std::string error;
+  if (!tty::apply_format(fd_, format_, &error) || !tty::mark_line_errors(fd_, &error))
+    last_error_ = path_ + ": " + error;
+}
+
 void HostSerialLine::configure() {
   std::string error;
-  if (!tty::apply_format(fd_, format_, &error)) last_error_ = path_ + ": " + error;
+  apply_format();
   if (tty::set_modem_lines(fd_, dtr_, rts_, &error) == tty::Outcome::failed) last_error_ = path_ + ": " + error;
   if (tty::request_low_latency(fd_, path_, &error) == tty::Outcome::failed) last_error_ = error;
 }
 
 void HostSerialLine::format_changed(const LineFormat& format) {
   format_ = format;
-  std::string error;
-  if (connected() && !tty::apply_format(fd_, format_, &error)) last_error_ = path_ + ": " + error;
+  if (connected()) apply_format();
 }
 
 void HostSerialLine::modem_changed(bool dtr, bool rts) {
@@ -62,7 +67,8 @@ void HostSerialLine::receive_available() {
   tty::Transfer t;
   do {
     t = tty::read_available(fd_, buffer.data(), buffer.size());
-    for (std::size_t i = 0; i < t.bytes; ++i) port_->receive(buffer[i]);
+    for (std::size_t i = 0; i < t.bytes; ++i)
+      if (auto b = marks_.feed(buffer[i])) port_->receive(b->value, b->error);
     if (t.gone) {
       lose_device("the device has gone");
       return;
@@ -76,6 +82,7 @@ void HostSerialLine::lose_device(const std::string& why) {
   tty::close_device(fd_);
   fd_ = -1;
   unsent_.clear();
+  marks_.reset();
   last_attempt_ = clock_ ? clock_->now() : Micros(0);
 }
 

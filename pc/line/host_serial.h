@@ -12,6 +12,9 @@
 // line queue and still arrive one byte time apart, so the 8250 overruns exactly when its driver
 // leaves a received byte unread for longer than a byte time, as on a real PC.
 //
+// Line errors: the device marks bytes that arrived with a framing or parity error, and breaks
+// (error_marks.h); they reach the 8250 as bytes with a framing error, as on the PC's own port.
+//
 // Sending: each byte is written when it completes on the virtual line; what the device cannot
 // take at once goes first at the next pump point.
 //
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "pc/line.h"
+#include "pc/line/error_marks.h"
 
 namespace pc {
 
@@ -56,6 +60,7 @@ class HostSerialLine : public LineBackend {
   const std::string& last_error() const { return last_error_; }
 
  private:
+  void apply_format();
   void configure();
   void flush();
   void receive_available();
@@ -69,6 +74,7 @@ class HostSerialLine : public LineBackend {
   LineFormat format_{};
   bool dtr_ = false, rts_ = false;
   std::vector<std::uint8_t> unsent_;
+  tty::ErrorMarkDecoder marks_;
   Micros last_attempt_{0};
   int reopened_ = 0;
   std::string last_error_;

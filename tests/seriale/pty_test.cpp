@@ -23,6 +23,10 @@ namespace fs = std::filesystem;
 
 const Bytes kVersionRequest{0x12, 0x12};
 const Bytes kVersionAnswer{0x82, 0x05, 0x87};
+// A read whose answer holds the byte FF, which the host marks as FF FF on a line that reports
+// its errors.
+const Bytes kReadRequest{0x07, 0xA6, 0xAD};
+const Bytes kReadAnswer{0x82, 0xFF, 0x81};
 
 bool EndsWith(const Bytes& b, const Bytes& tail) {
   return b.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), b.rbegin());
@@ -84,6 +88,9 @@ class CentralinaPty {
       } else if (EndsWith(frame, kVersionRequest)) {
         answer(kVersionAnswer);
         frame.clear();
+      } else if (EndsWith(frame, kReadRequest)) {
+        answer(kReadAnswer);
+        frame.clear();
       }
     }
   }
@@ -96,11 +103,11 @@ class CentralinaPty {
   Bytes received_;
 };
 
-// The hardware-version request through the driver; the answer bytes, or fewer when the unit
-// did not answer within a second.
-Bytes ChiediVersione() {
+// A request through the driver; the answer bytes, or fewer when the unit did not answer within
+// a second.
+Bytes Chiedi(const Bytes& request) {
   zedra::ResBufR();
-  for (std::uint8_t b : kVersionRequest) zedra::TrasmCar(b);
+  for (std::uint8_t b : request) zedra::TrasmCar(b);
   AspettaRicevuti(3);
   Bytes got;
   std::uint8_t ch = 0;
@@ -134,7 +141,7 @@ TEST_F(PtyTest, ProbeAndExchangeCrossARealTty) {
   Bytes answer;
   run(m, [&] {
     ASSERT_EQ(AvvioDelTool(), 0);
-    answer = ChiediVersione();
+    answer = Chiedi(kVersionRequest);
   });
   EXPECT_EQ(zedra::porta, 0);
   EXPECT_EQ(answer, kVersionAnswer);
@@ -142,6 +149,25 @@ TEST_F(PtyTest, ProbeAndExchangeCrossARealTty) {
   termios t = unit.slave_settings();
   EXPECT_EQ(::cfgetospeed(&t), B4800);
   EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));
+}
+
+// The line reports errors (a framing error reaches the 8250 as one); a real FF byte still
+// arrives once.
+TEST_F(PtyTest, AnFFByteInAnAnswerArrivesOnce) {
+  CentralinaPty unit;
+  std::string error;
+  auto line = pc::open_host_serial(unit.slave_path(), &error);
+  ASSERT_TRUE(line) << error;
+  pc::Machine m(pc::TimeBase::real);
+  m.attach_line(0, std::move(line));
+  Bytes answer;
+  run(m, [&] {
+    ASSERT_EQ(AvvioDelTool(), 0);
+    answer = Chiedi(kReadRequest);
+  });
+  EXPECT_EQ(answer, kReadAnswer);
+  EXPECT_EQ(zedra::errore_ricezione, 0);
+  EXPECT_TRUE(unit.slave_settings().c_iflag & PARMRK);
 }
 
 // A symbolic link stands for the device path of an adapter: the first pseudo-terminal hangs up
@@ -165,7 +191,7 @@ TEST_F(PtyTest, LineOpensTheSamePathAgainAfterTheDeviceWentAway) {
   bool lost = false;
   run(m, [&] {
     ASSERT_EQ(AvvioDelTool(), 0);
-    before = ChiediVersione();
+    before = Chiedi(kVersionRequest);
 
     first->close();
     for (int i = 0; i < 100 && line.connected(); ++i) dos::delay(10);
@@ -176,7 +202,7 @@ TEST_F(PtyTest, LineOpensTheSamePathAgainAfterTheDeviceWentAway) {
     fs::create_symlink(second->slave_path(), fresh);
     fs::rename(fresh, link);
     for (int i = 0; i < 200 && !line.connected(); ++i) dos::delay(10);
-    after = ChiediVersione();
+    after = Chiedi(kVersionRequest);
   });
 
   EXPECT_EQ(before, kVersionAnswer);
