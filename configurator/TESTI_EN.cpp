@@ -16,6 +16,18 @@ const char txt_menu_diagnosi[] = "DIAGNOSIS MENU";
 const char txt_menu_gestione_file[] = "FILE MANAGEMENT";
 const char txt_uscita[] = " Q. QUIT";
 
+const char txt_premere_esc[] = "Press <ESC> to quit";
+
+const char txt_diagnosi_sonda[] = "SENSOR NOT WORKING";
+const char txt_diagnosi_ricco[] = "TOO LONG ON RICH MIXTURE";
+const char txt_diagnosi_magro[] = "TOO LONG ON LEAN MIXTURE";
+const char txt_diagnosi_cancellazione[] = "DIAGNOSIS DELETION";
+const char txt_diagnosi_disabilitato[] = "DISABLED";
+const char txt_diagnosi_errore[] = "ERROR";
+const char txt_diagnosi_colonna_voci[] = "DIAGNOSIS TIME";
+const char txt_diagnosi_colonna_stati[] = "DIAGNOSIS";
+const char txt_diagnosi_esegui[] = "RUN DELETION";
+
 const char txt_memoria_insufficiente[] = "Error: Insufficient Memory";
 
 }  // namespace zedra

@@ -16,6 +16,18 @@ const char txt_menu_diagnosi[] = "MENU DI DIAGNOSI";
 const char txt_menu_gestione_file[] = "GESTIONE FILE";
 const char txt_uscita[] = " Q. USCITA";
 
+const char txt_premere_esc[] = "Premere <ESC> per uscire";
+
+const char txt_diagnosi_sonda[] = "SONDA NON FUNZIONANTE";
+const char txt_diagnosi_ricco[] = "TROPPO TEMPO IN RICCO";
+const char txt_diagnosi_magro[] = "TROPPO TEMPO IN MAGRO";
+const char txt_diagnosi_cancellazione[] = "CANCELLAZIONE DIAGNOSI";
+const char txt_diagnosi_disabilitato[] = "DISABILITATO";
+const char txt_diagnosi_errore[] = "ERRORE";
+const char txt_diagnosi_colonna_voci[] = "TIPO DI DIAGNOSI";
+const char txt_diagnosi_colonna_stati[] = "DIAGNOSI";
+const char txt_diagnosi_esegui[] = "ESEGUI CANCELLAZIONE";
+
 const char txt_memoria_insufficiente[] = "Errore: Memoria Insufficiente";
 
 }  // namespace zedra

@@ -20,6 +20,20 @@ extern const char txt_menu_diagnosi[];
 extern const char txt_menu_gestione_file[];
 extern const char txt_uscita[];
 
+// Shared by the screens: the hint under a screen that ESC leaves.
+extern const char txt_premere_esc[];
+
+// Diagnosis menu (DIAGNOSI).
+extern const char txt_diagnosi_sonda[];          // item 0: the sensor watch
+extern const char txt_diagnosi_ricco[];          // item 1: the rich-mixture watch
+extern const char txt_diagnosi_magro[];          // item 2: the lean-mixture watch
+extern const char txt_diagnosi_cancellazione[];  // item 3, and the title of the clearing window
+extern const char txt_diagnosi_disabilitato[];   // state of a watch that is off
+extern const char txt_diagnosi_errore[];         // state of the sensor watch with a fault recorded
+extern const char txt_diagnosi_colonna_voci[];   // column heading over the items
+extern const char txt_diagnosi_colonna_stati[];  // column heading over the states
+extern const char txt_diagnosi_esegui[];         // the confirmation bar of the clearing window
+
 // Saved screens (SHARE): the heap cannot hold a copy of the screen.
 extern const char txt_memoria_insufficiente[];
 
