@@ -18,6 +18,16 @@ const char txt_uscita[] = " Q. QUIT";
 
 const char txt_premere_esc[] = "Press <ESC> to quit";
 
+const char txt_campo_lambda[] = "LAMBDA ............ = ";
+const char txt_campo_tps[] = "TPS ............... = ";
+const char txt_campo_minimo_tps[] = "MINIMUM TPS ....... = ";
+const char txt_campo_giri[] = "RPM ............... = ";
+const char txt_campo_riferimento_giri[] = "RPM REFERENCE ..... = ";
+const char txt_campo_posizione_attuatore[] = "ACTUATOR POSITION . = ";
+const char txt_campo_posizione_default[] = "DEFAULT POSITION .. = ";
+const char txt_posizione_motore[] = "MOTOR POSITION";
+const char txt_errore_time_out[] = "TIME_OUT ERROR";
+
 const char txt_diagnosi_sonda[] = "SENSOR NOT WORKING";
 const char txt_diagnosi_ricco[] = "TOO LONG ON RICH MIXTURE";
 const char txt_diagnosi_magro[] = "TOO LONG ON LEAN MIXTURE";

@@ -18,6 +18,16 @@ const char txt_uscita[] = " Q. USCITA";
 
 const char txt_premere_esc[] = "Premere <ESC> per uscire";
 
+const char txt_campo_lambda[] = "LAMBDA ............ = ";
+const char txt_campo_tps[] = "TPS ............... = ";
+const char txt_campo_minimo_tps[] = "MINIMO TPS ........ = ";
+const char txt_campo_giri[] = "GIRI .............. = ";
+const char txt_campo_riferimento_giri[] = "RIFERIMENTO GIRI .. = ";
+const char txt_campo_posizione_attuatore[] = "POSIZIONE ATTUATORE = ";
+const char txt_campo_posizione_default[] = "POSIZIONE DEFAULT   = ";
+const char txt_posizione_motore[] = "POSIZIONE MOTORE";
+const char txt_errore_time_out[] = "ERRORE DI TIME_OUT";
+
 const char txt_diagnosi_sonda[] = "SONDA NON FUNZIONANTE";
 const char txt_diagnosi_ricco[] = "TROPPO TEMPO IN RICCO";
 const char txt_diagnosi_magro[] = "TROPPO TEMPO IN MAGRO";

@@ -23,6 +23,18 @@ extern const char txt_uscita[];
 // Shared by the screens: the hint under a screen that ESC leaves.
 extern const char txt_premere_esc[];
 
+// Parameter display (VIEWPAR): the field labels, 22 characters each, the caption over the
+// actuator column and the message when the unit stops answering the threshold reads.
+extern const char txt_campo_lambda[];
+extern const char txt_campo_tps[];
+extern const char txt_campo_minimo_tps[];
+extern const char txt_campo_giri[];
+extern const char txt_campo_riferimento_giri[];
+extern const char txt_campo_posizione_attuatore[];
+extern const char txt_campo_posizione_default[];
+extern const char txt_posizione_motore[];
+extern const char txt_errore_time_out[];
+
 // Diagnosis menu (DIAGNOSI).
 extern const char txt_diagnosi_sonda[];          // item 0: the sensor watch
 extern const char txt_diagnosi_ricco[];          // item 1: the rich-mixture watch

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoTasti{"several_beeps", {{'a', ' '}, {'Q'}}, {true}, {4 * 97 + 10, 4 * 32 + 10}},
                     CasoTasti{"extended_key_two_beeps", {{0, 72}, {'q'}}, {true}, {10, 298}},
                     CasoTasti{"scan_code_acts_as_Q", {{0, 81}}, {}, {10}},
-                    CasoTasti{"key_1", {{'1'}, {kEsc}, {'q'}}, {false, true}, {}},
+                    CasoTasti{"key_1_with_a_key_behind", {{'1', kEsc}, {'q'}}, {true}, {4 * kEsc + 10}},
                     CasoTasti{"key_2", {{'2'}, {kEsc}, {'q'}}, {false, true}, {}},
                     CasoTasti{"key_3", {{'3'}, {kEsc}, {'q'}}, {false, true}, {}},
                     CasoTasti{"key_4", {{'4'}, {kEsc}, {'q'}}, {false, true}, {}}),

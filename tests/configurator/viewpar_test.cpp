@@ -1,0 +1,356 @@
+// The parameter display against the simulated unit (fixed live blocks) and the scripted unit:
+// the reads on entry, the fields and gauges a block draws, what a change of the block redraws,
+// keys, and a unit that stops answering.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "COMUNI/HEADERS/COMUNI.h"
+#include "LIBRARY/VIEWPAR.h"
+#include "banco.h"
+#include "linea.h"
+#include "pc/bgi/graphics.h"
+#include "pc/dos.h"
+
+namespace prova {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint8_t kEsc = 27;
+constexpr int kRighe[7] = {70, 100, 130, 160, 190, 220, 250};  // fields 0, 2, 3, 5, 6, 7, 8
+
+int RigaAttuatore(int v) { return 283 - 2 * v / 3; }
+// A pixel inside TPS bar i, away from its outline.
+std::pair<int, int> DentroBarra(int i) { return {347 + 10 * i, 439}; }
+
+// A run of the display on the simulated unit: `dopo` actions at machine times (ms), each
+// getting the screen of that moment.
+struct Momento {
+  int ms;
+  std::function<void(Banco&)> azione;
+};
+
+class Visualizzazione {
+ public:
+  explicit Visualizzazione(const std::vector<std::string>& impostazioni) : banco(0, Peer::simulata) {
+    for (const std::string& i : impostazioni) {
+      EXPECT_FALSE(banco.unita().apply(i).has_value()) << i;
+    }
+  }
+  // At `ms` of machine time: keep the screen, apply the unit settings, press the keys.
+  void a(int ms, std::vector<std::string> unita, Byte tasti) {
+    banco.macchina().events().schedule(pc::Micros(ms * 1000), [this, unita, tasti] {
+      schermi.push_back(banco.macchina().video().graphics);
+      for (const std::string& u : unita) {
+        EXPECT_FALSE(banco.unita().apply(u).has_value()) << u;
+      }
+      for (std::uint8_t t : tasti) banco.macchina().keyboard().press(t);
+    });
+  }
+  void esegui() {
+    std::size_t dopo_sonda = 0;
+    EXPECT_EQ(banco.esegui([&] {
+      ApriLinea();
+      AvviaGrafica();
+      bgi::setbkcolor(bgi::BLUE);
+      dopo_sonda = banco.registro().inviati(1).size();
+      zedra::VisualizzazioneParametri();
+      tasto_rimasto = dos::kbhit();
+      return 0;
+    }),
+              0);
+    const Byte tutti = banco.registro().inviati(1);
+    inviati.assign(tutti.begin() + static_cast<long>(dopo_sonda), tutti.end());
+  }
+
+  Banco banco;
+  std::vector<pc::Framebuffer> schermi;
+  Byte inviati;
+  int tasto_rimasto = -1;
+};
+
+// The yellow value of field row y as the 8x8 font writes `testo` at (208, y).
+bool Campo(const pc::Framebuffer& s, int y, const std::string& testo) {
+  const Punti visti = PuntiDiColore(s, bgi::YELLOW, 208, y, 246 + 16, y + 8);
+  const Punti attesi = PuntiDiColore(
+      TestoDisegnato(testo.c_str(), 208, y, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT, bgi::TOP_TEXT), bgi::WHITE, 208, y,
+      246 + 16, y + 8);
+  return visti == attesi;
+}
+
+// Entry: three cell reads, three address reads, the status address, then the offset and the
+// three thresholds (kept in bar units), then the live-data requests.
+struct CasoEntrata {
+  const char* nome;
+  std::vector<std::string> unita;
+  std::uint8_t soglie[4];
+};
+
+class EntrataParametri : public testing::TestWithParam<CasoEntrata> {};
+
+TEST_P(EntrataParametri, ReadsTheConfigurationAndThresholdsInOrder) {
+  const CasoEntrata& c = GetParam();
+  std::vector<std::string> unita = c.unita;
+  unita.push_back("live=0,0,0,0,1,255,255,0,0");  // zone 1: no threshold learning
+  Visualizzazione v(unita);
+  v.a(1000, {}, {kEsc});
+  v.esegui();
+  const Byte entrata{6, 0x80, 0x86, 4, 4, 6, 0x87, 0x8D, 4, 4, 6, 0x85, 0x8B, 4, 4, 7, 0xCD, 0xD4, 7, 0xCC, 0xD3,
+                     7, 0xBD, 0xC4, 7, 0x7A, 0x81, 7, 0xBE, 0xC5, 7, 0xBF, 0xC6, 7, 0xC0, 0xC7, 7, 0xC1, 0xC8};
+  ASSERT_GT(v.inviati.size(), entrata.size());
+  EXPECT_EQ(Byte(v.inviati.begin(), v.inviati.begin() + static_cast<long>(entrata.size())), entrata);
+  const Byte vivi(v.inviati.begin() + static_cast<long>(entrata.size()), v.inviati.end());
+  EXPECT_GT(vivi.size(), 2u);
+  for (std::size_t i = 0; i < vivi.size(); ++i) EXPECT_EQ(vivi[i], 0x0B) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(zedra::buffer_dati[12 + i], c.soglie[i]) << "threshold " << i;
+  EXPECT_EQ(v.tasto_rimasto, 0);  // ESC was read
+}
+
+// Factory: offset 10 raw; thresholds 36, 100, 180 are 3, 9 and 17 bars. With the single-point
+// TPS the grey threshold is the offset at 0xBD (20: 1 bar), and the others count from it.
+INSTANTIATE_TEST_SUITE_P(Tipi, EntrataParametri,
+                         testing::Values(CasoEntrata{"linear", {}, {10, 3, 9, 17}},
+                                         CasoEntrata{"mono", {"cell:85=04"}, {10, 1, 11, 19}}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// The seven fields for one block: volts to two significant digits, speeds rounded to the
+// hundred, positions as they are; the lambda type 3 or 4 prints 255 - count, TPS types 1 and 3
+// the complemented minimum.
+struct CasoCampi {
+  const char* nome;
+  std::vector<std::string> unita;
+  std::string campi[7];
+};
+
+class CampiParametri : public testing::TestWithParam<CasoCampi> {};
+
+TEST_P(CampiParametri, ShowTheBlockConverted) {
+  const CasoCampi& c = GetParam();
+  Visualizzazione v(c.unita);
+  v.a(1000, {}, {kEsc});
+  v.esegui();
+  ASSERT_EQ(v.schermi.size(), 1u);
+  for (int f = 0; f < 7; ++f) EXPECT_TRUE(Campo(v.schermi[0], kRighe[f], c.campi[f])) << "field row " << kRighe[f];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocchi, CampiParametri,
+    testing::Values(CasoCampi{"plain", {"live=128,0,128,51,1,100,58,0,255"}, {"2.5", "2.5", "1", "1200", "2000", "0", "255"}},
+                    CasoCampi{"lambda_type_3_tps_type_1",
+                              {"cell:87=03", "cell:85=01", "live=51,0,128,51,1,255,4,77,3"},
+                              {"4", "2.5", "4", "0", "29300", "77", "3"}},
+                    CasoCampi{"lambda_type_4", {"cell:87=04", "live=0,0,0,0,1,0,0,0,0"},
+                              {"5", "0", "0", "29300", "29300", "0", "0"}},
+                    CasoCampi{"eight_cylinders", {"cell:80=03", "live=0,0,255,0,1,100,50,128,9"},
+                              {"0", "5", "0", "600", "1200", "128", "9"}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The gauges for one block: the needle's tip, the lit lamp, the lit TPS bars and their
+// colours, the actuator split line, the limit marks and (only with the unit's default flag)
+// the default mark.
+struct CasoQuadranti {
+  const char* nome;
+  std::vector<std::string> unita;
+  std::pair<int, int> punta;  // needle tip
+  int lampada, colore_lampada;
+  std::vector<int> barre;  // colours of bars 0..24 (inside)
+  int attuatore;
+  bool marca_default;
+};
+
+std::vector<int> Barre(std::initializer_list<std::pair<int, int>> tratti) {
+  std::vector<int> b;
+  for (const auto& [n, colore] : tratti) b.insert(b.end(), static_cast<std::size_t>(n), colore);
+  return b;
+}
+
+class QuadrantiParametri : public testing::TestWithParam<CasoQuadranti> {};
+
+TEST_P(QuadrantiParametri, DrawTheBlock) {
+  const CasoQuadranti& c = GetParam();
+  Visualizzazione v(c.unita);
+  v.a(1000, {}, {kEsc});
+  v.esegui();
+  ASSERT_EQ(v.schermi.size(), 1u);
+  const pc::Framebuffer& s = v.schermi[0];
+  EXPECT_EQ(s.get(c.punta.first, c.punta.second), bgi::RED);
+  EXPECT_EQ(s.get(150, 377), bgi::RED);  // the hub
+  for (int k = 0; k < 10; ++k)
+    EXPECT_EQ(s.get(560, 276 - 20 * k), k == c.lampada ? c.colore_lampada : bgi::BLUE) << "lamp " << k;
+  ASSERT_EQ(c.barre.size(), 25u);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(s.get(DentroBarra(i).first, DentroBarra(i).second), c.barre[i]) << "bar " << i;
+  const int y = RigaAttuatore(c.attuatore);
+  for (int x = 402; x <= 422; ++x) EXPECT_EQ(s.get(x, y), bgi::WHITE) << x;
+  if (y < 282) {
+    EXPECT_EQ(s.get(412, y + 1), bgi::LIGHTBLUE);
+    EXPECT_EQ(s.get(412, 283), bgi::LIGHTBLUE);
+  }
+  if (y > 88) {
+    // The interleave pattern: half the row just above the line light red, none light blue.
+    const std::size_t rossi = PuntiDiColore(s, bgi::LIGHTRED, 403, y - 1, 421, y - 1).size();
+    EXPECT_TRUE(rossi == 9u || rossi == 10u) << rossi;
+    EXPECT_TRUE(PuntiDiColore(s, bgi::LIGHTBLUE, 403, y - 1, 421, y - 1).empty());
+  }
+  // Factory limits 200 and 40.
+  for (int lim : {200, 40}) {
+    EXPECT_EQ(s.get(394, RigaAttuatore(lim)), bgi::YELLOW) << lim;
+    EXPECT_EQ(s.get(430, RigaAttuatore(lim)), bgi::YELLOW) << lim;
+  }
+  EXPECT_EQ(s.get(394, RigaAttuatore(72)) == bgi::LIGHTRED, c.marca_default);
+  EXPECT_EQ(s.get(430, RigaAttuatore(72)) == bgi::LIGHTRED, c.marca_default);
+}
+
+constexpr int G = bgi::LIGHTGRAY, V = bgi::GREEN, Y = bgi::YELLOW, R = bgi::RED, B = bgi::BLUE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocchi, QuadrantiParametri,
+    testing::Values(
+        // 0 rpm at the lower left; lamp 6 of 0.64 V; TPS 2.5 V: bars 1-12 lit in the threshold
+        // colours (grey to 3, green to 9, yellow below 17), the top one in the green of zone 1.
+        CasoQuadranti{"factory_thresholds",
+                      {"live=33,2,128,0,1,255,0,0,72"},
+                      {129, 399}, 6, R,
+                      Barre({{1, B}, {3, G}, {6, V}, {2, Y}, {1, V}, {12, B}}),
+                      0, false},
+        // 1000 rpm at the left, the top lamp for lamp index 10 (1.02 V), zone 3 turns the top bar red,
+        // the default mark with the unit's flag.
+        CasoQuadranti{"default_flag_zone_3",
+                      {"addr:7A=08", "live=52,1,64,0,3,120,0,255,72"},
+                      {120, 377}, 9, Y,
+                      Barre({{1, B}, {3, G}, {2, V}, {1, R}, {18, B}}),
+                      255, true},
+        // 6000 rpm and above at the lower right; lambda type 5 lights lamp 0 below 0.8 V;
+        // the switch TPS: every lit bar one colour (yellow from half scale), but the top one red
+        // in zone 3.
+        CasoQuadranti{"switch_tps_lambda_type_5",
+                      {"cell:87=05", "cell:85=02", "live=40,0,200,0,3,4,0,128,72"},
+                      {172, 399}, 0, V,
+                      Barre({{1, B}, {18, Y}, {1, R}, {5, B}}),
+                      128, false},
+        // The TPS adapter: all 25 bars in the zone colour.
+        CasoQuadranti{"tps_adapter", {"cell:85=05", "live=0,0,0,0,2,39,0,10,72"}, {150, 348}, 0, V,
+                      Barre({{25, Y}}), 10, false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// A change of the block redraws what moved: a falling TPS graph darkens the bars above the
+// new top, the old lamp and needle go, the actuator line moves and the old default mark is
+// erased.
+TEST(CambioParametri, RedrawsWhatMoved) {
+  Visualizzazione v({"addr:7A=08", "live=33,2,128,0,1,255,0,0,72"});
+  v.a(1000, {"live=200,2,40,0,1,39,0,150,150"}, {});
+  v.a(2000, {}, {kEsc});
+  v.esegui();
+  ASSERT_EQ(v.schermi.size(), 2u);
+  const pc::Framebuffer& s = v.schermi[1];
+  for (int i = 4; i <= 12; ++i) {
+    EXPECT_EQ(s.get(DentroBarra(i).first, DentroBarra(i).second), bgi::BLUE) << "bar " << i;
+    EXPECT_EQ(s.get(345 + 10 * i, 440), bgi::LIGHTBLUE) << "outline of bar " << i;
+  }
+  EXPECT_EQ(s.get(DentroBarra(3).first, DentroBarra(3).second), bgi::LIGHTGRAY);
+  EXPECT_EQ(s.get(560, 276 - 20 * 6), bgi::BLUE);  // 0.64 V went
+  EXPECT_EQ(s.get(560, 276 - 20 * 9), bgi::RED);  // 3.9 V: past the top; the colour code did not change
+  EXPECT_NE(s.get(129, 399), bgi::RED);  // the needle left 0 rpm
+  EXPECT_EQ(s.get(150, 348), bgi::RED);  // 3000 rpm
+  for (int x = 402; x <= 422; ++x) EXPECT_EQ(s.get(x, RigaAttuatore(150)), bgi::WHITE) << x;
+  for (int x = 403; x <= 421; ++x) EXPECT_NE(s.get(x, RigaAttuatore(0)), bgi::WHITE) << x;
+  EXPECT_EQ(s.get(394, RigaAttuatore(150)), bgi::LIGHTRED);
+  EXPECT_EQ(s.get(394, RigaAttuatore(72)), bgi::BLUE);
+  EXPECT_TRUE(Campo(s, 70, "3.9"));
+  EXPECT_TRUE(Campo(s, 250, "150"));
+}
+
+// Keys in the live loop: any key but ESC is read and ignored (an extended key's two codes
+// too); ESC returns.
+TEST(TastiParametri, OnlyEscLeaves) {
+  Visualizzazione v({"live=33,2,128,0,1,255,0,0,72"});
+  v.a(1000, {}, {'x', 0, 72});
+  v.a(2000, {}, {kEsc});
+  v.esegui();
+  ASSERT_EQ(v.schermi.size(), 2u);
+  EXPECT_TRUE(Campo(v.schermi[1], 70, "0.64"));  // still on the display after the other keys
+  EXPECT_EQ(v.tasto_rimasto, 0);                 // every code was read
+}
+
+// A unit that answers nothing after the probe: the time-out screen once per entry exchange
+// (three selections, three cell reads, four address reads), then the link-failure message,
+// then the display returns.
+TEST(UnitaMutaParametri, TimeOutScreensThenTheLinkFailureMessage) {
+  Banco banco(0, Peer::simulata);
+  ASSERT_FALSE(banco.unita().apply("mute-after=1").has_value());
+  std::vector<pc::Framebuffer> schermi;
+  for (int i = 0; i < 11; ++i)
+    banco.alla_prossima_attesa([&] {
+      schermi.push_back(banco.macchina().video().graphics);
+      banco.macchina().keyboard().press('k');
+    });
+  bool tornato = false;
+  EXPECT_EQ(banco.esegui([&] {
+    ApriLinea();
+    AvviaGrafica();
+    bgi::setbkcolor(bgi::BLUE);
+    zedra::VisualizzazioneParametri();
+    tornato = true;
+    return 0;
+  }),
+            0);
+  EXPECT_TRUE(tornato);
+  ASSERT_EQ(schermi.size(), 11u);
+  for (const pc::Framebuffer& s : schermi) {
+    EXPECT_EQ(s.get(138, 215), bgi::RED);
+    EXPECT_EQ(s.get(502, 294), bgi::RED);
+  }
+  const Punti rossi = PuntiDiColore(schermi.back(), bgi::RED, 139, 216, 501, 293);
+  const Punti attesi = PuntiDiColore(
+      TestoDisegnato("TIME_OUT ERROR", 319, 239, bgi::TRIPLEX_FONT, 0, bgi::CENTER_TEXT, bgi::TOP_TEXT), bgi::WHITE,
+      139, 216, 501, 293);
+  EXPECT_EQ(rossi, attesi);
+}
+
+// Threshold reads refused for ever: the display stays in that phase, asking the offset again,
+// until a key, which it leaves for the caller.
+TEST(SoglieParametri, RefusedUntilAKey) {
+  Banco banco;
+  CentralinaScritta& c = banco.centralina();
+  c.avvio_sano(ZEDRA_CLIENTE, 3);
+  for (std::uint8_t cella : {0x80, 0x87, 0x85}) c.sempre({6, cella, static_cast<std::uint8_t>(6 + cella)}, {0x82, 0x82});
+  c.sempre({4, 4}, {0x82, 0, 0x82});
+  for (std::uint8_t a : {0xCD, 0xCC, 0xBD, 0x7A}) c.sempre({7, a, static_cast<std::uint8_t>(7 + a)}, {0x82, 0, 0x82});
+  c.sempre({7, 0xBE, 0xC5}, {0x7C, 0x7C});
+  banco.macchina().events().schedule(pc::Micros(2'000'000), [&] { banco.macchina().keyboard().press('k'); });
+  int rimasto = -1;
+  EXPECT_EQ(banco.esegui([&] {
+    ApriLinea();
+    AvviaGrafica();
+    zedra::VisualizzazioneParametri();
+    rimasto = dos::getch();
+    return 0;
+  }),
+            0);
+  EXPECT_EQ(rimasto, 'k');
+  const auto richieste = RichiesteDopoSonda(c);
+  ASSERT_GT(richieste.size(), 20u);
+  EXPECT_EQ(c.quante({7, 0xBF, 0xC6}), 0);
+  EXPECT_EQ(c.quante({0x0B, 0x0B}), 0);
+  EXPECT_GT(c.quante({7, 0xBE, 0xC5}), 20);
+}
+
+// The unit falls silent in the live loop: 20 waits that ran out end it with the time-out
+// screen.
+TEST(UnitaMutaParametri, LiveLoopEndsWithTheTimeOutScreen) {
+  Visualizzazione v({"live=33,2,128,0,1,255,0,0,72"});
+  v.a(1000, {"silent=1"}, {});
+  v.banco.alla_prossima_attesa([&] {
+    v.schermi.push_back(v.banco.macchina().video().graphics);
+    v.banco.macchina().keyboard().press('k');
+  });
+  v.esegui();
+  ASSERT_EQ(v.schermi.size(), 2u);
+  EXPECT_EQ(v.schermi[1].get(138, 215), bgi::RED);
+  EXPECT_EQ(v.banco.attese(), 1);
+}
+
+}  // namespace
+}  // namespace prova
