@@ -107,8 +107,9 @@ std::string options_help(const std::string& program) {
          "  unit K=V       change a setting of the simulated unit from now on\n"
          "\n"
          "Exit status: the program's own; 124 when the script has run out and the program\n"
-         "waits for a key; 125 when an idle ran out or the script is malformed; 2 for bad\n"
-         "options; 130 when the window was closed.\n";
+         "waits for a key (or, on a screen that only polls the keyboard, 60 s of machine time\n"
+         "after the script ran out); 125 when an idle ran out or the script is malformed; 2 for\n"
+         "bad options; 130 when the window was closed.\n";
 }
 
 }  // namespace pc

@@ -158,6 +158,13 @@ void ScriptRunner::advance() {
       }
     }
   }
+  if (finished() && !run_out_) {
+    run_out_ = true;
+    machine_.events().schedule(machine_.now() + kRunOutLimit, [this] {
+      machine_.stop(MachineStop::Why::script_done, kStatusScriptDone,
+                    "the script has run out and the program has not waited for a key since");
+    });
+  }
 }
 
 bool ScriptRunner::on_key_wait() {

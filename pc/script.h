@@ -40,6 +40,10 @@ class ScriptRunner {
 
   ScriptRunner(Machine& machine, std::vector<ScriptCommand> commands, Hooks hooks);
 
+  // How long a program may run on once the script has run out without coming back to wait for
+  // a key (a screen that polls the keyboard, never waiting): then the run ends as done.
+  static constexpr Micros kRunOutLimit = Millis(60000);
+
   // Runs the commands that can run now and installs the runner on the machine.
   void start();
   bool finished() const { return next_ >= commands_.size() && blocked_ == Block::none; }
@@ -56,6 +60,7 @@ class ScriptRunner {
   enum class Block { none, wait, idle };
   Block blocked_ = Block::none;
   EventId timer_ = 0;
+  bool run_out_ = false;
 };
 
 }  // namespace pc

@@ -120,6 +120,26 @@ TEST(ScriptRun, RunningOutWhileTheProgramWaitsGives124) {
   EXPECT_EQ(r.got.size(), 1u);
 }
 
+// A program that polls the keyboard and never waits for a key still ends once the script has
+// run out, a fixed time later.
+TEST(ScriptRun, RunningOutWhileTheProgramPollsGives124Later) {
+  pc::Machine m(pc::TimeBase::simulated);
+  pc::ScriptRunner run(m, parsed("wait 1000\nkey a\n"), {});
+  run.start();
+  int seen = 0;
+  int status = m.run([&] {
+    for (;;) {
+      if (dos::kbhit()) seen = dos::getch();
+      dos::delay(10);
+    }
+    return 0;
+  });
+  EXPECT_EQ(status, pc::kStatusScriptDone);
+  EXPECT_EQ(seen, 'a');
+  EXPECT_GE(m.now(), pc::Millis(1000) + pc::ScriptRunner::kRunOutLimit);
+  EXPECT_LT(m.now(), pc::Millis(1010) + pc::ScriptRunner::kRunOutLimit);
+}
+
 TEST(ScriptRun, IdleThatRunsOutGives125) {
   pc::Machine m(pc::TimeBase::simulated);
   pc::ScriptRunner run(m, parsed("idle 200\nkey x\n"), {});
