@@ -1,5 +1,7 @@
 // Settings the unit does not take: each gives an error naming the setting and what is wrong
 // with it, and changes nothing.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -33,8 +35,10 @@ TEST_P(Settings, RefusedWithAReason) {
   EXPECT_EQ(peer.send({0x07, 0xA6, 0xAD}), (Bytes{0x82, 0x3A, 0xBC}));
 }
 
+// Its own name in every test process: ctest runs the cases of this table side by side, and each
+// process writes the file when it starts.
 std::string short_file() {
-  std::string path = testing::TempDir() + "unit_short_test.zdr";
+  std::string path = testing::TempDir() + "unit_short_test_" + std::to_string(getpid()) + ".zdr";
   std::ofstream(path, std::ios::binary) << "forty bytes, a file of another origin..";
   return path;
 }
