@@ -371,14 +371,7 @@ void LeggiSoglie() {
 }
 
 void MessaggioTimeOut() {
-  bgi::cleardevice();
-  bgi::setcolor(bgi::YELLOW);
-  bgi::rectangle(0, 0, bgi::getmaxx(), bgi::getmaxy());
-  bgi::setcolor(bgi::RED);
-  bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 0);
-  bgi::settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
-  bgi::outtextxy(bgi::getmaxx() / 2, bgi::getmaxy() / 2, txt_errore_time_out);
-  bgi::rectangle(138, 215, 502, 294);
+  DisegnaErroreGrafico(txt_errore_time_out);
   dos::getch();
 }
 

@@ -211,16 +211,20 @@ void MessaggioError(const char* s) {
   dos::getch();
 }
 
+void DisegnaErroreGrafico(const char* testo) {
+  bgi::cleardevice();
+  bgi::setcolor(bgi::YELLOW);
+  bgi::rectangle(0, 0, bgi::getmaxx(), bgi::getmaxy());
+  bgi::setcolor(bgi::RED);
+  bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 0);
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
+  bgi::outtextxy(bgi::getmaxx() / 2, bgi::getmaxy() / 2, testo);
+  bgi::rectangle(138, 215, 502, 294);
+}
+
 void TimeOutScreen() {
   if (GruppoGrafico(cliente)) {
-    bgi::cleardevice();
-    bgi::setcolor(bgi::YELLOW);
-    bgi::rectangle(0, 0, bgi::getmaxx(), bgi::getmaxy());
-    bgi::setcolor(bgi::RED);
-    bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 0);
-    bgi::settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
-    bgi::outtextxy(bgi::getmaxx() / 2, bgi::getmaxy() / 2, testo_timeout);
-    bgi::rectangle(138, 215, 502, 294);
+    DisegnaErroreGrafico(testo_timeout);
     bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
     bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
   } else {

@@ -72,6 +72,10 @@ void MessaggioError(const char* s);
 // "TIMEOUT ERROR !" in graphics for the graphic customer group, else on the framed text
 // screen; waits for a key and discards it.
 void TimeOutScreen();
+// The graphic error screen: the screen cleared, a yellow frame along its edges, `testo` in red
+// in the triplex font centred at the middle, and the red box around it. The time-out screen
+// and the parameter display's link-failure message.
+void DisegnaErroreGrafico(const char* testo);
 // Clears the text screen, frames it in yellow from (1, 1) to (79, 25), leaves white in force.
 void Screen();
 // Text-mode box with corners (x1, y1) and (x2, y2) in colour color, double lines when
