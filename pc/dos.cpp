@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "pc/machine.h"
@@ -12,6 +14,35 @@ using pc::Machine;
 
 namespace {
 Machine& m() { return Machine::current(); }
+
+// The result of a file call: 0, or -1 with the reason kept for doserrno().
+int file_call_result(pc::DosError e) {
+  if (e == pc::DosError::none) return 0;
+  m().fs().set_last_error(e);
+  return -1;
+}
+
+pc::DosFs& fs() {
+  m().tick(Machine::kDosCallCost);
+  return m().fs();
+}
+
+void fill(ffblk* block, const pc::DirEntry& e) {
+  block->attrib = e.attrib;
+  block->size = e.size;
+  std::snprintf(block->name, sizeof block->name, "%s", e.name.c_str());
+}
+
+int open_as(const char* path, pc::OpenMode mode) {
+  int handle = -1;
+  if (file_call_result(fs().open(path, mode, &handle)) != 0) return -1;
+  return handle;
+}
+
+int transfer(pc::DosError e, std::size_t done) {
+  if (file_call_result(e) != 0) return -1;
+  return static_cast<int>(done);
+}
 }  // namespace
 
 std::uint8_t inportb(std::uint16_t port) {
@@ -123,5 +154,77 @@ void cprintf(const char* format, ...) {
   va_end(args);
   cputs(text.data());
 }
+
+int doserrno() { return static_cast<int>(m().fs().last_error()); }
+
+int findfirst(const char* pattern, ffblk* block, int attrib) {
+  pc::DirEntry e;
+  if (file_call_result(fs().find_first(pattern, static_cast<std::uint8_t>(attrib), &block->search, &e)) != 0)
+    return -1;
+  fill(block, e);
+  return 0;
+}
+
+int findnext(ffblk* block) {
+  pc::DirEntry e;
+  if (file_call_result(fs().find_next(block->search, &e)) != 0) return -1;
+  fill(block, e);
+  return 0;
+}
+
+int mkdir(const char* path) { return file_call_result(fs().make_dir(path)); }
+
+int chdir(const char* path) {
+  return file_call_result(fs().set_current_dir(path) ? pc::DosError::none : pc::DosError::no_path);
+}
+
+int getdisk() { return fs().current_drive() - 'A'; }
+
+int setdisk(int drive) {
+  fs().set_current_drive(static_cast<char>('A' + drive));
+  return 26;
+}
+
+char* getcwd(char* buffer, int size) {
+  pc::DosFs& f = fs();
+  std::string cwd = std::string(1, f.current_drive()) + ":" + f.current_dir(f.current_drive());
+  if (size <= 0 || cwd.size() + 1 > static_cast<std::size_t>(size)) {
+    file_call_result(pc::DosError::access_denied);
+    return nullptr;
+  }
+  std::memcpy(buffer, cwd.c_str(), cwd.size() + 1);
+  return buffer;
+}
+
+int open(const char* path, int mode) {
+  pc::OpenMode how = mode == OPEN_WRITE       ? pc::OpenMode::write
+                     : mode == OPEN_READWRITE ? pc::OpenMode::read_write
+                                              : pc::OpenMode::read;
+  return open_as(path, how);
+}
+
+int creat(const char* path) { return open_as(path, pc::OpenMode::create); }
+
+int creatnew(const char* path) { return open_as(path, pc::OpenMode::create_new); }
+
+int read(int handle, void* buffer, unsigned size) {
+  std::size_t done = 0;
+  pc::DosError e = fs().read(handle, buffer, size, &done);
+  return transfer(e, done);
+}
+
+int write(int handle, const void* buffer, unsigned size) {
+  std::size_t done = 0;
+  pc::DosError e = fs().write(handle, buffer, size, &done);
+  return transfer(e, done);
+}
+
+int close(int handle) { return file_call_result(fs().close(handle)); }
+
+int access(const char* path) {
+  return file_call_result(fs().exists(path) ? pc::DosError::none : pc::DosError::no_file);
+}
+
+int unlink(const char* path) { return file_call_result(fs().remove_file(path)); }
 
 }  // namespace dos

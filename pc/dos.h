@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "pc/cpu.h"
+#include "pc/dosfs.h"
 
 namespace dos {
 
@@ -52,5 +53,73 @@ void putch(int ch);
 void cputs(const char* s);
 // printf-style; "\n" moves down a line, "\r" back to column 1, as the console does.
 void cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Files and directories on the drives of the machine. Paths are DOS paths: "C:\ZEDRA\X.ZDR",
+// or relative to the current drive and its current directory; "\" or "/" between names, any
+// case. A call that fails returns -1 (getcwd a null pointer) and leaves the reason for
+// doserrno(); a call that succeeds leaves it alone.
+enum {
+  ERR_NOFILE = static_cast<int>(pc::DosError::no_file),
+  ERR_NOPATH = static_cast<int>(pc::DosError::no_path),
+  ERR_TOOMANY = static_cast<int>(pc::DosError::too_many_open),
+  ERR_ACCESS = static_cast<int>(pc::DosError::access_denied),
+  ERR_BADHANDLE = static_cast<int>(pc::DosError::bad_handle),
+  ERR_NOMORE = static_cast<int>(pc::DosError::no_more_files),
+  ERR_EXIST = static_cast<int>(pc::DosError::file_exists),
+};
+int doserrno();
+
+// Attribute bits of a directory entry, and the mask of a search.
+enum {
+  A_RDONLY = pc::attr::read_only,
+  A_HIDDEN = pc::attr::hidden,
+  A_SYSTEM = pc::attr::system,
+  A_LABEL = pc::attr::label,
+  A_DIREC = pc::attr::directory,
+  A_ARCH = pc::attr::archive,
+};
+
+// One directory search. Names are 8.3 and upper case, as DOS shows them; only host entries
+// with such a name are seen.
+struct ffblk {
+  std::uint8_t attrib;
+  std::uint32_t size;
+  char name[13];
+  int search;  // the machine's own number for the search going on
+};
+// The first entry matching `pattern` ("A:\FILE\*.*", "*.ZDR") whose hidden, system and
+// directory bits lie in `attrib`; plain files always match. In a subdirectory "." and ".."
+// come first. 0, or -1 with ERR_NOFILE (nothing matches) or ERR_NOPATH.
+int findfirst(const char* pattern, ffblk* block, int attrib);
+// The next entry of the search; -1 with ERR_NOMORE once all have been given.
+int findnext(ffblk* block);
+
+// Directories. mkdir refuses a name that exists (a directory too) with ERR_ACCESS; chdir sets
+// the current directory of the path's drive.
+int mkdir(const char* path);
+int chdir(const char* path);
+// The current drive: 0 is A, 2 is C. setdisk returns the number of drive letters.
+int getdisk();
+int setdisk(int drive);
+// The current directory of the current drive with its letter, "C:\ZEDRA"; a null pointer
+// with ERR_ACCESS when `size` cannot hold it and its terminator.
+char* getcwd(char* buffer, int size);
+
+// Files by handle.
+enum { OPEN_READ = 0, OPEN_WRITE = 1, OPEN_READWRITE = 2 };
+// An existing file; writing starts at its beginning.
+int open(const char* path, int mode);
+// A file made empty for writing, created when missing.
+int creat(const char* path);
+// A new file: -1 with ERR_EXIST when the name exists already.
+int creatnew(const char* path);
+// Bytes moved (fewer at the end of the file), or -1.
+int read(int handle, void* buffer, unsigned size);
+int write(int handle, const void* buffer, unsigned size);
+int close(int handle);
+// 0 when the file or directory exists, else -1 with ERR_NOFILE.
+int access(const char* path);
+// Deletes a file; a directory or read-only file is refused with ERR_ACCESS.
+int unlink(const char* path);
 
 }  // namespace dos

@@ -1,16 +1,63 @@
 // DOS paths on the host disk: each drive letter is a host directory. Names are matched without
-// regard to case, as DOS does.
+// regard to case, as DOS does, and nothing is reached outside a drive's host directory: a ".."
+// above the root and a symbolic link that leads out of the drive are refused.
+//
+// The file services of DOS work here on host files: directories made and entered, files
+// created, opened, read, written, closed and deleted through handles, and directory searches by
+// pattern and attribute mask. Searches show only the entries that have a DOS 8.3 name, in upper
+// case as DOS shows them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 
+// The reasons DOS gives for a failed call.
+enum class DosError : int {
+  none = 0,
+  no_file = 2,
+  no_path = 3,
+  too_many_open = 4,
+  access_denied = 5,
+  bad_handle = 6,
+  no_more_files = 18,
+  file_exists = 80,
+};
+
+// Attribute bits of a directory entry.
+namespace attr {
+constexpr std::uint8_t read_only = 0x01, hidden = 0x02, system = 0x04, label = 0x08, directory = 0x10,
+                       archive = 0x20;
+}  // namespace attr
+
+struct DirEntry {
+  std::string name;  // 8.3, upper case
+  std::uint8_t attrib = 0;
+  std::uint32_t size = 0;
+};
+
+// How a file is opened: an existing file for reading, writing (from its start, keeping what
+// lies beyond) or both; or created for reading and writing, emptied when it exists (create) or
+// refused when it exists (create_new).
+enum class OpenMode { read, write, read_write, create, create_new };
+
 class DosFs {
  public:
+  // At most this many files are open at a time, as with FILES=20.
+  static constexpr std::size_t kMaxOpen = 20;
+
+  DosFs() = default;
+  ~DosFs();
+  DosFs(const DosFs&) = delete;
+  DosFs& operator=(const DosFs&) = delete;
+
   // Drive letter `drive` (any case) is host directory `dir`.
   void map(char drive, std::string dir);
   bool mapped(char drive) const;
@@ -19,18 +66,53 @@ class DosFs {
   bool set_current_drive(char drive);
   // The current directory of a drive, DOS style without the drive: "\" or "\ZEDRA".
   std::string current_dir(char drive) const;
+  // Makes a directory the current one of its drive (the current drive stays as it is).
   bool set_current_dir(std::string_view dos_path);
 
   // The host path of a DOS path (absolute or relative, "/" or "\" separators), each existing
   // component found case-insensitively; a missing last component keeps its given name.
-  // Empty when the drive is not mapped, a component before the last is missing, or a ".."
-  // would leave the drive's root.
+  // Empty when the drive is not mapped, a component before the last is missing, or the path
+  // would leave the drive (a ".." above its root, a symbolic link leading outside).
   std::optional<std::string> resolve(std::string_view dos_path) const;
+
+  // Does a DOS name match a DOS pattern ("*.*", "*.ZDR", "A?C.*"), ignoring case. A "*" fills
+  // the rest of the name or the extension with "?"; "." and ".." are names without extension.
+  static bool matches(std::string_view pattern, std::string_view name);
+
+  bool exists(std::string_view dos_path) const;
+  // access_denied when the name exists already (file or directory), no_path when the parent
+  // is missing.
+  DosError make_dir(std::string_view dos_path);
+  // no_file when missing; access_denied for a directory or a read-only file.
+  DosError remove_file(std::string_view dos_path);
+
+  // A directory search: the entries of the directory of `pattern` whose names match its last
+  // component and whose hidden, system and directory bits all lie in `mask` (plain files always
+  // do). In a subdirectory "." and ".." come first, as DOS shows them. find_first gives the
+  // first entry and a search number for find_next; no_file when nothing matches,
+  // no_more_files when a search has given all.
+  DosError find_first(std::string_view pattern, std::uint8_t mask, int* search, DirEntry* entry);
+  DosError find_next(int search, DirEntry* entry);
+
+  // Files by handle.
+  DosError open(std::string_view dos_path, OpenMode mode, int* handle);
+  DosError read(int handle, void* buffer, std::size_t size, std::size_t* done);
+  DosError write(int handle, const void* buffer, std::size_t size, std::size_t* done);
+  DosError close(int handle);
+
+  // The reason of the last failed DOS call, which DOS keeps until the next failure.
+  DosError last_error() const { return last_error_; }
+  void set_last_error(DosError e) { last_error_ = e; }
 
  private:
   std::map<char, std::string> drives_;
   std::map<char, std::string> cwd_;  // components joined with "\", no leading separator
   char current_drive_ = 'C';
+  std::map<int, std::FILE*> files_;
+  int next_handle_ = 5;  // 0 to 4 are the standard devices
+  std::map<int, std::vector<DirEntry>> searches_;  // what each search still has to give
+  int next_search_ = 1;
+  DosError last_error_ = DosError::none;
 };
 
 }  // namespace pc

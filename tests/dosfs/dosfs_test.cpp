@@ -1,0 +1,273 @@
+// The DOS file services over host directories: names, patterns and attributes as DOS shows
+// them, files by handle, directories, and paths that try to leave their drive.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::string contents(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Drive C is a fresh host directory holding ZEDRA\ (Conf.zdr, notes.txt, a subdirectory Old,
+// a name DOS cannot show, a dot file) and a link OUT to a directory outside the drive.
+class DosFiles : public ::testing::Test {
+ protected:
+  DosFiles() {
+    base = fs::temp_directory_path() / ("dosfs_test_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(base);
+    root = base / "c";
+    outside = base / "outside";
+    fs::create_directories(root / "ZEDRA" / "Old");
+    fs::create_directories(outside);
+    put(root / "ZEDRA" / "Conf.zdr", "62 bytes or so");
+    put(root / "ZEDRA" / "notes.txt", "n");
+    put(root / "ZEDRA" / "a_long_name.text", "x");
+    put(root / "ZEDRA" / ".hidden", "x");
+    put(outside / "secret", "s");
+    fs::create_directory_symlink(outside, root / "OUT");
+    machine.fs().map('C', root.string());
+    machine.fs().map('A', (base / "a").string());
+    fs::create_directories(base / "a");
+  }
+  ~DosFiles() override { fs::remove_all(base); }
+
+  // The names a search gives, in order.
+  std::vector<std::string> search(const char* pattern, int mask) {
+    std::vector<std::string> names;
+    dos::ffblk b{};
+    for (int r = dos::findfirst(pattern, &b, mask); r == 0; r = dos::findnext(&b)) names.push_back(b.name);
+    return names;
+  }
+
+  fs::path base, root, outside;
+  pc::Machine machine{pc::TimeBase::simulated};
+};
+
+TEST(DosPattern, MatchesAsDosDoes) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*.*", "CONF.ZDR", true},      {"*.*", "README", true},        {"*.*", ".", true},
+      {"*.*", "..", true},            {"*.zdr", "CONF.ZDR", true},    {"*.ZDR", "conf.zdr", true},
+      {"*.zdr", "CONF.ZD", false},    {"*.zd", "CONF.ZDR", false},  {"*.zdr", "..", false},
+      {"*", "README", true},          {"*", "CONF.ZDR", false},       {"A?C.*", "ABC.TXT", true},
+      {"A?C.*", "AC.TXT", false},     {"AB?.*", "AB.TXT", true},      {"Z*.EXE", "ZEDRA_IT.EXE", true},
+      {"Z*X.EXE", "ZEDRA.EXE", true},  // a "*" ends the name part: what follows is not looked at
+      {"CONF.ZDR", "CONF.ZDR", true}, {"CONF.ZDR", "CONF1.ZDR", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pc::DosFs::matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST_F(DosFiles, ResolvesInsideTheDriveOnly) {
+  machine.fs().set_current_dir("C:\\ZEDRA");
+  struct Case {
+    const char* path;
+    const char* host;  // relative to drive C's directory, nullptr when refused
+  };
+  const Case cases[] = {
+      {"C:\\zedra\\CONF.ZDR", "ZEDRA/Conf.zdr"},
+      {"c:/ZEDRA/conf.ZDR", "ZEDRA/Conf.zdr"},
+      {"conf.zdr", "ZEDRA/Conf.zdr"},
+      {"..\\ZEDRA\\.\\Old", "ZEDRA/Old"},
+      {"\\NEW.ZDR", "NEW.ZDR"},
+      {"/etc/passwd", nullptr},  // drive-relative: C:\ETC is missing, so no further component
+      {"\\..\\x", nullptr},
+      {"C:\\ZEDRA\\..\\..\\c\\ZEDRA", nullptr},
+      {"C:\\OUT\\secret", nullptr},
+      {"C:\\OUT", nullptr},
+      {"C:\\MISSING\\X", nullptr},
+      {"D:\\X", nullptr},
+  };
+  for (const Case& c : cases) {
+    auto host = machine.fs().resolve(c.path);
+    if (!c.host)
+      EXPECT_FALSE(host) << c.path << " gave " << host.value_or("");
+    else
+      EXPECT_EQ(host.value_or("(refused)"), (root / c.host).string()) << c.path;
+  }
+}
+
+TEST_F(DosFiles, SearchesByPatternAndAttributeMask) {
+  struct Case {
+    const char* pattern;
+    int mask;
+    std::set<std::string> names;
+  };
+  const Case cases[] = {
+      {"C:\\ZEDRA\\*.*", 0, {"CONF.ZDR", "NOTES.TXT"}},
+      {"C:\\ZEDRA\\*.*", dos::A_RDONLY | dos::A_ARCH, {"CONF.ZDR", "NOTES.TXT"}},
+      {"C:\\ZEDRA\\*.*", 0x37, {".", "..", "CONF.ZDR", "NOTES.TXT", "OLD"}},
+      {"c:\\zedra\\*.zdr", 0x37, {"CONF.ZDR"}},
+      {"C:\\ZEDRA\\OLD\\*.*", dos::A_DIREC, {".", ".."}},
+      {"C:\\*.*", dos::A_DIREC, {"ZEDRA"}},  // the root has no "." and "..", the link OUT leads out
+      {"C:\\*.*", 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got = search(c.pattern, c.mask);
+    EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), c.names) << c.pattern << " mask " << c.mask;
+    EXPECT_EQ(got.size(), c.names.size()) << c.pattern;
+    if (got.size() >= 2 && c.names.count(".")) {
+      EXPECT_EQ(got[0], ".");
+      EXPECT_EQ(got[1], "..");
+    }
+  }
+  dos::ffblk b{};
+  ASSERT_EQ(dos::findfirst("C:\\ZEDRA\\*.ZDR", &b, 0), 0);
+  EXPECT_EQ(b.size, 14u);
+  EXPECT_EQ(b.attrib, dos::A_ARCH);
+  EXPECT_EQ(dos::findnext(&b), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_NOMORE);
+  EXPECT_EQ(dos::findfirst("C:\\ZEDRA\\*.BAK", &b, 0x37), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_NOFILE);
+  EXPECT_EQ(dos::findfirst("C:\\NONE\\*.*", &b, 0x37), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_NOPATH);
+}
+
+TEST_F(DosFiles, NewFileIsRefusedWhenItExistsAndBytesComeBackAsWritten) {
+  EXPECT_EQ(dos::creatnew("C:\\ZEDRA\\CONF.ZDR"), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_EXIST);
+  EXPECT_EQ(contents(root / "ZEDRA" / "Conf.zdr"), "62 bytes or so");
+
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += static_cast<char>(i);  // every byte value, NUL and 0x1A too
+  int h = dos::creatnew("C:\\ZEDRA\\NEW.ZDR");
+  ASSERT_GE(h, 5);
+  EXPECT_EQ(dos::write(h, bytes.data(), static_cast<unsigned>(bytes.size())), 300);
+  EXPECT_EQ(dos::close(h), 0);
+  EXPECT_EQ(dos::close(h), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_BADHANDLE);
+
+  h = dos::open("c:\\zedra\\new.zdr", dos::OPEN_READ);
+  ASSERT_GE(h, 5);
+  char back[400];
+  EXPECT_EQ(dos::read(h, back, 200), 200);
+  EXPECT_EQ(dos::read(h, back + 200, 200), 100);
+  EXPECT_EQ(dos::read(h, back, 200), 0);
+  EXPECT_EQ(std::string(back, 300), bytes);
+  EXPECT_EQ(dos::write(h, "x", 1), -1);  // opened for reading only
+  dos::close(h);
+
+  h = dos::creat("C:\\ZEDRA\\CONF.ZDR");  // an existing file is emptied
+  ASSERT_GE(h, 5);
+  EXPECT_EQ(dos::write(h, "ab", 2), 2);
+  dos::close(h);
+  EXPECT_EQ(contents(root / "ZEDRA" / "Conf.zdr"), "ab");
+
+  EXPECT_EQ(dos::open("C:\\ZEDRA\\NONE.ZDR", dos::OPEN_READ), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_NOFILE);
+  EXPECT_EQ(dos::creatnew("C:\\ZEDRA\\OLD"), -1);
+  EXPECT_EQ(dos::open("C:\\ZEDRA\\OLD", dos::OPEN_READ), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_ACCESS);
+
+  EXPECT_EQ(dos::access("C:\\ZEDRA\\NEW.ZDR"), 0);
+  EXPECT_EQ(dos::unlink("C:\\ZEDRA\\NEW.ZDR"), 0);
+  EXPECT_EQ(dos::access("C:\\ZEDRA\\NEW.ZDR"), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_NOFILE);
+  EXPECT_EQ(dos::unlink("C:\\ZEDRA\\NEW.ZDR"), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_NOFILE);
+  EXPECT_EQ(dos::unlink("C:\\ZEDRA\\OLD"), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_ACCESS);
+  EXPECT_TRUE(fs::is_directory(root / "ZEDRA" / "Old"));
+}
+
+TEST_F(DosFiles, OpenFilesAreLimitedAndHandlesReused) {
+  std::vector<int> handles;
+  for (std::size_t i = 0; i < pc::DosFs::kMaxOpen; ++i) handles.push_back(dos::open("C:\\ZEDRA\\NOTES.TXT", dos::OPEN_READ));
+  EXPECT_EQ(std::set<int>(handles.begin(), handles.end()).size(), pc::DosFs::kMaxOpen);
+  EXPECT_EQ(dos::open("C:\\ZEDRA\\NOTES.TXT", dos::OPEN_READ), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_TOOMANY);
+  dos::close(handles[3]);
+  EXPECT_EQ(dos::open("C:\\ZEDRA\\NOTES.TXT", dos::OPEN_READ), handles[3]);
+}
+
+TEST_F(DosFiles, DirectoriesDrivesAndTheCurrentDirectory) {
+  EXPECT_EQ(dos::mkdir("C:\\ZEDRA"), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_ACCESS);
+  EXPECT_EQ(dos::mkdir("C:\\ZEDRA\\CONF.ZDR"), -1);  // a file holds the name
+  EXPECT_EQ(dos::doserrno(), dos::ERR_ACCESS);
+  EXPECT_EQ(dos::mkdir("C:\\NONE\\NEW"), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_NOPATH);
+  EXPECT_EQ(dos::mkdir("C:\\INST"), 0);
+  EXPECT_TRUE(fs::is_directory(root / "INST"));
+
+  char cwd[80];
+  EXPECT_EQ(dos::getdisk(), 2);
+  EXPECT_STREQ(dos::getcwd(cwd, sizeof cwd), "C:\\");
+  EXPECT_EQ(dos::chdir("c:\\zedra\\old"), 0);
+  EXPECT_STREQ(dos::getcwd(cwd, sizeof cwd), "C:\\ZEDRA\\OLD");
+  EXPECT_EQ(dos::getcwd(cwd, 12), nullptr);  // no room for the terminator
+  EXPECT_EQ(dos::chdir(".."), 0);
+  EXPECT_STREQ(dos::getcwd(cwd, sizeof cwd), "C:\\ZEDRA");
+  EXPECT_EQ(dos::chdir("CONF.ZDR"), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_NOPATH);
+  EXPECT_EQ(dos::chdir("C:\\OUT"), -1);
+
+  int h = dos::creatnew("REL.ZDR");  // in the current directory
+  ASSERT_GE(h, 0);
+  dos::close(h);
+  EXPECT_TRUE(fs::exists(root / "ZEDRA" / "REL.ZDR"));
+
+  dos::setdisk(0);
+  EXPECT_EQ(dos::getdisk(), 0);
+  EXPECT_STREQ(dos::getcwd(cwd, sizeof cwd), "A:\\");
+  EXPECT_EQ(dos::access("CONF.ZDR"), -1);
+  EXPECT_EQ(dos::access("C:CONF.ZDR"), 0);  // drive C keeps its own current directory
+  dos::setdisk(3);                          // drive D is not there: the current drive stays
+  EXPECT_EQ(dos::getdisk(), 0);
+}
+
+TEST_F(DosFiles, NothingIsMadeOrReadOutsideTheDrive) {
+  const char* paths[] = {"C:\\..\\ESCAPE", "C:\\OUT\\ESCAPE", "C:\\ZEDRA\\..\\..\\ESCAPE", "C:\\OUT\\secret"};
+  for (const char* p : paths) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(dos::creatnew(p), -1);
+    EXPECT_EQ(dos::creat(p), -1);
+    EXPECT_EQ(dos::mkdir(p), -1);
+    EXPECT_EQ(dos::open(p, dos::OPEN_READ), -1);
+    EXPECT_EQ(dos::unlink(p), -1);
+    EXPECT_EQ(dos::access(p), -1);
+  }
+  // A link left dangling would let a new file appear wherever it points.
+  fs::create_symlink(outside / "made_by_link", root / "ZEDRA" / "LINK.ZDR");
+  EXPECT_EQ(dos::creat("C:\\ZEDRA\\LINK.ZDR"), -1);
+  EXPECT_FALSE(fs::exists(base / "ESCAPE"));
+  EXPECT_FALSE(fs::exists(outside / "ESCAPE"));
+  EXPECT_FALSE(fs::exists(outside / "made_by_link"));
+  EXPECT_TRUE(fs::exists(outside / "secret"));
+}
+
+TEST_F(DosFiles, EveryCallTakesMachineTime) {
+  char cwd[80];
+  dos::ffblk b{};
+  const std::function<void()> calls[] = {
+      [] { dos::access("C:\\ZEDRA"); }, [] { dos::mkdir("C:\\ZEDRA"); }, [] { dos::chdir("C:\\ZEDRA"); },
+      [&] { dos::getcwd(cwd, sizeof cwd); }, [&] { dos::findfirst("*.*", &b, 0); }, [] { dos::getdisk(); },
+  };
+  for (const auto& call : calls) {
+    pc::Micros before = machine.now();
+    call();
+    EXPECT_GE(machine.now() - before, pc::Machine::kDosCallCost);
+  }
+}
+
+}  // namespace
