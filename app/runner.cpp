@@ -61,6 +61,14 @@ void follow_working_directory(pc::DosFs& dos, const std::vector<std::pair<char, 
   }
 }
 
+// The host folder of the running program.
+std::string program_folder(const char* argv0) {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) self = fs::absolute(argv0, ec);
+  return self.parent_path().string();
+}
+
 }  // namespace
 
 int run(const Program& program, int argc, char** argv) {
@@ -78,8 +86,10 @@ int run(const Program& program, int argc, char** argv) {
   const pc::MachineOptions& o = *options;
   pc::Machine machine(o.simulated_time() ? pc::TimeBase::simulated : pc::TimeBase::real);
 
-  // Drives: C is the host's root unless given.
+  // Drives: C is the host's root unless given; A, for a program that wants it, the folder
+  // that holds the program.
   std::vector<std::pair<char, std::string>> drives{{'C', "/"}};
+  if (program.drive_a_is_program_folder) drives.emplace_back('A', program_folder(argv[0]));
   for (const auto& d : o.drives) {
     std::erase_if(drives, [&](const auto& e) { return e.first == d.first; });
     drives.push_back(d);

@@ -14,6 +14,7 @@ struct Program {
   std::string title;          // of the window
   std::function<int()> main;  // the program's own main, run on the machine
   std::uint8_t unit_customer; // the customer code the simulated unit identifies with by default
+  bool drive_a_is_program_folder = false;  // drive A is the host folder of the program unless given
 };
 
 // Returns the exit status: the program's own exit code, or 124/125 for a script, 2 for bad

@@ -1,0 +1,287 @@
+// The installer on a simulated machine: the copy rules, a second installation, the failure
+// screen, graphics that cannot start, the language menu's keys and screens, the word wrap.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SETUP/SETUP.h"
+#include "dischetto.h"
+#include "pc/bgi/graphics.h"
+#include "pc/machine.h"
+
+namespace setuptest {
+namespace {
+
+constexpr int maxx = 639, maxy = 479;
+
+class Installatore : public testing::Test {
+ protected:
+  Installatore() {
+    m.fs().map('A', d.a.string());
+    m.fs().map('C', d.c.string());
+  }
+
+  // One key wait of the program: the screen is kept in `schermi`, `prima` runs (it may look
+  // and draw), then the keys are pressed.
+  struct Passo {
+    std::vector<std::uint8_t> tasti;
+    std::function<void()> prima;
+  };
+
+  int installa(std::vector<Passo> passi) {
+    std::size_t i = 0;
+    m.set_key_wait_handler([this, passi, i]() mutable {
+      if (i == passi.size()) return false;
+      schermi.push_back(m.video().graphics);
+      if (passi[i].prima) passi[i].prima();
+      for (std::uint8_t t : passi[i].tasti) m.keyboard().press(t);
+      ++i;
+      return true;
+    });
+    return m.run(setup::main);
+  }
+
+  // The screen after clearing it and drawing `disegna` in the triplex font at size 0, centred.
+  pc::Framebuffer disegno(const std::function<void()>& disegna) {
+    bgi::cleardevice();
+    bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 0);
+    bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+    disegna();
+    return m.video().graphics;
+  }
+
+  std::string testo(int colonna, int riga, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>(m.video().text.at(colonna - 1 + i, riga - 1).ch);
+    return s;
+  }
+
+  Dischetto d;
+  pc::Machine m{pc::TimeBase::simulated};
+  std::vector<pc::Framebuffer> schermi;
+};
+
+// The smallest rectangle holding the pixels of `colore` in rows y0..y1: left, top, right,
+// bottom; left -1 when there are none. Columns 0 and 639 (the frame) are left out.
+std::array<int, 4> Riquadro(const pc::Framebuffer& f, int colore, int y0, int y1) {
+  std::array<int, 4> r{-1, -1, -1, -1};
+  for (int y = y0; y <= y1; ++y)
+    for (int x = 1; x < maxx; ++x)
+      if (f.get(x, y) == colore) {
+        if (r[0] < 0 || x < r[0]) r[0] = x;
+        if (r[1] < 0) r[1] = y;
+        r[2] = std::max(r[2], x);
+        r[3] = y;
+      }
+  return r;
+}
+
+struct CasoLingua {
+  int lingua;
+  const char* completata;
+  const char* esegui_1;
+  const char* esegui_2;  // nullptr: the run instruction stays on one line
+  const char* file;
+  const char* programma;  // what C:\ZEDRA\ZEDRA.EXE holds, nullptr when not installed
+};
+
+class Lingue : public Installatore, public testing::WithParamInterface<CasoLingua> {};
+
+TEST_P(Lingue, InstallTheChosenVariantAndTellHowToStartIt) {
+  const CasoLingua& c = GetParam();
+  pc::Framebuffer atteso;
+  int stato = installa({{{static_cast<std::uint8_t>('0' + c.lingua)}, nullptr},
+                        {{' '}, [&] {
+                           atteso = disegno([&] {
+                             bgi::setcolor(bgi::LIGHTRED);
+                             bgi::outtextxy(maxx / 2, 50, c.completata);
+                             bgi::outtextxy(maxx / 2, maxy / 2 - 20, c.esegui_1);
+                             if (c.esegui_2) bgi::outtextxy(maxx / 2, maxy / 2 + 20, c.esegui_2);
+                             bgi::setcolor(bgi::YELLOW);
+                             bgi::rectangle(0, 0, maxx, maxy);
+                             bgi::outtextxy(maxx / 2, maxy / 2 + 70, c.file);
+                           });
+                         }}});
+  EXPECT_EQ(stato, 0);
+  ASSERT_EQ(schermi.size(), 2u);
+  EXPECT_TRUE(schermi[1].pixels == atteso.pixels) << "the completion screen";
+  EXPECT_STREQ(setup::file, c.file);
+
+  fs::path zedra = d.c / "ZEDRA";
+  std::vector<std::string> nomi{"EGAVGA.BGI", "LCOM.CHR", "LEGGI.TXT", "TRIP.CHR"};
+  if (c.programma) nomi.push_back("ZEDRA.EXE");
+  EXPECT_EQ(Nomi(zedra), nomi);  // no other variant, no program without a language, no SUB
+  if (c.programma) {
+    EXPECT_EQ(Leggi(zedra / "ZEDRA.EXE"), c.programma);
+  }
+  EXPECT_EQ(Leggi(zedra / "LEGGI.TXT"), "istruzioni");
+  for (const char* f : {"EGAVGA.BGI", "TRIP.CHR", "LCOM.CHR"}) EXPECT_EQ(Leggi(zedra / f), Leggi(d.sorgente / f)) << f;
+  EXPECT_EQ(m.video().mode, pc::VideoMode::text);  // graphics closed at the end
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installatore, Lingue,
+    testing::Values(CasoLingua{1, "INSTALLAZIONE COMPLETATA", "PER ESEGUIRE IL PROGRAMMA", "DIGITARE:",
+                               "C:\\ZEDRA\\ZEDRA.EXE", Dischetto::programma_it},
+                    CasoLingua{2, "INSTALLATION FINISHED", "TO EXECUTE THE PROGRAM WRITE:", nullptr,
+                               "C:\\ZEDRA\\ZEDRA.EXE", Dischetto::programma_in},
+                    CasoLingua{3, "INSTALLATION TERMINEE", "POUR EXECUTER LE PROGRAMME", "ECRIRE:", "", nullptr},
+                    CasoLingua{4, "INSTALACI0N TERMINADA", "PARA EFECTUAR EL PROGRAMA", "DIGITAR:", "", nullptr},
+                    CasoLingua{5, "INSTALLATION GEVOLLSTANDIGE", "ZU AUSFUHREN DAS PROGRAMM", "DRUCKEN:", "",
+                               nullptr}),
+    [](const auto& info) { return "lingua_" + std::to_string(info.param.lingua); });
+
+TEST_F(Installatore, ASecondInstallationOverwritesEveryFileItCopies) {
+  fs::create_directories(d.c / "ZEDRA");
+  Scrivi(d.c / "ZEDRA" / "ZEDRA.EXE", "an older program, longer than the new one");
+  Scrivi(d.c / "ZEDRA" / "LEGGI.TXT", "istruzioni vecchie e lunghe");
+  Scrivi(d.c / "ZEDRA" / "MIO.ZDR", "a configuration of the user");
+  EXPECT_EQ(installa({{{'2'}, nullptr}, {{' '}, nullptr}}), 0);
+  EXPECT_EQ(Leggi(d.c / "ZEDRA" / "ZEDRA.EXE"), Dischetto::programma_in);
+  EXPECT_EQ(Leggi(d.c / "ZEDRA" / "LEGGI.TXT"), "istruzioni");
+  EXPECT_EQ(Leggi(d.c / "ZEDRA" / "MIO.ZDR"), "a configuration of the user");
+}
+
+struct CasoFallimento {
+  const char* nome;
+  std::function<void(const Dischetto&)> prepara;
+};
+
+class Fallimenti : public Installatore, public testing::WithParamInterface<CasoFallimento> {};
+
+TEST_P(Fallimenti, ShowTheFailureScreenAndEndWithStatus1) {
+  GetParam().prepara(d);
+  pc::Framebuffer atteso;
+  int stato = installa({{{'1'}, nullptr}, {{' '}, [&] {
+                                             atteso = disegno([] {
+                                               bgi::setcolor(bgi::YELLOW);
+                                               bgi::outtextxy(maxx / 2, maxy / 2, "IT'S IMPOSSIBLE TO DO THE");
+                                               bgi::outtextxy(maxx / 2, maxy / 2 + 40, "INSTALLATION");
+                                             });
+                                           }}});
+  EXPECT_EQ(stato, 1);
+  ASSERT_EQ(schermi.size(), 2u);
+  EXPECT_TRUE(schermi[1].pixels == atteso.pixels) << "the failure screen";
+  EXPECT_EQ(m.video().mode, pc::VideoMode::text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installatore, Fallimenti,
+    testing::Values(
+        CasoFallimento{"zedra_is_a_file", [](const Dischetto& d) { Scrivi(d.c / "ZEDRA", "x"); }},
+        CasoFallimento{"zedra_leads_off_the_disk",
+                       [](const Dischetto& d) { fs::create_directory_symlink(d.base / "elsewhere", d.c / "ZEDRA"); }},
+        CasoFallimento{"a_destination_is_a_directory",
+                       [](const Dischetto& d) { fs::create_directories(d.c / "ZEDRA" / "LEGGI.TXT"); }}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Installatore, WithoutTheGraphicsDriverSaysSoInTextModeAndEndsWithStatus1) {
+  fs::remove(d.sorgente / "EGAVGA.BGI");
+  std::string riga12, riga14;
+  int stato = installa({{{' '}, [&] {
+                           riga12 = testo(5, 12, 46);
+                           riga14 = testo(5, 14, 26);
+                         }}});
+  EXPECT_EQ(stato, 1);
+  EXPECT_EQ(riga12, "IT'S IMPOSSIBLE TO START THE GRAPHIC MODALITY ");
+  EXPECT_EQ(riga14, "PRESS ANY KEY TO CONTINUE ");
+  EXPECT_EQ(testo(1, 12, 4), "    ");
+  EXPECT_FALSE(fs::exists(d.c / "ZEDRA"));
+}
+
+// Keys other than 1 to 5 beep and leave the menu waiting: an extended key at 10 Hz for 50 ms
+// (its scan code dropped, not taken as a key), any other at code x 4 + 10 Hz for 100 ms.
+TEST_F(Installatore, OtherKeysBeepAndTheMenuWaits) {
+  const std::uint8_t tasti[] = {'0', '6', '9', 'a', 'Z', 13, 27, 0, 72, 0, 80, '3'};
+  EXPECT_EQ(installa({{std::vector<std::uint8_t>(std::begin(tasti), std::end(tasti)), nullptr}, {{' '}, nullptr}}), 0);
+  struct Tono {
+    unsigned hz;
+    long ms;
+    bool operator==(const Tono&) const = default;
+  };
+  std::vector<Tono> toni;
+  for (const pc::Tone& t : m.speaker().log()) toni.push_back({t.hz, static_cast<long>(t.duration.count() / 1000)});
+  const std::vector<Tono> attesi{{202, 100}, {226, 100}, {238, 100}, {398, 100}, {370, 100},
+                                 {62, 100},  {118, 100}, {10, 50},   {10, 50}};
+  EXPECT_EQ(toni, attesi);
+  EXPECT_STREQ(setup::file, "");  // language 3: no variant on the diskette
+}
+
+TEST_F(Installatore, LanguageMenuScreen) {
+  pc::Framebuffer con_cifra;
+  installa({{{'2'}, [&] {
+               m.events().schedule(m.now() + pc::Micros(400000), [&] { con_cifra = m.video().graphics; });
+             }}});
+  ASSERT_FALSE(schermi.empty());
+  const pc::Framebuffer& menu = schermi[0];
+  for (auto [x, y] : {std::pair{0, 0}, {maxx, 0}, {0, maxy}, {maxx, maxy}, {320, maxy}, {0, 240}, {maxx, 240}})
+    EXPECT_EQ(menu.get(x, y), bgi::YELLOW) << "frame at " << x << "," << y;
+  for (auto [x, y] : {std::pair{303, 270}, {335, 297}, {319, 283}, {304, 296}})
+    EXPECT_EQ(menu.get(x, y), bgi::CYAN) << "box at " << x << "," << y;
+  for (auto [x, y] : {std::pair{302, 283}, {336, 283}, {319, 269}, {319, 298}})
+    EXPECT_EQ(menu.get(x, y), bgi::BLUE) << "outside the box at " << x << "," << y;
+
+  auto titolo = Riquadro(menu, bgi::LIGHTRED, 1, 100);
+  EXPECT_GE(titolo[1], 35);
+  EXPECT_LE(titolo[3], 65);
+  EXPECT_EQ(Riquadro(menu, bgi::LIGHTRED, 100, maxy - 1)[0], -1);  // one line only
+  for (int i = 0; i < 5; ++i) {
+    auto riga = Riquadro(menu, bgi::YELLOW, 120 + 30 * i - 12, 120 + 30 * i + 12);
+    EXPECT_GE(riga[0], 250) << "menu line " << i + 1;
+    EXPECT_LE(riga[0], 256) << "menu line " << i + 1;
+  }
+  auto prompt = Riquadro(menu, bgi::YELLOW, 268, 292);
+  EXPECT_GE(prompt[0], 143);
+  EXPECT_LE(prompt[0], 150);
+  EXPECT_LT(prompt[2], 303);
+
+  auto cifra = Riquadro(con_cifra, bgi::WHITE, 1, maxy - 1);
+  ASSERT_GE(cifra[0], 0) << "no digit shown";
+  EXPECT_GE(cifra[0], 313);
+  EXPECT_LE(cifra[2], 335);
+  EXPECT_GE(cifra[1], 270);
+  EXPECT_LE(cifra[3], 297);
+}
+
+TEST_F(Installatore, KeysPressedDuringTheCopyingDoNotEndTheCompletionScreen) {
+  EXPECT_EQ(installa({{{'2', 'x', 'y', 0, 80}, nullptr}, {{' '}, nullptr}}), 0);
+  EXPECT_EQ(schermi.size(), 2u);
+}
+
+// StampaStringa against the two lines drawn on their own.
+TEST_F(Installatore, LongTextsWrapOnceAtTheLastSpaceBefore34) {
+  struct Caso {
+    const char* testo;
+    const char* riga_1;
+    const char* riga_2;
+  };
+  const Caso casi[] = {
+      {"INSTALLAZIONE IN CORSO, ATTENDERE...", "INSTALLAZIONE IN CORSO,", "ATTENDERE..."},
+      {"INSTALLATION IN PROGRESS, WAIT...", "INSTALLATION IN PROGRESS, WAIT...", nullptr},
+      {"INSTALLATION EN COURS, ATTENDRE...", "INSTALLATION EN COURS,", "ATTENDRE..."},
+      {"IT'S IMPOSSIBLE TO DO THE INSTALLATION", "IT'S IMPOSSIBLE TO DO THE", "INSTALLATION"},
+      {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA B", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "B"},
+      {"A BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB CC DD", "A", "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB CC DD"},
+      {"NOSPACEATALLINTHISTEXTOFMORETHAN34CHARS", "NOSPACEATALLINTHISTEXTOFMORETHAN34CHARS", nullptr},
+  };
+  int driver = bgi::VGA, mode = bgi::VGAHI;
+  bgi::initgraph(&driver, &mode, "A:\\FILE");
+  ASSERT_EQ(bgi::graphresult(), bgi::grOk);
+  bgi::setcolor(bgi::YELLOW);
+  for (const Caso& c : casi) {
+    pc::Framebuffer scritto = disegno([&] { setup::StampaStringa(c.testo, 300, 200); });
+    pc::Framebuffer atteso = disegno([&] {
+      bgi::outtextxy(300, 200, c.riga_1);
+      if (c.riga_2) bgi::outtextxy(300, 240, c.riga_2);
+    });
+    EXPECT_TRUE(scritto.pixels == atteso.pixels) << c.testo;
+    EXPECT_NE(Riquadro(scritto, bgi::YELLOW, 0, maxy)[0], -1);
+  }
+}
+
+}  // namespace
+}  // namespace setuptest

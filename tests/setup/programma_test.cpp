@@ -1,0 +1,40 @@
+// The setup program on the runner: drive A is the folder that holds it unless given.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+#include "dischetto.h"
+
+namespace setuptest {
+namespace {
+
+int Esegui(const std::string& comando) {
+  int r = std::system(comando.c_str());
+  return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+}
+
+TEST(ProgrammaSetup, DriveAIsTheProgramsFolderUnlessGiven) {
+  struct Caso {
+    const char* nome;
+    bool altra_a;  // --drive=A= an empty folder
+    int stato;
+  };
+  const Caso casi[] = {{"own_folder", false, 0}, {"drive_option_wins", true, 1}};
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    Dischetto d;
+    fs::copy_file(SETUP_PROGRAM, d.a / "setup");
+    fs::create_directories(d.base / "vuota");
+    Scrivi(d.base / "script", c.altra_a ? "idle\nkey Space\n" : "idle\nkey 2\nidle\nkey Space\n");
+    std::string comando = (d.a / "setup").string() + " --headless --drive=C=" + d.c.string() +
+                          (c.altra_a ? " --drive=A=" + (d.base / "vuota").string() : std::string()) +
+                          " --script=" + (d.base / "script").string() + " 2>/dev/null";
+    EXPECT_EQ(Esegui(comando), c.stato);
+    EXPECT_EQ(Leggi(d.c / "ZEDRA" / "ZEDRA.EXE"), c.stato == 0 ? Dischetto::programma_in : "");
+  }
+}
+
+}  // namespace
+}  // namespace setuptest
