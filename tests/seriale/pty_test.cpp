@@ -129,20 +129,28 @@ class PtyTest : public ::testing::Test {
     });
     ASSERT_EQ(m.last_stop().why, pc::MachineStop::Why::exit) << m.last_stop().message;
   }
+
+  // A real-time machine whose first port is the host line on the unit's pseudo-terminal: the
+  // tool's start-up, then one request; the answer bytes.
+  Bytes StartAndAsk(CentralinaPty& unit, const Bytes& request) {
+    std::string error;
+    auto line = pc::open_host_serial(unit.slave_path(), &error);
+    EXPECT_TRUE(line) << error;
+    if (!line) return {};
+    pc::Machine m(pc::TimeBase::real);
+    m.attach_line(0, std::move(line));
+    Bytes answer;
+    run(m, [&] {
+      ASSERT_EQ(AvvioDelTool(), 0);
+      answer = Chiedi(request);
+    });
+    return answer;
+  }
 };
 
 TEST_F(PtyTest, ProbeAndExchangeCrossARealTty) {
   CentralinaPty unit;
-  std::string error;
-  auto line = pc::open_host_serial(unit.slave_path(), &error);
-  ASSERT_TRUE(line) << error;
-  pc::Machine m(pc::TimeBase::real);
-  m.attach_line(0, std::move(line));
-  Bytes answer;
-  run(m, [&] {
-    ASSERT_EQ(AvvioDelTool(), 0);
-    answer = Chiedi(kVersionRequest);
-  });
+  Bytes answer = StartAndAsk(unit, kVersionRequest);
   EXPECT_EQ(zedra::porta, 0);
   EXPECT_EQ(answer, kVersionAnswer);
   EXPECT_EQ(unit.received(), (Bytes{kProbe, kProbe, 0x12, 0x12}));
@@ -155,17 +163,7 @@ TEST_F(PtyTest, ProbeAndExchangeCrossARealTty) {
 // arrives once.
 TEST_F(PtyTest, AnFFByteInAnAnswerArrivesOnce) {
   CentralinaPty unit;
-  std::string error;
-  auto line = pc::open_host_serial(unit.slave_path(), &error);
-  ASSERT_TRUE(line) << error;
-  pc::Machine m(pc::TimeBase::real);
-  m.attach_line(0, std::move(line));
-  Bytes answer;
-  run(m, [&] {
-    ASSERT_EQ(AvvioDelTool(), 0);
-    answer = Chiedi(kReadRequest);
-  });
-  EXPECT_EQ(answer, kReadAnswer);
+  EXPECT_EQ(StartAndAsk(unit, kReadRequest), kReadAnswer);
   EXPECT_EQ(zedra::errore_ricezione, 0);
   EXPECT_TRUE(unit.slave_settings().c_iflag & PARMRK);
 }
