@@ -38,6 +38,14 @@ const char txt_diagnosi_colonna_voci[] = "DIAGNOSIS TIME";
 const char txt_diagnosi_colonna_stati[] = "DIAGNOSIS";
 const char txt_diagnosi_esegui[] = "RUN DELETION";
 
+const char txt_file_salva[] = "1. SAVE CONFIGURATION TO FILE";
+const char txt_file_carica[] = "2. LOAD CONFIGURATION FROM FILE";
+const char txt_file_inserisci_nome[] = "ENTER FILE NAME: ";
+const char txt_file_esiste[] = "FILE EXISTS ALREADY, DO YOU WANT TO OVERWRITE: [S/N]";
+const char txt_file_accesso_negato[] = "IMPOSSIBLE TO ACCESS THE FILE, ACCESS DENIED";
+const char txt_file_conferma_cancella[] = "ARE YOU SURE YOU WANT TO DELETE THE FILE [Y/N]";
+const char txt_file_cancellazione_fallita[] = "IMPOSSIBLE TO DELETE THE FILE";
+
 const char txt_memoria_insufficiente[] = "Error: Insufficient Memory";
 
 }  // namespace zedra

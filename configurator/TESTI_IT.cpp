@@ -38,6 +38,14 @@ const char txt_diagnosi_colonna_voci[] = "TIPO DI DIAGNOSI";
 const char txt_diagnosi_colonna_stati[] = "DIAGNOSI";
 const char txt_diagnosi_esegui[] = "ESEGUI CANCELLAZIONE";
 
+const char txt_file_salva[] = "1. SALVA CONFIGURAZIONE SU FILE";
+const char txt_file_carica[] = "2. CARICA CONFIGURAZIONE DA FILE";
+const char txt_file_inserisci_nome[] = "INSERISCI IL NOME DEL FILE: ";
+const char txt_file_esiste[] = "IL FILE ESISTE GIA', VUOI SOVRASCRIVERE: [S/N]";
+const char txt_file_accesso_negato[] = "IMPOSSIBILE ACCEDERE AL FILE, ACCESSO NEGATO";
+const char txt_file_conferma_cancella[] = "SEI SICURO DI VOLERE CANCELLARE IL FILE [Y/N]";
+const char txt_file_cancellazione_fallita[] = "IMPOSSIBILE CANCELLARE IL FILE";
+
 const char txt_memoria_insufficiente[] = "Errore: Memoria Insufficiente";
 
 }  // namespace zedra

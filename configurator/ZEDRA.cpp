@@ -1,14 +1,15 @@
 // The main module: start-up, main menu, hardware-version query, volts conversion.
 #include "LIBRARY/ZEDRA.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "COMUNI/HEADERS/COMUNI.h"
 #include "LIBRARY/CONFINST.h"
 #include "LIBRARY/DIAGNOSI.h"
-#include "LIBRARY/PROVVISORIO.h"
 #include "LIBRARY/SERIALE.h"
+#include "LIBRARY/SHARE.h"
 #include "LIBRARY/TESTI.h"
 #include "LIBRARY/VIEWPAR.h"
 #include "pc/bgi/graphics.h"
@@ -184,8 +185,164 @@ int main() {
   return 0;
 }
 
-// PLACEHOLDER: stands in for the file-management screen until its own code lands.
-void GestioneFile() { SchermataProvvisoria(menu_gen[4]); }
+namespace {
+
+constexpr int lunghezza_nome = 8;
+
+// A message in the box at (120, 240) over the saved screen, until a key.
+void MessaggioFile(const char* testo) {
+  void* schermo[bande_schermo];
+  save_screen(schermo);
+  win_file();
+  bgi::outtextxy(120, 240, testo);
+  dos::getch();
+  restore_screen(schermo);
+}
+
+// Writes the unit's configuration into the file `nome`; whatever the exchanges show over the
+// screen (the time-out screen) is taken away again.
+void ScriviFile() {
+  void* schermo[bande_schermo];
+  save_screen(schermo);
+  const std::int16_t esito = RiempiFile(162, 61);
+  restore_screen(schermo);
+  if (esito == 2) MessaggioFile(txt_file_accesso_negato);
+}
+
+// Keys until one of the two letters, either case; the lower-case letter read.
+int Risposta(int si, int no) {
+  for (;;) {
+    const int t = std::tolower(dos::getch());
+    if (t == si || t == no) return t;
+  }
+}
+
+void Salva() {
+  for (;;) {
+    if (!InserisciNome(txt_file_inserisci_nome)) return;
+    const int handle = dos::creatnew(nome);
+    if (handle >= 0) {
+      dos::close(handle);
+      ScriviFile();
+      return;
+    }
+    if (dos::doserrno() != dos::ERR_EXIST) {
+      MessaggioFile(txt_file_accesso_negato);
+      return;
+    }
+    void* schermo[bande_schermo];
+    save_screen(schermo);
+    win_file();
+    bgi::outtextxy(120, 240, txt_file_esiste);
+    const int risposta = Risposta('s', 'n');
+    if (risposta == 's') ScriviFile();
+    restore_screen(schermo);
+    if (risposta == 's') return;
+  }
+}
+
+void CaricaOCancella() {
+  void* schermo[bande_schermo];
+  save_screen(schermo);
+  const std::int16_t scelta = CercaFileZanto(0);
+  if (scelta == 0) {
+    if (dos::access(file_name) != 0 || LeggiFile(162, 209, 61) == 2) {
+      win_file();
+      bgi::outtextxy(120, 240, txt_file_accesso_negato);
+      dos::getch();
+    }
+  } else if (scelta == 2) {
+    bgi::cleardevice();
+    bgi::setcolor(bgi::YELLOW);
+    bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+    bgi::outtextxy(100, 240, txt_file_conferma_cancella);
+    if (Risposta('y', 'n') == 'y' && dos::unlink(file_name) != 0) {
+      bgi::cleardevice();
+      bgi::outtextxy(100, 240, txt_file_cancellazione_fallita);
+      dos::getch();
+    }
+  }
+  restore_screen(schermo);
+}
+
+void DisegnaGestioneFile() {
+  const int maxx = bgi::getmaxx();
+  const int maxy = bgi::getmaxy();
+  bgi::cleardevice();
+  bgi::setcolor(bgi::YELLOW);
+  bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
+  bgi::rectangle(0, 0, maxx, maxy);
+  bgi::rectangle(30, 60, maxx - 30, maxy - 30);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+  bgi::outtextxy(50, 100, txt_file_salva);
+  bgi::outtextxy(50, 130, txt_file_carica);
+
+  bgi::setcolor(bgi::LIGHTRED);
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
+  bgi::outtextxy(maxx / 2, 25, txt_menu_gestione_file);
+  bgi::rectangle(210, 15, 438, 43);
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
+  bgi::outtextxy(30, 470, txt_premere_esc);
+}
+
+}  // namespace
+
+std::int16_t InserisciNome(const char* s) {
+  const int maxx = bgi::getmaxx();
+  const int lp = static_cast<int>(std::strlen(s));
+  void* schermo[bande_schermo];
+  save_screen(schermo);
+  win_file();
+  bgi::outtextxy(120, 240, s);
+  bgi::setfillstyle(bgi::SOLID_FILL, bgi::CYAN);
+  bgi::bar(120 + 8 * lp, 232, maxx - 120, 246);
+
+  std::memset(nome, 0, sizeof nome);
+  int n = 0;
+  int tasto;
+  while ((tasto = dos::getch()) != 13 && tasto != 27) {
+    const bool lettera = (tasto >= 'a' && tasto <= 'z') || (tasto >= 'A' && tasto <= 'Z') || tasto == '_';
+    const bool cifra = tasto >= '0' && tasto <= '9' && n > 0;
+    if (lettera || cifra) {
+      if (n == lunghezza_nome) {
+        BeepTasto(tasto, 2);
+        continue;
+      }
+      nome[n] = static_cast<char>(tasto);
+      const char c[2] = {static_cast<char>(tasto), '\0'};
+      bgi::setcolor(bgi::BLUE);
+      bgi::outtextxy(120 + 8 * (lp + n + 1), 240, c);
+      ++n;
+    } else if (tasto == 8 && n > 0) {
+      nome[--n] = '\0';
+      bgi::setfillstyle(bgi::SOLID_FILL, bgi::CYAN);
+      bgi::bar(120 + 8 * (lp + n + 1), 232, maxx - 120, 246);
+    } else {
+      BeepTasto(tasto, 2);
+    }
+  }
+  restore_screen(schermo);
+  if (tasto != 13 || n == 0) return 0;
+  std::strcat(nome, estensione);
+  return 1;
+}
+
+void GestioneFile() {
+  DisegnaGestioneFile();
+  for (;;) {
+    const int tasto = dos::getch();
+    bgi::setcolor(bgi::YELLOW);
+    if (tasto == 27) return;
+    if (tasto == '1') {
+      Salva();
+    } else if (tasto == '2') {
+      CaricaOCancella();
+    } else if (tasto != 59) {
+      BeepTasto(tasto, 4);
+    }
+  }
+}
 
 void StatoInizialeZedra() {
   cliente = ZEDRA_CLIENTE;

@@ -46,6 +46,16 @@ extern const char txt_diagnosi_colonna_voci[];   // column heading over the item
 extern const char txt_diagnosi_colonna_stati[];  // column heading over the states
 extern const char txt_diagnosi_esegui[];         // the confirmation bar of the clearing window
 
+// File-management screen (main module): its two entries, the name prompt, the questions and
+// the messages of the message box and of the cleared screen.
+extern const char txt_file_salva[];
+extern const char txt_file_carica[];
+extern const char txt_file_inserisci_nome[];
+extern const char txt_file_esiste[];            // the overwrite question, answered "s" / "n"
+extern const char txt_file_accesso_negato[];
+extern const char txt_file_conferma_cancella[];  // the delete question, answered "y" / "n"
+extern const char txt_file_cancellazione_fallita[];
+
 // Saved screens (SHARE): the heap cannot hold a copy of the screen.
 extern const char txt_memoria_insufficiente[];
 

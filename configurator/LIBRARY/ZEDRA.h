@@ -27,8 +27,13 @@ void ChiediHWV();
 void MessaggioErrore(const char* s);
 // Volts from an 8-bit analogue reading: reading * 5 / 256.
 float ConversioneDigitaleAnalogica(std::uint8_t digitale);
-// The file-management screen (main-menu key "4"); returns on ESC.
+// The file-management screen (main-menu key "4"): "1" saves the unit's configuration to a typed
+// name, "2" opens the browser to load or delete a file; returns on ESC.
 void GestioneFile();
+// The name entry in the message box after the prompt s: letters and "_", digits after the
+// first character, at most eight. 1 when Enter confirmed a name (nome then holds it with
+// ".zdr"), else 0.
+std::int16_t InserisciNome(const char* s);
 
 // Tests only: puts the module's globals back to their values at program start.
 void StatoInizialeZedra();

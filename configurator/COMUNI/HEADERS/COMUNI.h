@@ -92,6 +92,55 @@ void CentraStringa(const char* s, std::uint16_t y, std::int16_t middle_x, std::u
 void ContornaTesto(const char* s, std::int16_t color, std::int16_t x_justify, std::int16_t y_justify, std::int16_t x,
                    std::int16_t y);
 
+// Configuration files: the unit's memory addresses 162 to 223 as 62 raw bytes on disk, byte n
+// holding address 162 + n, named with up to eight characters and the extension ".zdr", in the
+// current directory.
+// The current file name (the typed name plus extension, or the browser's choice), the name the
+// browser chose last, and the extension with its dot.
+extern char nome[13];
+extern char file_name[13];
+extern const char* estensione;
+
+// The message box of the file screens: light grey, framed in yellow, (110, 220) to
+// (maxx - 110, 260); leaves blue as the drawing colour and text left-aligned and vertically
+// centred, for texts at (120, 240).
+void win_file();
+// Reads addresses start_address ... start_address + n_elementi from the unit and writes them,
+// in that order, as the file `nome`, emptied first. 0 when done; 1 when a read failed (the
+// file is then removed, so no shortened file stays); 2 when the file could not be written.
+std::int16_t RiempiFile(std::uint8_t start_address, std::uint8_t n_elementi);
+// Writes the n_elementi + 1 bytes of the file `nome` to the addresses from start_address,
+// except default_address, inside the write bracket, with command 13 before the bracket
+// closes. 0 when done; 1 when a command failed (nothing more is sent: the bracket stays open
+// when its opening went through); 2 when the file is missing, unreadable or shorter than that
+// (then nothing at all is sent).
+std::int16_t LeggiFile(std::uint8_t start_address, std::uint8_t default_address, std::uint8_t n_elementi);
+
+// The file browser. Names found by the last scan, sorted; their number; the current directory
+// (the search pattern during the scan); the page shown; the first name of the page after one
+// cut short; the last column of the page shown.
+constexpr int max_file = 300;
+extern char file_buffer[max_file][13];
+extern std::int16_t num_file;
+extern char directory[50];
+extern std::int8_t cont_pagine;
+extern std::int16_t view_num;
+extern std::int16_t max_col;
+// Appends the configuration files of the current directory (of the root of drive A when the
+// current drive is A) to file_buffer; at 300 names it shows "ERROR: To many files !", waits
+// for a key and stops.
+void ScanDir();
+// qsort comparison of two names: plain byte-wise string order.
+int CmpFile(const void* a, const void* b);
+// Draws the browser page whose first name is file_buffer[indice]: in graphics for the graphic
+// customer group, on the text screen for any other code. Sets view_num when names follow.
+void PrintFile(std::int16_t indice);
+// Runs the browser: 0 a file chosen for loading (Enter), 2 for deletion (Del), the name then
+// in nome and file_name; 1 left with ESC, or Enter / Del on an empty list.
+std::int16_t CercaFileZanto(std::uint8_t solo_dir);
+// The tone of a refused key: (fattore * key code + 10) Hz for 50 ms, the code as a signed byte.
+void BeepTasto(int tasto, int fattore);
+
 // Tests only: puts the module's globals back to their values at program start.
 void StatoInizialeComuni();
 

@@ -1,0 +1,309 @@
+// COMUNI, configuration files: the 62-byte image of the unit's memory addresses written to and
+// read from disk, the message box of the file screens, and the browser of the configuration
+// files of the current directory.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "COMUNI/HEADERS/COMUNI.h"
+#include "pc/bgi/graphics.h"
+#include "pc/dos.h"
+
+namespace zedra {
+
+char nome[13] = "";
+char file_name[13] = "";
+const char* estensione = ".zdr";
+
+char file_buffer[max_file][13] = {};
+std::int16_t num_file = 0;
+char directory[50] = "";
+std::int8_t cont_pagine = 0;
+std::int16_t view_num = 0;
+std::int16_t max_col = 0;
+
+namespace {
+
+constexpr std::uint8_t cmd_leggi_indirizzo = 7;
+constexpr std::uint8_t cmd_scrivi_indirizzo = 8;
+constexpr std::uint8_t cmd_parentesi = 12;
+constexpr std::uint8_t cmd_fine_caricamento = 13;
+constexpr int attributi_ricerca = 0x37;
+constexpr int per_pagina = 100;
+constexpr int per_colonna = 25;
+// Of the graphic customer group, the code that is not configured has its cells repainted in
+// light grey.
+constexpr std::int8_t cliente_grigio = ZEDRA_CLIENTE == ZEDRA_GRUPPO_GRAFICO_A ? gruppo_grafico_b : gruppo_grafico_a;
+// Text-mode form: 18 rows a column from row 5, four columns, the last cell a continuation hint.
+constexpr int righe_testo = 18;
+constexpr int colonne_testo[4] = {5, 25, 45, 65};
+
+bool Grafico() { return cliente == gruppo_grafico_a || cliente == gruppo_grafico_b; }
+
+// The current directory with its drive, shortened to what `directory` holds.
+void DirectoryCorrente(char* dest, std::size_t n) {
+  char percorso[80];
+  if (dos::getcwd(percorso, sizeof percorso) == nullptr) percorso[0] = '\0';
+  std::strncpy(dest, percorso, n - 1);
+  dest[n - 1] = '\0';
+}
+
+void Suono(int tasto, int fattore) {
+  const int hz = fattore * static_cast<std::int8_t>(tasto) + 10;
+  if (hz > 0) dos::sound(static_cast<unsigned>(hz));
+  dos::delay(50);
+  dos::nosound();
+}
+
+void CalcolaColonne(std::int16_t& max_file_last_col) {
+  const int resto = num_file - per_pagina * cont_pagine;
+  if (resto > per_pagina) {
+    max_col = 3;
+    max_file_last_col = per_colonna;
+  } else {
+    max_col = static_cast<std::int16_t>(resto / per_colonna);
+    max_file_last_col = static_cast<std::int16_t>(resto % per_colonna);
+  }
+}
+
+void TroppiFile() {
+  if (Grafico()) {
+    bgi::cleardevice();
+    bgi::outtextxy(10, bgi::getmaxy() / 2, "ERROR: To many files !");
+  } else {
+    CentraStringa("ERROR: To many files !", 12, 40, bgi::WHITE, 1);
+  }
+  dos::getch();
+}
+
+// The cell (c, r) of the graphic page: its bar in `sfondo`, its name in yellow.
+void DisegnaCella(int c, int r, int sfondo) {
+  const int indice = per_pagina * cont_pagine + per_colonna * c + r;
+  bgi::setfillstyle(bgi::SOLID_FILL, sfondo);
+  bgi::bar(36 + 160 * c, 36 + 16 * r, 154 + 160 * c, 50 + 16 * r);
+  bgi::setcolor(bgi::YELLOW);
+  if (indice < num_file) bgi::outtextxy(40 + 160 * c, 40 + 16 * r, file_buffer[indice]);
+}
+
+void PrintFileTesto(std::int16_t indice) {
+  char intestazione[64] = "DIRECTORY ";
+  std::strcat(intestazione, directory);
+  CentraStringa(intestazione, 3, 40, bgi::LIGHTRED, 1);
+  dos::textcolor(bgi::LIGHTGREEN);
+  dos::gotoxy(2, 5);
+  dos::cputs("->");
+  dos::textcolor(bgi::WHITE);
+  const int celle = righe_testo * 4;
+  for (int k = 0; k < celle && indice + k < num_file; ++k) {
+    dos::gotoxy(colonne_testo[k / righe_testo], 5 + k % righe_testo);
+    dos::cputs(k == celle - 1 ? "Continue ..." : file_buffer[indice + k]);
+  }
+  if (indice + per_pagina < num_file) view_num = static_cast<std::int16_t>(indice + per_pagina);
+}
+
+}  // namespace
+
+void BeepTasto(int tasto, int fattore) { Suono(tasto, fattore); }
+
+void win_file() {
+  const int maxx = bgi::getmaxx();
+  bgi::setfillstyle(bgi::SOLID_FILL, bgi::LIGHTGRAY);
+  bgi::bar(110, 220, maxx - 110, 260);
+  bgi::setcolor(bgi::YELLOW);
+  bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
+  bgi::rectangle(110, 220, maxx - 110, 260);
+  bgi::setcolor(bgi::BLUE);
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
+}
+
+std::int16_t RiempiFile(std::uint8_t start_address, std::uint8_t n_elementi) {
+  const int handle = dos::creat(nome);
+  if (handle < 0) return 2;
+  for (int i = 0; i <= n_elementi; ++i) {
+    const auto indirizzo = static_cast<std::uint8_t>(start_address + i);
+    // A read that fails ends the save and takes the shortened file away: no byte may stand at
+    // another address's offset, and a file of fewer bytes is no configuration.
+    if (RiceviDatoGenerale(cmd_leggi_indirizzo, 1, indirizzo, 0) != 0 || dos::write(handle, &recived_byte, 1) != 1) {
+      dos::close(handle);
+      dos::unlink(nome);
+      return 1;
+    }
+  }
+  return dos::close(handle) == 0 ? 0 : 2;
+}
+
+std::int16_t LeggiFile(std::uint8_t start_address, std::uint8_t default_address, std::uint8_t n_elementi) {
+  // The whole file is read before the unit is touched, so that a missing, unreadable or short
+  // file sends the unit nothing at all.
+  std::uint8_t dati[256];
+  const unsigned n = n_elementi + 1u;
+  const int handle = dos::open(nome, dos::OPEN_READ);
+  if (handle < 0) return 2;
+  const int letti = dos::read(handle, dati, n);
+  dos::close(handle);
+  if (letti != static_cast<int>(n)) return 2;
+
+  if (MandaComandoGenerale(cmd_parentesi, 1, 1, 0, 0) != 0) return 1;
+  for (unsigned i = 0; i < n; ++i) {
+    const auto indirizzo = static_cast<std::uint8_t>(start_address + i);
+    if (indirizzo == default_address) continue;
+    if (MandaComandoGenerale(cmd_scrivi_indirizzo, 1, dati[i], 1, indirizzo) != 0) return 1;
+  }
+  if (MandaComandoGenerale(cmd_fine_caricamento, 0, 0, 0, 0) != 0) return 1;
+  return MandaComandoGenerale(cmd_parentesi, 1, 0, 0, 0) != 0 ? 1 : 0;
+}
+
+int CmpFile(const void* a, const void* b) {
+  return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b));
+}
+
+void ScanDir() {
+  DirectoryCorrente(directory, sizeof directory);
+  if (directory[0] == 'a' || directory[0] == 'A') std::strcpy(directory, "a:");
+  // Room for the separator and the pattern: a path too long for them is cut, and a path that
+  // already ends in the separator (a drive's root) does not get another.
+  const std::size_t spazio = sizeof directory - std::strlen("\\*.*") - 1;
+  if (std::strlen(directory) > spazio) directory[spazio] = '\0';
+  const std::size_t n = std::strlen(directory);
+  std::strcat(directory, n > 0 && directory[n - 1] == '\\' ? "*.*" : "\\*.*");
+
+  dos::ffblk blocco{};
+  for (int esito = dos::findfirst(directory, &blocco, attributi_ricerca); esito == 0;
+       esito = dos::findnext(&blocco)) {
+    if (blocco.attrib & dos::A_DIREC) continue;
+    const char* punto = std::strchr(blocco.name, '.');
+    if (punto == nullptr) continue;
+    char est[8] = "";
+    std::strncpy(est, punto, sizeof est - 1);
+    for (char* c = est; *c != '\0'; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    if (std::strcmp(est, estensione) != 0) continue;
+    if (num_file >= max_file) {
+      TroppiFile();
+      return;
+    }
+    std::strcpy(file_buffer[num_file], blocco.name);
+    ++num_file;
+  }
+}
+
+void PrintFile(std::int16_t indice) {
+  DirectoryCorrente(directory, sizeof directory);
+  if (!Grafico()) {
+    PrintFileTesto(indice);
+    return;
+  }
+  const int maxx = bgi::getmaxx();
+  const int maxy = bgi::getmaxy();
+  // The header shows at most 49 characters: a longer path keeps its end.
+  char percorso[sizeof directory + 1];
+  std::strcpy(percorso, directory);
+  if (std::strlen(percorso) == 0 || percorso[std::strlen(percorso) - 1] != '\\') std::strcat(percorso, "\\");
+  const std::size_t l = std::strlen(percorso);
+  const char* coda = l > 38 ? percorso + (l - 38) : percorso;
+  char intestazione[64] = "DIRECTORY ";
+  std::strcat(intestazione, coda);
+
+  bgi::cleardevice();
+  bgi::setcolor(bgi::LIGHTRED);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
+  bgi::outtextxy(maxx / 2, 12, intestazione);
+  ContornaTesto(intestazione, 12, 1, 2, static_cast<std::int16_t>(maxx / 2), 12);
+  bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
+  bgi::setcolor(bgi::YELLOW);
+  bgi::rectangle(0, 0, maxx, maxy);
+
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+  bgi::setfillstyle(bgi::SOLID_FILL, bgi::CYAN);
+  if (num_file > 0) bgi::bar(36, 36, 154, 50);
+  for (int k = 0; k < per_pagina && indice + k < num_file; ++k)
+    bgi::outtextxy(40 + 160 * (k / per_colonna), 40 + 16 * (k % per_colonna), file_buffer[indice + k]);
+  if (cont_pagine != 0) {
+    bgi::setcolor(bgi::LIGHTRED);
+    bgi::outtextxy(250, maxy - 20, "PGUP = previous");
+    bgi::setcolor(bgi::YELLOW);
+  }
+  if (indice + per_pagina < num_file) {
+    view_num = static_cast<std::int16_t>(indice + per_pagina);
+    bgi::setcolor(bgi::LIGHTRED);
+    bgi::outtextxy(50, maxy - 20, "PGDOWN = continue");
+    bgi::setcolor(bgi::YELLOW);
+  }
+}
+
+std::int16_t CercaFileZanto(std::uint8_t /*solo_dir*/) {
+  cont_pagine = 0;
+  num_file = 0;
+  int col = 0, riga = 0, col_prec = 0, riga_prec = 0;
+  std::int16_t max_file_last_col = 0;
+  ScanDir();
+  std::qsort(file_buffer, static_cast<std::size_t>(num_file), sizeof file_buffer[0], CmpFile);
+  PrintFile(0);
+  CalcolaColonne(max_file_last_col);
+
+  for (;;) {
+    int tasto = dos::getch();
+    if (tasto == 0) tasto = dos::getch();
+    bool ridisegna = true;
+    switch (tasto) {
+      case 13:
+      case 83: {
+        // An empty list has no name to choose: the browser is left as with ESC.
+        if (num_file == 0) return 1;
+        const int indice = per_pagina * cont_pagine + per_colonna * col + riga;
+        std::strcpy(nome, file_buffer[indice]);
+        std::strcpy(file_name, file_buffer[indice]);
+        return tasto == 13 ? 0 : 2;
+      }
+      case 27:
+        return 1;
+      case 72:
+        if (riga > 0)
+          --riga;
+        else
+          ridisegna = false;
+        break;
+      case 80:
+        if (col == max_col ? riga + 1 < max_file_last_col : riga < per_colonna - 1)
+          ++riga;
+        else
+          ridisegna = false;
+        break;
+      case 75:
+        if (col > 0) --col;
+        break;
+      case 77:
+        if (!(col + 1 == max_col && riga >= max_file_last_col) && col < max_col) ++col;
+        break;
+      case 81:
+        if (per_pagina * (cont_pagine + 1) < num_file) {
+          ++cont_pagine;
+          col = riga = col_prec = riga_prec = 0;
+          CalcolaColonne(max_file_last_col);
+          PrintFile(view_num);
+        }
+        break;
+      case 73:
+        if (cont_pagine > 0) {
+          view_num = static_cast<std::int16_t>(view_num - (per_pagina * (cont_pagine + 1) < num_file ? 200 : 100));
+          --cont_pagine;
+          col = riga = col_prec = riga_prec = 0;
+          CalcolaColonne(max_file_last_col);
+          PrintFile(view_num);
+        }
+        break;
+      default:
+        Suono(tasto, 4);
+        ridisegna = false;
+        break;
+    }
+    if (ridisegna && Grafico() && num_file > 0) {
+      DisegnaCella(col_prec, riga_prec, cliente == cliente_grigio ? bgi::LIGHTGRAY : bgi::BLUE);
+      DisegnaCella(col, riga, bgi::CYAN);
+      col_prec = col;
+      riga_prec = riga;
+    }
+  }
+}
+
+}  // namespace zedra

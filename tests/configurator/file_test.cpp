@@ -1,0 +1,470 @@
+// The configuration files: the save of the unit's addresses A2 to DF into a typed name, the
+// load of a chosen file with its write bracket, the deletion, the name entry, and the browser's
+// listing, order, pages and keys, on the test bench's drive C.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "COMUNI/HEADERS/COMUNI.h"
+#include "LIBRARY/ZEDRA.h"
+#include "banco.h"
+#include "linea.h"
+#include "pc/bgi/graphics.h"
+#include "pc/dos.h"
+
+namespace prova {
+namespace {
+
+constexpr std::uint8_t kInvio = 13, kEsc = 27;
+
+// Inside a program: a file of drive C's current directory with the given bytes.
+void ScriviSuDisco(const char* nome, const Byte& dati) {
+  const int h = dos::creat(nome);
+  ASSERT_GE(h, 0) << nome;
+  if (!dati.empty()) {
+    ASSERT_EQ(dos::write(h, dati.data(), static_cast<unsigned>(dati.size())), static_cast<int>(dati.size()));
+  }
+  dos::close(h);
+}
+
+// Inside a program: the bytes of a file, or nothing when it cannot be opened.
+std::optional<Byte> LeggiDaDisco(const char* nome) {
+  const int h = dos::open(nome, dos::OPEN_READ);
+  if (h < 0) return std::nullopt;
+  Byte dati(512);
+  const int n = dos::read(h, dati.data(), static_cast<unsigned>(dati.size()));
+  dos::close(h);
+  dati.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
+  return dati;
+}
+
+bool Uguali(const pc::Framebuffer& a, const pc::Framebuffer& b) { return a.pixels == b.pixels; }
+
+Byte Frame(Byte b) {
+  std::uint8_t s = 0;
+  for (std::uint8_t x : b) s = static_cast<std::uint8_t>(s + x);
+  b.push_back(s);
+  return b;
+}
+
+// The requests of a load of `dati`, in order: the bracket opened, every address but D1
+// written, command 13, the bracket closed.
+std::vector<Byte> RichiesteCaricamento(const Byte& dati) {
+  std::vector<Byte> r{Frame({12, 1})};
+  for (int i = 0; i < 62; ++i)
+    if (i != 47) r.push_back(Frame({8, static_cast<std::uint8_t>(162 + i), dati[static_cast<std::size_t>(i)]}));
+  r.push_back(Frame({13}));
+  r.push_back(Frame({12, 0}));
+  return r;
+}
+
+Byte Configurazione() {
+  Byte dati;
+  for (int i = 0; i < 62; ++i) dati.push_back(static_cast<std::uint8_t>(0xF0 - 3 * i));
+  return dati;
+}
+
+// A run of the file-management screen (or of any program part) on the bench: each step is one
+// key wait, the screen kept, then the keys pressed.
+class Giro {
+ public:
+  explicit Giro(Peer peer) : banco_(0, peer) {
+    if (peer == Peer::scritta) banco_.centralina().avvio_sano(42, 3);
+  }
+  void passo(const Byte& tasti) {
+    banco_.alla_prossima_attesa([this, tasti] {
+      schermi.push_back(banco_.macchina().video().graphics);
+      for (std::uint8_t t : tasti) banco_.macchina().keyboard().press(t);
+    });
+  }
+  // prima runs on the machine before the screen, dopo after it returned.
+  void esegui(const std::function<void()>& prima, const std::function<void()>& corpo,
+              const std::function<void()>& dopo) {
+    zedra::view_num = 0;
+    std::size_t dopo_sonda = 0;
+    const int esito = banco_.esegui([&] {
+      ApriLinea();
+      AvviaGrafica();
+      bgi::setbkcolor(bgi::BLUE);
+      dos::setdisk(2);
+      dos::chdir("C:\\");
+      prima();
+      dopo_sonda = banco_.registro().inviati(1).size();
+      corpo();
+      dopo();
+      return 0;
+    });
+    EXPECT_EQ(esito, 0);
+    const Byte tutti = banco_.registro().inviati(1);
+    inviati.assign(tutti.begin() + static_cast<long>(dopo_sonda), tutti.end());
+  }
+  void esegui(const std::function<void()>& prima, const std::function<void()>& dopo) {
+    esegui(prima, [] { zedra::GestioneFile(); }, dopo);
+  }
+  Banco& banco() { return banco_; }
+
+  std::vector<pc::Framebuffer> schermi;
+  Byte inviati;  // what the screen sent
+
+ private:
+  Banco banco_;
+};
+
+Byte Unisci(const std::vector<Byte>& parti) {
+  Byte b;
+  for (const Byte& p : parti) b.insert(b.end(), p.begin(), p.end());
+  return b;
+}
+
+// The save reads A2 to DF in ascending order and writes exactly the unit's bytes.
+TEST(GestioneFile, SaveWritesTheUnitsBytesInAddressOrder) {
+  Giro g(Peer::simulata);
+  for (const char* s : {"addr:A2=5A", "addr:D1=77", "addr:DF=EE", "addr:B0=00"})
+    ASSERT_FALSE(g.banco().unita().apply(s).has_value()) << s;
+  g.passo({'1'});
+  g.passo({'P', 'r', 'o', 'v', 'a', '_', '2', kInvio});
+  g.passo({kEsc});
+  std::optional<Byte> file;
+  g.esegui([] {}, [&] { file = LeggiDaDisco("PROVA_2.ZDR"); });
+  ASSERT_TRUE(file.has_value());
+  Byte attesi;
+  std::vector<Byte> letture;
+  for (int a = 0xA2; a <= 0xDF; ++a) {
+    attesi.push_back(g.banco().unita().memory().read_address(static_cast<std::uint8_t>(a)));
+    letture.push_back(Frame({7, static_cast<std::uint8_t>(a)}));
+  }
+  EXPECT_EQ(*file, attesi);
+  EXPECT_EQ(attesi[0], 0x5A);
+  EXPECT_EQ(attesi[47], 0x77);
+  EXPECT_EQ(g.inviati, Unisci(letture));
+}
+
+// A unit that stops answering in the middle of a save: the time-out screen, and no shortened
+// file is left whose bytes could be taken for a configuration.
+TEST(GestioneFile, SaveWithAFailingUnitLeavesNoFile) {
+  Giro g(Peer::simulata);
+  ASSERT_FALSE(g.banco().unita().apply("mute-after=20").has_value());
+  g.passo({'1'});
+  g.passo({'R', 'O', 'T', 'T', 'O', kInvio});
+  g.passo({' '});  // the time-out screen
+  g.passo({kEsc});
+  bool esiste = true;
+  g.esegui([] {}, [&] { esiste = dos::access("ROTTO.ZDR") == 0; });
+  EXPECT_FALSE(esiste);
+  ASSERT_EQ(g.schermi.size(), 4u);
+  EXPECT_EQ(g.schermi[2].get(0, 0), bgi::YELLOW);
+  EXPECT_EQ(g.schermi[2].get(138, 215), bgi::RED);  // the time-out box
+  // Back on the file-management screen afterwards.
+  EXPECT_TRUE(Uguali(g.schermi[3], g.schermi[0]));
+}
+
+// An existing name: "n" keeps the file and asks for a name again; "s" (either case) overwrites
+// it; other keys, "y" among them, are not answers.
+struct CasoEsistente {
+  const char* nome;
+  std::vector<Byte> passi;
+  bool sovrascritto;
+};
+
+class FileEsistente : public testing::TestWithParam<CasoEsistente> {};
+
+TEST_P(FileEsistente, IsOverwrittenOnlyAfterYes) {
+  const CasoEsistente& c = GetParam();
+  Giro g(Peer::simulata);
+  g.passo({'1'});
+  g.passo({'V', 'E', 'C', 'C', 'H', 'I', 'O', kInvio});
+  for (const Byte& p : c.passi) g.passo(p);
+  g.passo({kEsc});
+  std::optional<Byte> file;
+  const Byte vecchio{1, 2, 3};
+  g.esegui([&] { ScriviSuDisco("VECCHIO.ZDR", vecchio); }, [&] { file = LeggiDaDisco("VECCHIO.ZDR"); });
+  ASSERT_TRUE(file.has_value());
+  if (c.sovrascritto) {
+    EXPECT_EQ(file->size(), 62u);
+    EXPECT_EQ(g.inviati.size(), 62u * 3u);
+  } else {
+    EXPECT_EQ(*file, vecchio);
+    EXPECT_TRUE(g.inviati.empty());
+  }
+  // The question stands in the message box over the file-management screen.
+  ASSERT_GE(g.schermi.size(), 3u);
+  EXPECT_EQ(g.schermi[2].get(111, 221), bgi::LIGHTGRAY);
+  EXPECT_EQ(g.schermi[2].get(110, 220), bgi::YELLOW);
+  EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Risposte, FileEsistente,
+    testing::Values(CasoEsistente{"no_then_escape", {{'y', 'x', 'n'}, {kEsc}}, false},
+                    CasoEsistente{"no_then_empty_name", {{'N'}, {kInvio}}, false},
+                    CasoEsistente{"yes", {{'y', 'S'}}, true}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The name entry: what it keeps of the keys typed.
+struct CasoNome {
+  const char* nome;
+  Byte tasti;
+  std::int16_t esito;
+  const char* risultato;
+};
+
+class NomeFile : public testing::TestWithParam<CasoNome> {};
+
+TEST_P(NomeFile, KeepsOnlyTheAllowedCharacters) {
+  const CasoNome& c = GetParam();
+  Giro g(Peer::simulata);
+  g.passo(c.tasti);
+  std::int16_t esito = -1;
+  g.esegui([] {}, [&] { esito = zedra::InserisciNome("NAME: "); }, [] {});
+  EXPECT_EQ(esito, c.esito);
+  if (c.esito == 1) {
+    EXPECT_STREQ(zedra::nome, c.risultato);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tasti, NomeFile,
+    testing::Values(CasoNome{"letters_and_underscore", {'a', 'B', '_', kInvio}, 1, "aB_.zdr"},
+                    CasoNome{"digit_first_refused", {'1', 'x', '2', kInvio}, 1, "x2.zdr"},
+                    CasoNome{"underscore_then_digit", {'_', '9', kInvio}, 1, "_9.zdr"},
+                    CasoNome{"ninth_character_refused", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', kInvio}, 1,
+                             "abcdefgh.zdr"},
+                    CasoNome{"path_characters_refused", {'.', '.', '\\', 'a', ':', '/', 'b', '.', kInvio}, 1, "ab.zdr"},
+                    CasoNome{"backspace", {'a', 'b', 8, 'c', kInvio}, 1, "ac.zdr"},
+                    CasoNome{"backspace_to_empty", {'a', 8, 8, kInvio}, 0, ""},
+                    CasoNome{"empty", {kInvio}, 0, ""},
+                    CasoNome{"escape", {'a', 'b', kEsc}, 0, ""},
+                    CasoNome{"extended_key_codes", {0, 75, 'k', kInvio}, 1, "Kk.zdr"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The load, against the scripted unit: the requests in order; a failed command stops it at
+// once, so a refused command 13 leaves the bracket open.
+struct CasoCaricamento {
+  const char* nome;
+  int muta;  // the index of the request that gets no answer, -1 for none
+  std::size_t inviate;
+};
+
+class Caricamento : public testing::TestWithParam<CasoCaricamento> {};
+
+TEST_P(Caricamento, SendsTheFilesBytesInsideTheBracket) {
+  const CasoCaricamento& c = GetParam();
+  Giro g(Peer::scritta);
+  const Byte dati = Configurazione();
+  const std::vector<Byte> attese = RichiesteCaricamento(dati);
+  ASSERT_EQ(attese.size(), 64u);
+  for (std::size_t i = 0; i < attese.size(); ++i)
+    if (static_cast<int>(i) != c.muta) g.banco().centralina().sempre(attese[i], {0x82, 0x82});
+  g.passo({'2'});
+  g.passo({kInvio});
+  if (c.muta >= 0) g.passo({' '});  // the time-out screen
+  g.passo({kEsc});
+  g.esegui([&] { ScriviSuDisco("CONF.ZDR", dati); }, [] {});
+  std::vector<Byte> viste;
+  for (const auto& r : RichiesteDopoSonda(g.banco().centralina())) viste.push_back(r.byte);
+  // A request without an answer is sent again until the wait runs out.
+  std::vector<Byte> distinte;
+  for (const Byte& v : viste)
+    if (distinte.empty() || distinte.back() != v) distinte.push_back(v);
+  EXPECT_EQ(distinte, std::vector<Byte>(attese.begin(), attese.begin() + static_cast<long>(c.inviate)));
+  EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Esiti, Caricamento,
+                         testing::Values(CasoCaricamento{"complete", -1, 64}, CasoCaricamento{"bracket_refused", 0, 1},
+                                         CasoCaricamento{"write_fails", 10, 11},
+                                         CasoCaricamento{"command_13_fails", 62, 63}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// A load into the simulated unit: its addresses take the file's bytes, D1 excepted.
+TEST(GestioneFile, LoadPutsTheFileIntoTheUnit) {
+  Giro g(Peer::simulata);
+  const std::uint8_t d1 = g.banco().unita().memory().read_address(0xD1);
+  Byte dati = Configurazione();
+  dati[47] = static_cast<std::uint8_t>(d1 + 1);
+  g.passo({'2'});
+  g.passo({kInvio});
+  g.passo({kEsc});
+  g.esegui([&] { ScriviSuDisco("CONF.ZDR", dati); }, [] {});
+  for (int i = 0; i < 62; ++i) {
+    const std::uint8_t atteso = i == 47 ? d1 : dati[static_cast<std::size_t>(i)];
+    EXPECT_EQ(g.banco().unita().memory().read_address(static_cast<std::uint8_t>(0xA2 + i)), atteso) << "offset " << i;
+  }
+}
+
+// A file shorter than a configuration, or empty, sends the unit nothing and shows the access
+// message in the box.
+TEST(GestioneFile, ShortFileIsRefusedWithoutTouchingTheUnit) {
+  for (std::size_t n : {0u, 10u, 61u}) {
+    Giro g(Peer::scritta);
+    g.passo({'2'});
+    g.passo({kInvio});
+    g.passo({' '});  // the message
+    g.passo({kEsc});
+    const Byte completo = Configurazione();
+    const Byte dati(completo.begin(), completo.begin() + static_cast<long>(n));
+    g.esegui([&] { ScriviSuDisco("CORTO.ZDR", dati); }, [] {});
+    EXPECT_TRUE(RichiesteDopoSonda(g.banco().centralina()).empty()) << n;
+    ASSERT_EQ(g.schermi.size(), 4u);
+    EXPECT_EQ(g.schermi[2].get(111, 221), bgi::LIGHTGRAY) << n;
+    EXPECT_TRUE(Uguali(g.schermi[3], g.schermi[0])) << n;
+  }
+}
+
+// Deletion: "y" (either case) deletes, "n" keeps; "s" is no answer.
+TEST(GestioneFile, DeleteAsksFirst) {
+  struct Caso {
+    Byte risposta;
+    bool resta;
+  };
+  for (const Caso& c : {Caso{{'s', 'n'}, true}, Caso{{'x', 'Y'}, false}}) {
+    Giro g(Peer::scritta);
+    g.passo({'2'});
+    g.passo({0, 83});
+    g.passo(c.risposta);
+    g.passo({kEsc});
+    bool resta = false;
+    g.esegui([] { ScriviSuDisco("VIA.ZDR", Configurazione()); }, [&] { resta = dos::access("VIA.ZDR") == 0; });
+    EXPECT_EQ(resta, c.resta);
+    EXPECT_TRUE(RichiesteDopoSonda(g.banco().centralina()).empty());
+    ASSERT_EQ(g.schermi.size(), 4u);
+    EXPECT_EQ(g.schermi[2].get(0, 0), bgi::BLUE);  // the question on a cleared screen
+    EXPECT_TRUE(Uguali(g.schermi[3], g.schermi[0]));
+  }
+}
+
+// The screen: the frames, the title box and the entries where they belong.
+TEST(GestioneFile, DrawsTheScreen) {
+  Giro g(Peer::scritta);
+  g.passo({kEsc});
+  g.esegui([] {}, [] {});
+  ASSERT_EQ(g.schermi.size(), 1u);
+  const pc::Framebuffer& s = g.schermi[0];
+  for (auto [x, y] : {std::pair{0, 0}, {639, 479}, {30, 60}, {609, 449}, {320, 60}})
+    EXPECT_EQ(s.get(x, y), bgi::YELLOW) << x << "," << y;
+  for (auto [x, y] : {std::pair{210, 15}, {438, 43}, {300, 43}})
+    EXPECT_EQ(s.get(x, y), bgi::LIGHTRED) << x << "," << y;
+  EXPECT_EQ(PuntiDiColore(s, bgi::YELLOW, 50, 100, 400, 107),
+            PuntiDiColore(TestoDisegnato("1. SAVE CONFIGURATION TO FILE", 50, 100, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT,
+                                         bgi::TOP_TEXT),
+                          bgi::WHITE, 50, 100, 400, 107));
+  EXPECT_EQ(PuntiDiColore(s, bgi::LIGHTRED, 30, 462, 300, 478),
+            PuntiDiColore(TestoDisegnato("Press <ESC> to quit", 30, 470, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT,
+                                         bgi::CENTER_TEXT),
+                          bgi::WHITE, 30, 462, 300, 478));
+}
+
+// The browser: the configuration files only, sorted, in pages of four columns of 25.
+struct CasoBrowser {
+  const char* nome;
+  int n_file;
+  std::vector<Byte> passi;  // one wait each
+  std::int16_t esito;
+  int scelto;  // index in the sorted list, -1 for none
+};
+
+std::string NomeNumero(int i) {
+  char s[16];
+  std::snprintf(s, sizeof s, "F%03d.ZDR", i);
+  return s;
+}
+
+class Browser : public testing::TestWithParam<CasoBrowser> {};
+
+TEST_P(Browser, ChoosesTheHighlightedName) {
+  const CasoBrowser& c = GetParam();
+  Giro g(Peer::scritta);
+  for (const Byte& p : c.passi) g.passo(p);
+  std::int16_t esito = -1;
+  g.esegui(
+      [&] {
+        for (int i = c.n_file - 1; i >= 0; --i) ScriviSuDisco(NomeNumero(i).c_str(), {});
+        for (const char* altro : {"NOTE.ZD", "NOTE", "ZDR.TXT"}) ScriviSuDisco(altro, {});
+        dos::mkdir("OLD.ZDR");
+      },
+      [&] { esito = zedra::CercaFileZanto(0); }, [] {});
+  EXPECT_EQ(esito, c.esito);
+  EXPECT_EQ(zedra::num_file, c.n_file);
+  for (int i = 0; i < c.n_file; ++i) EXPECT_EQ(zedra::file_buffer[i], NomeNumero(i));
+  if (c.scelto >= 0) {
+    EXPECT_EQ(zedra::nome, NomeNumero(c.scelto));
+    EXPECT_EQ(zedra::file_name, NomeNumero(c.scelto));
+  }
+}
+
+const Byte kSu{0, 72}, kGiu{0, 80}, kSx{0, 75}, kDx{0, 77}, kPgSu{0, 73}, kPgGiu{0, 81}, kCanc{0, 83};
+
+INSTANTIATE_TEST_SUITE_P(
+    Tasti, Browser,
+    testing::Values(
+        CasoBrowser{"first", 3, {{kInvio}}, 0, 0}, CasoBrowser{"escape", 3, {{kEsc}}, 1, -1},
+        CasoBrowser{"delete", 3, {kGiu, kGiu, kCanc}, 2, 2},
+        CasoBrowser{"down_stops_at_the_last_name", 3, {kGiu, kGiu, kGiu, {kInvio}}, 0, 2},
+        CasoBrowser{"up_stops_at_row_0", 3, {kSu, kGiu, kSu, kSu, {kInvio}}, 0, 0},
+        CasoBrowser{"one_full_column_right_stays", 25, {kGiu, kDx, {kInvio}}, 0, 1},
+        CasoBrowser{"second_column_from_row_0", 26, {kDx, kGiu, {kInvio}}, 0, 25},
+        CasoBrowser{"second_column_not_from_row_1", 26, {kGiu, kDx, {kInvio}}, 0, 1},
+        CasoBrowser{"left", 60, {kDx, kDx, kDx, kSx, {kInvio}}, 0, 25},
+        CasoBrowser{"hundred_no_next_page", 100, {kPgGiu, kDx, kDx, kDx, kDx, kGiu, {kInvio}}, 0, 76},
+        CasoBrowser{"next_page", 101, {kPgGiu, kDx, kGiu, {kInvio}}, 0, 100},
+        CasoBrowser{"next_page_and_back", 101, {kPgGiu, kPgSu, kGiu, {kInvio}}, 0, 1},
+        CasoBrowser{"page_1_column_2_row_3", 160, {kPgGiu, kDx, kDx, kGiu, kGiu, kGiu, {kInvio}}, 0, 153},
+        CasoBrowser{"page_1_second_full_column", 150, {kPgGiu, kDx, kDx, kGiu, {kInvio}}, 0, 126},
+        CasoBrowser{"three_pages_and_back", 300, {kPgGiu, kPgGiu, kPgGiu, kPgSu, kGiu, {kInvio}}, 0, 101},
+        CasoBrowser{"two_pages_back", 300, {kPgGiu, kPgGiu, kPgSu, kPgSu, {kInvio}}, 0, 0},
+        CasoBrowser{"empty_list", 0, {{kInvio}}, 1, -1},
+        CasoBrowser{"other_keys", 3, {{'x'}, kGiu, {kInvio}}, 0, 1}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// More than 300 files: the message, a key, and the first 300 found.
+TEST(Browser, TooManyFilesKeepsThreeHundred) {
+  Giro g(Peer::scritta);
+  g.passo({' '});
+  g.passo({kEsc});
+  g.esegui([] { for (int i = 0; i < 302; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {}); },
+           [] { zedra::CercaFileZanto(0); }, [] {});
+  EXPECT_EQ(zedra::num_file, 300);
+  ASSERT_EQ(g.schermi.size(), 2u);
+  // The message on a cleared screen, at (10, maxy / 2).
+  const std::size_t blu = PuntiDiColore(g.schermi[0], bgi::BLUE).size();
+  EXPECT_GT(blu, 639u * 479u - 1200u);
+  EXPECT_LT(PuntiDiColore(g.schermi[0], bgi::BLUE, 10, 239, 186, 246).size(), 177u * 8u);
+}
+
+// The page drawing: the names at their cells, the first highlighted, the paging hints.
+TEST(Browser, DrawsThePagesAndTheirHints) {
+  Giro g(Peer::scritta);
+  g.passo(kPgGiu);
+  g.passo({kEsc});
+  g.esegui([] { for (int i = 0; i < 101; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {}); },
+           [] { zedra::CercaFileZanto(0); }, [] {});
+  ASSERT_EQ(g.schermi.size(), 2u);
+  // The text t as drawn at (x, y), and what the screen shows in colour c over the same cells.
+  const auto testo = [](const std::string& t, int x, int y) {
+    return PuntiDiColore(TestoDisegnato(t.c_str(), x, y, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT, bgi::TOP_TEXT),
+                         bgi::WHITE, x, y, x + 8 * static_cast<int>(t.size()) - 1, y + 7);
+  };
+  const auto visto = [](const pc::Framebuffer& s, int c, const std::string& t, int x, int y) {
+    return PuntiDiColore(s, c, x, y, x + 8 * static_cast<int>(t.size()) - 1, y + 7);
+  };
+  const pc::Framebuffer& p0 = g.schermi[0];
+  EXPECT_EQ(visto(p0, bgi::YELLOW, NomeNumero(0), 40, 40), testo(NomeNumero(0), 40, 40));
+  EXPECT_EQ(visto(p0, bgi::YELLOW, NomeNumero(99), 520, 424), testo(NomeNumero(99), 520, 424));
+  EXPECT_EQ(p0.get(36, 36), bgi::CYAN);
+  EXPECT_EQ(p0.get(154, 50), bgi::CYAN);
+  EXPECT_EQ(p0.get(196, 36), bgi::BLUE);
+  EXPECT_EQ(visto(p0, bgi::LIGHTRED, "PGDOWN = continue", 50, 459), testo("PGDOWN = continue", 50, 459));
+  EXPECT_TRUE(PuntiDiColore(p0, bgi::LIGHTRED, 250, 459, 400, 467).empty());
+  const pc::Framebuffer& p1 = g.schermi[1];
+  EXPECT_EQ(visto(p1, bgi::YELLOW, NomeNumero(100), 40, 40), testo(NomeNumero(100), 40, 40));
+  EXPECT_TRUE(PuntiDiColore(p1, bgi::YELLOW, 40, 56, 160, 64).empty());
+  EXPECT_EQ(visto(p1, bgi::LIGHTRED, "PGUP = previous", 250, 459), testo("PGUP = previous", 250, 459));
+  EXPECT_TRUE(PuntiDiColore(p1, bgi::LIGHTRED, 50, 459, 200, 467).empty());
+}
+
+}  // namespace
+}  // namespace prova
