@@ -1,0 +1,91 @@
+// The file-management screen end to end: key 4 from the main menu, the unit's configuration
+// saved under a typed name in drive C's current directory, the file loaded back from the
+// browser, ESC, Q; checked on the file, the transcript and the screen shots.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "esecuzione.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kBlu = 1, kCiano = 3, kGiallo = 14, kRossoChiaro = 12;
+
+std::string Esa(const std::vector<int>& byte) {
+  std::string s;
+  char b[4];
+  for (int x : byte) {
+    std::snprintf(b, sizeof b, " %02X", x);
+    s += b;
+  }
+  return s;
+}
+
+TEST(GestioneFileE2e, SavesAndLoadsBack) {
+  Esecuzione e;
+  const std::string script = "idle\nkey 4\nidle\nshot " + e.percorso("schermo.png") + "\nkey 1\nidle\ntype Prova_1\nidle\nshot " +
+                             e.percorso("nome.png") + "\nkey Enter\nidle\nshot " + e.percorso("salvato.png") +
+                             "\nkey 2\nidle\nshot " + e.percorso("browser.png") + "\nkey Enter\nidle\nshot " +
+                             e.percorso("caricato.png") + "\nkey Esc\nidle\nkey q\n";
+  const int stato = e.esegui(CONFIGURATOR_EN,
+                             {"--com1=sim", "--unit=addr:A2=5A", "--unit=addr:DF=3C", "--drive=C=" + e.disco_c()},
+                             script);
+  ASSERT_EQ(stato, 0) << e.file("stderr.txt");
+
+  std::ifstream in(e.disco_c() + "/Prova_1.zdr", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  const std::vector<char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(file.size(), 62u);
+  EXPECT_EQ(static_cast<unsigned char>(file[0]), 0x5A);
+  EXPECT_EQ(static_cast<unsigned char>(file[61]), 0x3C);
+
+  // Each address read in turn, answered with the byte the file holds; then the load of the
+  // same bytes inside the bracket, address D1 left out.
+  std::vector<std::string> attese;
+  for (int i = 0; i < 62; ++i) {
+    const int a = 0xA2 + i, v = static_cast<unsigned char>(file[static_cast<std::size_t>(i)]);
+    attese.push_back("COM1 TX" + Esa({7, a, (7 + a) & 0xFF}));
+    attese.push_back("COM1 RX" + Esa({0x82, v, (0x82 + v) & 0xFF}));
+  }
+  attese.push_back("COM1 TX 0C 01 0D");
+  attese.push_back("COM1 RX 82 82");
+  for (int i = 0; i < 62; ++i) {
+    if (i == 47) continue;
+    const int a = 0xA2 + i, v = static_cast<unsigned char>(file[static_cast<std::size_t>(i)]);
+    attese.push_back("COM1 TX" + Esa({8, a, v, (8 + a + v) & 0xFF}));
+    attese.push_back("COM1 RX 82 82");
+  }
+  for (const char* r : {"COM1 TX 0D 0D", "COM1 RX 82 82", "COM1 TX 0C 00 0C", "COM1 RX 82 82", "COM1 TX 09 09",
+                        "COM1 RX 82 82"})
+    attese.push_back(r);
+  const std::vector<std::string> t = e.trascrizione();
+  ASSERT_GE(t.size(), attese.size());
+  EXPECT_EQ(std::vector<std::string>(t.end() - static_cast<long>(attese.size()), t.end()), attese);
+
+  const Schermata schermo = LeggiPng(e.percorso("schermo.png"));
+  EXPECT_EQ(Riquadro(schermo, kGiallo), (std::array<int, 4>{0, 0, 639, 479}));
+  EXPECT_EQ(Riquadro(schermo, kRossoChiaro)[1], 15);
+  EXPECT_EQ(schermo.at(210, 15), kRossoChiaro);
+  EXPECT_EQ(schermo.at(438, 43), kRossoChiaro);
+  // The name in the field of the message box.
+  const Schermata nome = LeggiPng(e.percorso("nome.png"));
+  EXPECT_EQ(nome.at(110, 220), kGiallo);
+  EXPECT_EQ(nome.at(120 + 8 * 17, 232), kCiano);
+  EXPECT_EQ(Riquadro(nome, kBlu)[2] > 120 + 8 * 18, true);
+  // After the save and after the load: the file-management screen as it was.
+  EXPECT_EQ(LeggiPng(e.percorso("salvato.png")).colori, schermo.colori);
+  EXPECT_EQ(LeggiPng(e.percorso("caricato.png")).colori, schermo.colori);
+  // The browser: the one file highlighted in cell (0, 0).
+  const Schermata browser = LeggiPng(e.percorso("browser.png"));
+  EXPECT_EQ(browser.at(36, 36), kCiano);
+  EXPECT_EQ(browser.at(154, 50), kCiano);
+  EXPECT_EQ(Riquadro(browser, kCiano)[2], 154);
+}
+
+}  // namespace
+}  // namespace e2e
