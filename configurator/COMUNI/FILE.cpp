@@ -85,9 +85,21 @@ void DisegnaCella(int c, int r, int sfondo) {
   if (indice < num_file) bgi::outtextxy(40 + 160 * c, 40 + 16 * r, file_buffer[indice]);
 }
 
+// "DIRECTORY " and the current directory with a closing "\\", at most 49 characters: a longer
+// path keeps its end.
+void Intestazione(char (&intestazione)[64]) {
+  char percorso[sizeof directory + 1];
+  std::strcpy(percorso, directory);
+  const std::size_t n = std::strlen(percorso);
+  if (n == 0 || percorso[n - 1] != '\\') std::strcat(percorso, "\\");
+  const std::size_t l = std::strlen(percorso);
+  std::strcpy(intestazione, "DIRECTORY ");
+  std::strcat(intestazione, l > 38 ? percorso + (l - 38) : percorso);
+}
+
 void PrintFileTesto(std::int16_t indice) {
-  char intestazione[64] = "DIRECTORY ";
-  std::strcat(intestazione, directory);
+  char intestazione[64];
+  Intestazione(intestazione);
   CentraStringa(intestazione, 3, 40, bgi::LIGHTRED, 1);
   dos::textcolor(bgi::LIGHTGREEN);
   dos::gotoxy(2, 5);
@@ -194,14 +206,8 @@ void PrintFile(std::int16_t indice) {
   }
   const int maxx = bgi::getmaxx();
   const int maxy = bgi::getmaxy();
-  // The header shows at most 49 characters: a longer path keeps its end.
-  char percorso[sizeof directory + 1];
-  std::strcpy(percorso, directory);
-  if (std::strlen(percorso) == 0 || percorso[std::strlen(percorso) - 1] != '\\') std::strcat(percorso, "\\");
-  const std::size_t l = std::strlen(percorso);
-  const char* coda = l > 38 ? percorso + (l - 38) : percorso;
-  char intestazione[64] = "DIRECTORY ";
-  std::strcat(intestazione, coda);
+  char intestazione[64];
+  Intestazione(intestazione);
 
   bgi::cleardevice();
   bgi::setcolor(bgi::LIGHTRED);

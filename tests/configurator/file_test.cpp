@@ -466,5 +466,65 @@ TEST(Browser, DrawsThePagesAndTheirHints) {
   EXPECT_TRUE(PuntiDiColore(p1, bgi::LIGHTRED, 50, 459, 200, 467).empty());
 }
 
+// The customer forms: the graphic group's light-grey code repaints the cell left in light grey;
+// a code outside the group gets the listing on the text screen, 18 names a column.
+TEST(Browser, CustomerForms) {
+  {
+    Giro g(Peer::scritta);
+    g.passo(kGiu);
+    g.passo({kEsc});
+    g.esegui([] { for (int i = 0; i < 3; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {}); },
+             [] {
+               zedra::cliente = ZEDRA_CLIENTE == ZEDRA_GRUPPO_GRAFICO_A ? ZEDRA_GRUPPO_GRAFICO_B : ZEDRA_GRUPPO_GRAFICO_A;
+               zedra::CercaFileZanto(0);
+             },
+             [] {});
+    ASSERT_EQ(g.schermi.size(), 2u);
+    EXPECT_EQ(g.schermi[1].get(36, 36), bgi::LIGHTGRAY);
+    EXPECT_EQ(g.schermi[1].get(36, 52), bgi::CYAN);
+  }
+  {
+    Giro g(Peer::scritta);
+    std::vector<std::string> righe;
+    g.banco().alla_prossima_attesa([&] {
+      righe = {g.banco().testo(1, 3, 80), g.banco().testo(2, 5, 2), g.banco().testo(5, 5, 8), g.banco().testo(5, 22, 8),
+               g.banco().testo(25, 5, 8), g.banco().testo(65, 22, 12)};
+      g.banco().macchina().keyboard().press(kEsc);
+    });
+    g.esegui([] { for (int i = 0; i < 80; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {}); },
+             [] {
+               zedra::cliente = 7;
+               zedra::CercaFileZanto(0);
+             },
+             [] {});
+    ASSERT_EQ(righe.size(), 6u);
+    EXPECT_NE(righe[0].find(" DIRECTORY C:\\ "), std::string::npos) << righe[0];
+    EXPECT_EQ(righe[1], "->");
+    EXPECT_EQ(righe[2], NomeNumero(0));
+    EXPECT_EQ(righe[3], NomeNumero(17));
+    EXPECT_EQ(righe[4], NomeNumero(18));
+    EXPECT_EQ(righe[5], "Continue ...");
+  }
+}
+
+// On drive A the root of the drive is listed, whatever its current directory.
+TEST(Browser, DriveAListsItsRoot) {
+  Giro g(Peer::scritta);
+  Cartella disco_a(false);
+  g.banco().macchina().fs().map('A', disco_a.percorso());
+  g.passo({kEsc});
+  g.esegui(
+      [] {
+        ScriviSuDisco("A:\\RADICE.ZDR", {});
+        dos::mkdir("A:\\SOTTO");
+        ScriviSuDisco("A:\\SOTTO\\DENTRO.ZDR", {});
+        dos::chdir("A:\\SOTTO");
+        dos::setdisk(0);
+      },
+      [] { zedra::CercaFileZanto(0); }, [] {});
+  ASSERT_EQ(zedra::num_file, 1);
+  EXPECT_STREQ(zedra::file_buffer[0], "RADICE.ZDR");
+}
+
 }  // namespace
 }  // namespace prova
