@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -334,6 +335,54 @@ TEST(GestioneFile, DeleteAsksFirst) {
     ASSERT_EQ(g.schermi.size(), 4u);
     EXPECT_EQ(g.schermi[2].get(0, 0), bgi::BLUE);  // the question on a cleared screen
     EXPECT_TRUE(Uguali(g.schermi[3], g.schermi[0]));
+  }
+}
+
+// What the disk refuses: a read-only file is neither overwritten nor deleted, and a directory
+// with the typed name cannot be created; each time the message says so, and the screen comes
+// back.
+TEST(GestioneFile, RefusalsOfTheDiskAreShown) {
+  struct Caso {
+    const char* nome;
+    std::vector<Byte> passi;  // up to the message
+    const char* messaggio;
+    bool nel_riquadro;  // in the message box, else at (100, 240) on a cleared screen
+  };
+  const Caso casi[] = {
+      {"overwrite_read_only", {{'1'}, {'F', 'I', 'S', 'S', 'O', kInvio}, {'s'}}, "IMPOSSIBLE TO ACCESS THE FILE, ACCESS DENIED",
+       true},
+      {"delete_read_only", {{'2'}, {0, 83}, {'y'}}, "IMPOSSIBLE TO DELETE THE FILE", false},
+      {"name_of_a_directory", {{'1'}, {'C', 'A', 'R', 'T', 'E', 'L', 'L', 'A', kInvio}},
+       "IMPOSSIBLE TO ACCESS THE FILE, ACCESS DENIED", true},
+  };
+  for (const Caso& c : casi) {
+    Giro g(Peer::scritta);
+    Cartella disco_d(false);
+    g.banco().macchina().fs().map('D', disco_d.percorso());
+    for (const Byte& p : c.passi) g.passo(p);
+    g.passo({' '});  // the message
+    g.passo({kEsc});
+    std::optional<Byte> dopo;
+    g.esegui(
+        [&] {
+          dos::setdisk(3);
+          ScriviSuDisco("FISSO.ZDR", {9, 9});
+          std::filesystem::permissions(disco_d.percorso() + "/FISSO.ZDR", std::filesystem::perms::owner_read);
+          dos::mkdir("CARTELLA.ZDR");
+        },
+        [&] { dopo = LeggiDaDisco("FISSO.ZDR"); });
+    EXPECT_EQ(dopo, (Byte{9, 9})) << c.nome;
+    EXPECT_TRUE(RichiesteDopoSonda(g.banco().centralina()).empty()) << c.nome;
+    ASSERT_EQ(g.schermi.size(), c.passi.size() + 2) << c.nome;
+    const pc::Framebuffer& m = g.schermi[c.passi.size()];
+    const int x = c.nel_riquadro ? 120 : 100;
+    const int v = c.nel_riquadro ? int{bgi::CENTER_TEXT} : int{bgi::TOP_TEXT};
+    const int y1 = c.nel_riquadro ? 236 : 240;
+    EXPECT_EQ(PuntiDiColore(m, c.nel_riquadro ? int{bgi::BLUE} : int{bgi::YELLOW}, x, y1, 528, y1 + 7),
+              PuntiDiColore(TestoDisegnato(c.messaggio, x, 240, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT, v), bgi::WHITE, x,
+                            y1, 528, y1 + 7))
+        << c.nome;
+    EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0])) << c.nome;
   }
 }
 
