@@ -48,13 +48,6 @@ void DirectoryCorrente(char* dest, std::size_t n) {
   dest[n - 1] = '\0';
 }
 
-void Suono(int tasto, int fattore) {
-  const int hz = fattore * static_cast<std::int8_t>(tasto) + 10;
-  if (hz > 0) dos::sound(static_cast<unsigned>(hz));
-  dos::delay(50);
-  dos::nosound();
-}
-
 void CalcolaColonne(std::int16_t& max_file_last_col) {
   const int resto = num_file - per_pagina * cont_pagine;
   if (resto > per_pagina) {
@@ -115,7 +108,13 @@ void PrintFileTesto(std::int16_t indice) {
 
 }  // namespace
 
-void BeepTasto(int tasto, int fattore) { Suono(tasto, fattore); }
+void BeepTasto(int tasto, int fattore) {
+  // A code above 127 counts as negative; a tone of no positive frequency is a silent pause.
+  const int hz = fattore * static_cast<std::int8_t>(tasto) + 10;
+  if (hz > 0) dos::sound(static_cast<unsigned>(hz));
+  dos::delay(50);
+  dos::nosound();
+}
 
 void win_file() {
   const int maxx = bgi::getmaxx();
@@ -299,7 +298,7 @@ std::int16_t CercaFileZanto(std::uint8_t /*solo_dir*/) {
         }
         break;
       default:
-        Suono(tasto, 4);
+        BeepTasto(tasto, 4);
         ridisegna = false;
         break;
     }
