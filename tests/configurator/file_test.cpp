@@ -1,6 +1,6 @@
 // The configuration files: the save of the unit's addresses A2 to DF into a typed name, the
 // load of a chosen file with its write bracket, the deletion, the name entry, and the browser's
-// listing, order, pages and keys, on the test bench's drive C.
+// listing, order, pages and keys, on the test bench's drive C. Built once per language.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,6 +21,18 @@ namespace prova {
 namespace {
 
 constexpr std::uint8_t kInvio = 13, kEsc = 27;
+
+#ifdef ZEDRA_LINGUA_IT
+constexpr const char* kSalva = "1. SALVA CONFIGURAZIONE SU FILE";
+constexpr const char* kEsci = "Premere <ESC> per uscire";
+constexpr const char* kAccessoNegato = "IMPOSSIBILE ACCEDERE AL FILE, ACCESSO NEGATO";
+constexpr const char* kNonCancellato = "IMPOSSIBILE CANCELLARE IL FILE";
+#else
+constexpr const char* kSalva = "1. SAVE CONFIGURATION TO FILE";
+constexpr const char* kEsci = "Press <ESC> to quit";
+constexpr const char* kAccessoNegato = "IMPOSSIBLE TO ACCESS THE FILE, ACCESS DENIED";
+constexpr const char* kNonCancellato = "IMPOSSIBLE TO DELETE THE FILE";
+#endif
 
 // Inside a program: a file of drive C's current directory with the given bytes.
 void ScriviSuDisco(const char* nome, const Byte& dati) {
@@ -349,11 +361,11 @@ TEST(GestioneFile, RefusalsOfTheDiskAreShown) {
     bool nel_riquadro;  // in the message box, else at (100, 240) on a cleared screen
   };
   const Caso casi[] = {
-      {"overwrite_read_only", {{'1'}, {'F', 'I', 'S', 'S', 'O', kInvio}, {'s'}}, "IMPOSSIBLE TO ACCESS THE FILE, ACCESS DENIED",
+      {"overwrite_read_only", {{'1'}, {'F', 'I', 'S', 'S', 'O', kInvio}, {'s'}}, kAccessoNegato,
        true},
-      {"delete_read_only", {{'2'}, {0, 83}, {'y'}}, "IMPOSSIBLE TO DELETE THE FILE", false},
+      {"delete_read_only", {{'2'}, {0, 83}, {'y'}}, kNonCancellato, false},
       {"name_of_a_directory", {{'1'}, {'C', 'A', 'R', 'T', 'E', 'L', 'L', 'A', kInvio}},
-       "IMPOSSIBLE TO ACCESS THE FILE, ACCESS DENIED", true},
+       kAccessoNegato, true},
   };
   for (const Caso& c : casi) {
     Giro g(Peer::scritta);
@@ -398,11 +410,11 @@ TEST(GestioneFile, DrawsTheScreen) {
   for (auto [x, y] : {std::pair{210, 15}, {438, 43}, {300, 43}})
     EXPECT_EQ(s.get(x, y), bgi::LIGHTRED) << x << "," << y;
   EXPECT_EQ(PuntiDiColore(s, bgi::YELLOW, 50, 100, 400, 107),
-            PuntiDiColore(TestoDisegnato("1. SAVE CONFIGURATION TO FILE", 50, 100, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT,
+            PuntiDiColore(TestoDisegnato(kSalva, 50, 100, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT,
                                          bgi::TOP_TEXT),
                           bgi::WHITE, 50, 100, 400, 107));
   EXPECT_EQ(PuntiDiColore(s, bgi::LIGHTRED, 30, 462, 300, 478),
-            PuntiDiColore(TestoDisegnato("Press <ESC> to quit", 30, 470, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT,
+            PuntiDiColore(TestoDisegnato(kEsci, 30, 470, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT,
                                          bgi::CENTER_TEXT),
                           bgi::WHITE, 30, 462, 300, 478));
 }
