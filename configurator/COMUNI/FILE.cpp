@@ -3,6 +3,7 @@
 // files of the current directory.
 #include <cctype>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "COMUNI/HEADERS/COMUNI.h"
@@ -44,8 +45,7 @@ bool Grafico() { return cliente == gruppo_grafico_a || cliente == gruppo_grafico
 void DirectoryCorrente(char* dest, std::size_t n) {
   char percorso[80];
   if (dos::getcwd(percorso, sizeof percorso) == nullptr) percorso[0] = '\0';
-  std::strncpy(dest, percorso, n - 1);
-  dest[n - 1] = '\0';
+  std::snprintf(dest, n, "%.*s", static_cast<int>(n - 1), percorso);
 }
 
 void CalcolaColonne(std::int16_t& max_file_last_col) {
