@@ -29,7 +29,6 @@ constexpr std::uint8_t indirizzo_stato = 0x7A;
 constexpr std::uint8_t bit_default = 0x08;
 constexpr std::uint8_t indirizzo_soglie = 0xBE;  // the TPS offset, then the three thresholds
 constexpr int byte_dati_vivi = 9;
-constexpr unsigned pausa_ms = 100;
 constexpr int tasto_esc = 27;
 
 // Positions of buffer_dati.
@@ -382,19 +381,14 @@ bool LeggiDatiVivi() {
   TrasmCar(cmd_dati_vivi);
   AzzeraCheckSum();
   if (AspettaCaratteri(2)) return false;
-  std::uint8_t ch;
-  ReciveCar(&ch);
-  if (ch == risposta_rifiuto) return false;
-  if (ch != risposta_ok) {
-    dos::delay(pausa_ms);
-    return false;
-  }
+  if (!PrimoByteRisposta()) return false;
   if (AspettaCaratteri(byte_dati_vivi + 1)) return false;
   std::uint8_t checksum = risposta_ok;
   for (int i = 0; i < byte_dati_vivi; ++i) {
     ReciveCar(&buffer_dati[i]);
     checksum = static_cast<std::uint8_t>(checksum + buffer_dati[i]);
   }
+  std::uint8_t ch;
   ReciveCar(&ch);
   return ch == checksum;
 }

@@ -80,14 +80,7 @@ bool RispostaAccolta() {
     dos::delay(pausa_ms);
     return false;
   }
-  std::uint8_t ch;
-  ReciveCar(&ch);
-  if (ch == risposta_rifiuto) return false;
-  if (ch != risposta_ok) {
-    dos::delay(pausa_ms);
-    return false;
-  }
-  return true;
+  return PrimoByteRisposta();
 }
 
 // End of a general transaction: 1 without a screen after a key, 0 after an answer, else the
@@ -109,6 +102,17 @@ void MessaggioTesto(const char* s) {
 bool GruppoGrafico(std::int8_t codice) { return codice == gruppo_grafico_a || codice == gruppo_grafico_b; }
 
 }  // namespace
+
+bool PrimoByteRisposta() {
+  std::uint8_t ch;
+  ReciveCar(&ch);
+  if (ch == risposta_rifiuto) return false;
+  if (ch != risposta_ok) {
+    dos::delay(pausa_ms);
+    return false;
+  }
+  return true;
+}
 
 std::int16_t AspettaCaratteri(std::int16_t n_caratteri) { return Attesa(n_caratteri, true); }
 

@@ -72,6 +72,9 @@ void MessaggioError(const char* s);
 // "TIMEOUT ERROR !" in graphics for the graphic customer group, else on the framed text
 // screen; waits for a key and discards it.
 void TimeOutScreen();
+// Takes the first byte of an answer: true when it is 0x82; false at once after a refusal, or
+// after the 100 ms pause for a byte that is no answer.
+bool PrimoByteRisposta();
 // The graphic error screen: the screen cleared, a yellow frame along its edges, `testo` in red
 // in the triplex font centred at the middle, and the red box around it. The time-out screen
 // and the parameter display's link-failure message.
