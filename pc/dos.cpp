@@ -114,8 +114,6 @@ void farfree(void* block) {
   m().heap().free(block);
 }
 
-unsigned long farcoreleft() { return m().heap().free_bytes(); }
-
 void clrscr() {
   m().tick();
   m().console().clrscr();

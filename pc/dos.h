@@ -40,7 +40,6 @@ void nosound();
 // Far heap.
 void* farmalloc(unsigned long size);
 void farfree(void* block);
-unsigned long farcoreleft();
 
 // Text console, 80x25, positions 1-based.
 void clrscr();

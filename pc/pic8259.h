@@ -32,7 +32,6 @@ class Pic8259 : public IoDevice {
 
   std::uint8_t mask() const { return imr_; }
   std::uint8_t in_service() const { return isr_; }
-  std::uint8_t requests() const { return lines_; }
 
  private:
   int highest_pending() const;
