@@ -1,4 +1,5 @@
 // Texts of the English build.
+#include "LIBRARY/CONFINST.h"
 #include "LIBRARY/TESTI.h"
 
 namespace zedra {
@@ -45,6 +46,79 @@ const char txt_file_esiste[] = "FILE EXISTS ALREADY, DO YOU WANT TO OVERWRITE: [
 const char txt_file_accesso_negato[] = "IMPOSSIBLE TO ACCESS THE FILE, ACCESS DENIED";
 const char txt_file_conferma_cancella[] = "ARE YOU SURE YOU WANT TO DELETE THE FILE [Y/N]";
 const char txt_file_cancellazione_fallita[] = "IMPOSSIBLE TO DELETE THE FILE";
+
+const char txt_conf_colonna_voci[] = "TYPE OF CONFIGURATION";
+const char txt_conf_colonna_valori[] = "SELECTION ACTIVE";
+const char txt_valore[] = "ENTER A VALUE";
+const char txt_valore_0_1_s[] = "ENTER A VALUE [0 - 1 s]";
+const char txt_valore_0_5_1_s[] = "ENTER A VALUE [0 - 5.1 s]";
+const char txt_valore_5_1275_s[] = "ENTER A VALUE [5 - 1275 s]";
+const char txt_valore_0_5_v[] = "ENTER A VALUE [0 - 5 V]";
+const char txt_valore_20_240[] = "ENTER A VALUE [20 - 240]";
+const char txt_valore_0_240[] = "ENTER A VALUE [0 - 240]";
+const char txt_valore_0_600_s[] = "ENTER A VALUE [0 - 600 s]";
+const char txt_valore_1_255[] = "ENTER A VALUE [1 - 255]";
+const char txt_onda_emulazione[] = "SQUARE WAVE EMULATION";
+const char txt_onda_costruzione[] = "WAVE CONSTRUCTION";
+const char txt_onda_campo_alto[] = "HIGH LEVEL DURATION";
+const char txt_onda_campo_basso[] = "LOW LEVEL DURATION";
+const char txt_onda_campo_sconnessa[] = "DISCONNECTED SENSOR DURATION";
+const char txt_onda_campo_numero[] = "WAVE NUMBER BEFORE DISCONNECTED SENSOR";
+const char txt_onda_generata[] = "GENERATED SQUARE WAVE";
+const char txt_onda_tempo_alto[] = "HIGH TIME [Sec] = ";
+const char txt_onda_tempo_basso[] = "LOW TIME [Sec] = ";
+const char txt_onda_tempo_sconnessa[] = "DISCONNECTED SENSOR TIME [Sec] = ";
+const char txt_onda_numero_impulsi[] = "IMPULSE NUMBER BEFORE DISCONNECTED SENSOR = ";
+
+const char* const menu_conf[voci_conf] = {
+    "TYPE OF IGNITION",
+    "RPM SIGNAL TYPE",
+    "TYPE OF CHANGE PETROL-GAS",
+    "RPM REFERENCE FOR CHANGE",
+    "OVERLAP TIME",
+    "AUTOMATIC PRIMER TIMING",
+    "TYPE OF TPS",
+    "INDICATOR SENSOR TYPE",
+    "TYPE OF LAMBDA SENSOR",
+    "SENSOR READING DELAY",
+    "TYPE OF EMULATION",
+    "MAXIMUM SUNK POSITION",
+    "TPS FOR MAXIMUM SUNK",
+    "MAXIMUM ACTUATOR OPENING",
+    "TPS TO RELEASE ACTUATOR OPENING",
+    "MINIMUM ACTUATOR OPENING",
+    "FIXED DEFAULT POSITION",
+    "EEPROM DELETION",
+    "CUT-OFF",
+    "MINIMUM RPM FOR CUT-OFF",
+    "ACTUATOR POSITION IN CUT-OFF",
+};
+
+// Eight slots an item.
+const char* const opzioni[voci_conf * slot_opzioni] = {
+    "4 CYLINDERS", "5 CYLINDERS", "6 CYLINDERS", "8 CYLINDERS", "COILPACK", "ONE COIL FOR CYLINDER", "", "",
+    "STANDARD", "WEAK SIGNAL", "", "", "", "", "", "",
+    "DECELERATION", "ACCELERATION", "STRTS ON GAS MODE", "", "", "", "", "",
+    "", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "",
+    "LINEAR 0-5 V", "LINEAR 5-0 V", "SWITCH  0-12 V", "SWITCH  12-0 V", "MONO BOSCH", "TPS ADAPTER", "", "",
+    "ZANTO MERIX", "A.E.B.", "0-90 OHM", "", "", "", "", "",
+    "SENSOR 0-1 V", "SENSOR 0-5 V TYPE A", "SENSOR 0-5 V TYPE B", "SENSOR 5-0 V TYPE A", "SENSOR 5-0 V TYPE B",
+    "SENSOR 0.8-1.6 V", "", "",
+    "", "", "", "", "", "", "", "",
+    "DISCONNECTED SENSOR", "GROUND", "SQUARE WAVE", "", "", "", "", "",
+    "OFF", "", "", "", "", "", "", "",
+    " ------ ", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "",
+    "OFF", "", "", "", "", "", "", "",
+    "", "RUN DELETION", "", "", "", "", "", "",
+    "OFF", "ON", "", "", "", "", "", "",
+    " ------ ", "", "", "", "", "", "", "",
+    " ------ ", "", "", "", "", "", "", "",
+};
 
 const char txt_memoria_insufficiente[] = "Error: Insufficient Memory";
 

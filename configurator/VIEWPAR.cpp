@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "COMUNI/HEADERS/COMUNI.h"
+#include "COMUNI/HEADERS/PROTOCOLLO.h"
 #include "LIBRARY/SERIALE.h"
 #include "LIBRARY/SHARE.h"
 #include "LIBRARY/TESTI.h"
@@ -21,9 +22,6 @@ std::uint8_t pseudo_default = 0;
 
 namespace {
 
-constexpr std::uint8_t cmd_leggi_cella = 4;
-constexpr std::uint8_t cmd_seleziona_cella = 6;
-constexpr std::uint8_t cmd_leggi_indirizzo = 7;
 constexpr std::uint8_t cmd_dati_vivi = 0x0B;
 constexpr std::uint8_t indirizzo_stato = 0x7A;
 constexpr std::uint8_t bit_default = 0x08;
@@ -315,14 +313,14 @@ void DisegnaSchermo() {
 }
 
 // Cell read: the selection, then the one-byte read, whatever the selection returned.
-std::uint8_t LeggiCella(std::uint8_t cella) {
-  MandaComandoGenerale(cmd_seleziona_cella, 1, cella, 0, 0);
-  RiceviDatoGenerale(cmd_leggi_cella, 0, 0, 0);
+std::uint8_t ValoreCella(std::uint8_t cella) {
+  SelezionaCella(cella);
+  LeggiCellaSelezionata();
   return recived_byte;
 }
 
-std::uint8_t LeggiIndirizzo(std::uint8_t indirizzo) {
-  RiceviDatoGenerale(cmd_leggi_indirizzo, 1, indirizzo, 0);
+std::uint8_t ValoreIndirizzo(std::uint8_t indirizzo) {
+  LeggiIndirizzo(indirizzo);
   return recived_byte;
 }
 
@@ -499,12 +497,12 @@ void ScriviParametro(std::int16_t indice, std::int16_t flag_dati) {
 void VisualizzazioneParametri() {
   DisegnaSchermo();
   num_timeout = 0;
-  buffer_dati[pos_accensione] = LeggiCella(0x80);
-  buffer_dati[pos_tipo_sonda] = LeggiCella(0x87);
-  buffer_dati[pos_tipo_tps] = LeggiCella(0x85);
-  buffer_dati[pos_apertura_massima] = LeggiIndirizzo(0xCD);
-  buffer_dati[pos_apertura_minima] = LeggiIndirizzo(0xCC);
-  buffer_dati[pos_offset_mono] = LeggiIndirizzo(0xBD);
+  buffer_dati[pos_accensione] = ValoreCella(0x80);
+  buffer_dati[pos_tipo_sonda] = ValoreCella(0x87);
+  buffer_dati[pos_tipo_tps] = ValoreCella(0x85);
+  buffer_dati[pos_apertura_massima] = ValoreIndirizzo(0xCD);
+  buffer_dati[pos_apertura_minima] = ValoreIndirizzo(0xCC);
+  buffer_dati[pos_offset_mono] = ValoreIndirizzo(0xBD);
   pseudo_default = 0;
   if (FlagDefault()) pseudo_default = 1;
 

@@ -56,6 +56,33 @@ extern const char txt_file_accesso_negato[];
 extern const char txt_file_conferma_cancella[];  // the delete question, answered "y" / "n"
 extern const char txt_file_cancellazione_fallita[];
 
+// Car configuration menu (CONFINST): the column headings, the numeric prompts with their
+// ranges, and the square-wave editor's window, choices, field titles, picture title and
+// labels. The item titles and option texts are the tables menu_conf and opzioni, defined
+// with these texts (LIBRARY/CONFINST.h).
+extern const char txt_conf_colonna_voci[];
+extern const char txt_conf_colonna_valori[];
+extern const char txt_valore[];              // items 3 and 19
+extern const char txt_valore_0_1_s[];        // item 4
+extern const char txt_valore_0_5_1_s[];      // item 5 and the two wave times
+extern const char txt_valore_5_1275_s[];     // item 9
+extern const char txt_valore_0_5_v[];        // items 12 and 14
+extern const char txt_valore_20_240[];       // items 11, 13 and 16
+extern const char txt_valore_0_240[];        // items 15 and 20
+extern const char txt_valore_0_600_s[];      // the disconnected-sensor time
+extern const char txt_valore_1_255[];        // the number of waves
+extern const char txt_onda_emulazione[];
+extern const char txt_onda_costruzione[];
+extern const char txt_onda_campo_alto[];
+extern const char txt_onda_campo_basso[];
+extern const char txt_onda_campo_sconnessa[];
+extern const char txt_onda_campo_numero[];
+extern const char txt_onda_generata[];
+extern const char txt_onda_tempo_alto[];
+extern const char txt_onda_tempo_basso[];
+extern const char txt_onda_tempo_sconnessa[];
+extern const char txt_onda_numero_impulsi[];
+
 // Saved screens (SHARE): the heap cannot hold a copy of the screen.
 extern const char txt_memoria_insufficiente[];
 

@@ -60,6 +60,21 @@ std::int16_t RiceviDatoGenerale(std::uint8_t comando, std::int8_t si_address, st
 std::int16_t MandaComandoGenerale(std::uint8_t comando, std::int8_t si_dato, std::uint8_t value,
                                   std::int8_t due_byte, std::uint8_t byte_alto);
 
+// The exchange shapes of the configuration screens, each one or two general transactions and
+// 0 when all of them succeeded, else 1 (the second is not sent after a failed first):
+// a cell selected (06 c); the selected cell read into recived_byte (04) or written (05 v 00,
+// the two-byte form); a cell read or written as selection then read or write; a memory
+// address read into recived_byte (07 a) or written (08 a v); the write bracket opened
+// (0C 01, apri not 0) or closed (0C 00) around a group of writes that belong together.
+std::int16_t SelezionaCella(std::uint8_t cella);
+std::int16_t LeggiCellaSelezionata();
+std::int16_t ScriviCellaSelezionata(std::uint8_t valore);
+std::int16_t LeggiCella(std::uint8_t cella);
+std::int16_t ScriviCella(std::uint8_t cella, std::uint8_t valore);
+std::int16_t LeggiIndirizzo(std::uint8_t indirizzo);
+std::int16_t ScriviIndirizzo(std::uint8_t indirizzo, std::uint8_t valore);
+std::int16_t ParentesiScrittura(std::uint8_t apri);
+
 // The connection handshake (01 01), in text mode. Returns when the unit has identified itself
 // with the given code or the universal one; otherwise shows "CONNECTION ERROR !" and ends the
 // program with exit code 1 (after a disconnection when the unit answered something else).

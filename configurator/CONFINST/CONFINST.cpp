@@ -1,0 +1,411 @@
+// CONFINST: the car configuration menu, its item windows and the option cursor.
+#include <cstring>
+
+#include "COMUNI/HEADERS/COMUNI.h"
+#include "COMUNI/HEADERS/PROTOCOLLO.h"
+#include "COMUNI/HEADERS/TASTI.h"
+#include "LIBRARY/CONFINST.h"
+#include "LIBRARY/SHARE.h"
+#include "LIBRARY/TESTI.h"
+#include "LIBRARY/VIEWPAR.h"
+#include "pc/bgi/graphics.h"
+#include "pc/dos.h"
+
+namespace zedra {
+
+namespace {
+
+constexpr std::uint8_t riga_ultima = righe_lista - 1;
+
+int RigaY(int r) { return 100 + 25 * r; }
+
+// The title highlight of list row r, and the value cell beside it.
+void EvidenzaTitolo(int r) { bgi::bar(26, 92 + 25 * r, 394, 106 + 25 * r); }
+void CellaValore(int r) { bgi::bar(406, 92 + 25 * r, 614, 106 + 25 * r); }
+
+// Option row k of an item window: its highlight box and its text.
+void BoxOpzione(int k) { bgi::bar(173, 207 + 25 * k, 441, 221 + 25 * k); }
+void TestoRigaOpzione(int k, const char* s) { bgi::outtextxy(177, 215 + 25 * k, s); }
+
+// A numeric prompt in the window and the cyan entry field under it, then the entry.
+void Immissione(std::uint8_t voce, const char* prompt) {
+  bgi::outtextxy(177, 215, prompt);
+  bgi::bar(173, 232, 441, 246);
+  ImmissioneValore(voce, 177, 240, 264);
+}
+
+// The list area between the frames, cleared to the background.
+void PulisciLista() {
+  bgi::setviewport(17, 86, bgi::getmaxx() - 17, 439, 1);
+  bgi::clearviewport();
+  bgi::setviewport(0, 0, bgi::getmaxx(), bgi::getmaxy(), 1);
+}
+
+// Moves the title highlight from row `da` (item `voce_da`) to row `a` (item `voce_a`).
+void SpostaEvidenza(int da, std::uint8_t voce_da, int a, std::uint8_t voce_a) {
+  bgi::setfillstyle(bgi::SOLID_FILL, bgi::BLUE);
+  EvidenzaTitolo(da);
+  bgi::setcolor(bgi::YELLOW);
+  bgi::outtextxy(30, RigaY(da), menu_conf[voce_da]);
+  bgi::setfillstyle(bgi::SOLID_FILL, bgi::CYAN);
+  EvidenzaTitolo(a);
+  bgi::setcolor(bgi::LIGHTGREEN);
+  bgi::outtextxy(30, RigaY(a), menu_conf[voce_a]);
+}
+
+// Items 3 and 4 apply unless the unit starts on gas; item 5 only then.
+bool Modificabile(std::uint8_t voce) {
+  const bool partenza_gas = attive[voce_cambio] == cambio_partenza_gas;
+  if (voce == voce_giri_cambio || voce == voce_sovrapposizione) return !partenza_gas;
+  if (voce == voce_cicchetto) return partenza_gas;
+  return true;
+}
+
+// Whether the item's window opens, and whether its editor runs at all: item 12 exists only
+// while item 11 is on, items 19 and 20 only while cut-off is on; switching 11 and 16 off and
+// switching cut-off need no window.
+bool Esiste(std::uint8_t voce) {
+  if (voce == voce_tps_affondata) return attive[voce_posizione_affondata] != 0;
+  if (voce == voce_giri_cut_off || voce == voce_posizione_cut_off) return attive[voce_cut_off] != 0;
+  return true;
+}
+bool ApreFinestra(std::uint8_t voce) {
+  if (voce == voce_posizione_affondata) return attive[voce_posizione_affondata] == 0;
+  if (voce == voce_default_fissa) return attive[voce_default_fissa] == 0;
+  if (voce == voce_cut_off) return false;
+  return Esiste(voce);
+}
+
+// The rows below an item whose value column depends on it.
+int RigheDipendenti(std::uint8_t voce) {
+  switch (voce) {
+    case voce_cambio:
+      return 3;
+    case voce_posizione_affondata:
+    case voce_massima_apertura:
+    case voce_default_fissa:
+      return 1;
+    case voce_cut_off:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+// Enter on the selected item: its window over the saved screen, then its row and the rows
+// that depend on it redrawn.
+void ModificaVoce(std::uint8_t voce, std::uint8_t riga) {
+  if (Modificabile(voce)) {
+    void* ptr[bande_schermo];
+    save_screen(ptr);
+    if (ApreFinestra(voce)) FinestraSettaggi(menu_conf[voce], bgi::BLUE);
+    if (Esiste(voce)) GestioneSettaggio(voce);
+    restore_screen(ptr);
+  }
+  const int ultima = riga + RigheDipendenti(voce);
+  for (int r = riga; r <= ultima && r <= riga_ultima; ++r) {
+    bgi::setfillstyle(bgi::SOLID_FILL, bgi::BLUE);
+    CellaValore(r);
+    bgi::setcolor(bgi::CYAN);
+    ScriviRiga(static_cast<std::uint8_t>(voce + r - riga), static_cast<std::uint8_t>(r));
+  }
+}
+
+void DisegnaMenu() {
+  const int maxx = bgi::getmaxx();
+  bgi::cleardevice();
+  bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::setcolor(bgi::YELLOW);
+  bgi::rectangle(0, 0, maxx, bgi::getmaxy());
+  bgi::rectangle(15, 84, maxx - 15, 441);
+
+  bgi::setcolor(bgi::LIGHTRED);
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+  bgi::outtextxy(maxx / 2, 25, txt_menu_configurazione_vettura);
+  const int mezza = (static_cast<int>(std::strlen(txt_menu_configurazione_vettura)) / 2 + 2) * 8;
+  bgi::rectangle(maxx / 2 - mezza, 11, maxx / 2 + mezza, 38);
+
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
+  bgi::outtextxy(30, 470, txt_premere_esc);
+  bgi::outtextxy(70, 75, txt_conf_colonna_voci);
+  bgi::outtextxy(430, 75, txt_conf_colonna_valori);
+}
+
+// The two switchable numbers switched off: no window, the tool's copy first, then the cell.
+void SpegniNumero(std::uint8_t voce, std::uint8_t cella) {
+  attive[voce] = 0;
+  menu_att[voce] = TestoOpzione(voce, 0);
+  if (voce == voce_posizione_affondata) {
+    attive[voce_tps_affondata] = 0;
+    menu_att[voce_tps_affondata] = TestoOpzione(voce_tps_affondata, 0);
+  }
+  ScriviCella(cella, 0);
+}
+
+// Cut-off on or off, no window. A failed selection changes nothing; after it the state
+// changes whether the write went through or not.
+void CambiaCutOff() {
+  if (SelezionaCella(cella_cut_off)) return;
+  if (attive[voce_cut_off] != 0) {
+    attive[voce_cut_off] = 0;
+    ScriviCellaSelezionata(0);
+    attive[voce_giri_cut_off] = attive[voce_posizione_cut_off] = 0;
+  } else {
+    ScriviCellaSelezionata(1);
+    attive[voce_cut_off] = 1;
+  }
+  const std::uint8_t stato = attive[voce_cut_off] != 0 ? 1 : 0;
+  menu_att[voce_cut_off] = TestoOpzione(voce_cut_off, stato);
+  menu_att[voce_giri_cut_off] = TestoOpzione(voce_giri_cut_off, stato);
+  menu_att[voce_posizione_cut_off] = TestoOpzione(voce_posizione_cut_off, stato);
+}
+
+// An option list: the current option highlighted, the texts, the cursor. An index from the
+// unit outside the item's options puts the cursor on the first option.
+void ListaOpzioni(std::uint8_t voce, std::uint8_t n) {
+  const std::uint8_t k = attive[voce] < n ? attive[voce] : 0;
+  BoxOpzione(k);
+  for (std::uint8_t r = 0; r < n; ++r) TestoRigaOpzione(r, TestoOpzione(voce, r));
+  GestioneCursore(k, voce, n);
+}
+
+// The option chosen with Enter, written to the unit.
+void ScriviOpzione(std::uint8_t voce, std::uint8_t k) {
+  switch (voce) {
+    case voce_accensione:
+      CambiaRiferimentiGiri(k);
+      buffer[0] = k;
+      ScriviCella(cella_accensione, k);
+      break;
+    case voce_segnale_giri:
+      ScriviCella(cella_segnale_giri, k);
+      break;
+    case voce_cambio:
+      ScriviCella(cella_cambio, k);
+      break;
+    case voce_tps:
+      ScriviCella(cella_tps, k);
+      break;
+    case voce_indicatore:
+      ScriviCella(cella_indicatore, k);
+      break;
+    case voce_sonda:
+      ScriviCella(cella_sonda, k);
+      break;
+    case voce_emulazione:
+      // The wave editor follows a selection that went through, whatever the write did.
+      if (SelezionaCella(cella_emulazione) == 0) {
+        ScriviCellaSelezionata(k);
+        if (k == emulazione_onda_quadra) CostruzioneOnda();
+      }
+      break;
+    case voce_eeprom:
+      // The erase goes out whatever row the cursor is on; once the cell was selected the menu
+      // closes, whatever the write did.
+      if (SelezionaCella(cella_eeprom) == 0) {
+        ScriviCellaSelezionata(valore_cancellazione_eeprom);
+        si_eeprom = 1;
+        pseudo_default = 0;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void TonoRifiuto(unsigned hz) {
+  dos::sound(hz);
+  dos::delay(50);
+  dos::nosound();
+}
+
+void FinestraSettaggi(const char* str, int title_color) {
+  bgi::setfillstyle(bgi::SOLID_FILL, bgi::LIGHTGRAY);
+  bgi::bar(120, 185, 520, 410);
+  bgi::setcolor(bgi::YELLOW);
+  bgi::rectangle(120, 185, 520, 410);
+  bgi::rectangle(122, 187, 518, 408);
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+  bgi::setcolor(title_color);
+  bgi::outtextxy(320, 195, str);
+  bgi::line(140, 201, 500, 201);
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
+}
+
+void SpostaSelezione(const char* st_cyan, const char* st_gray, std::uint8_t pos_cyan, std::uint8_t pos_gray) {
+  bgi::setfillstyle(bgi::SOLID_FILL, bgi::LIGHTGRAY);
+  BoxOpzione(pos_gray);
+  TestoRigaOpzione(pos_gray, st_gray);
+  bgi::setfillstyle(bgi::SOLID_FILL, bgi::CYAN);
+  BoxOpzione(pos_cyan);
+  TestoRigaOpzione(pos_cyan, st_cyan);
+}
+
+std::int16_t GestioneCursore(std::uint8_t indice, std::uint8_t indice_item, std::uint8_t max_settaggi) {
+  // A start outside the item's options is taken as the first option, so that Up and Down only
+  // ever show the item's own texts.
+  std::uint8_t k = indice < max_settaggi ? indice : 0;
+  for (;;) {
+    int tasto = dos::getch();
+    if (tasto == tasto_esteso) tasto = dos::getch();
+    if (tasto == tasto_esc) return 0;
+    if (tasto == tasto_su && k > 0) {
+      SpostaSelezione(TestoOpzione(indice_item, k - 1), TestoOpzione(indice_item, k), k - 1, k);
+      --k;
+    } else if (tasto == tasto_giu && k + 1 < max_settaggi) {
+      SpostaSelezione(TestoOpzione(indice_item, k + 1), TestoOpzione(indice_item, k), k + 1, k);
+      ++k;
+    } else if (tasto == tasto_invio) {
+      attive[indice_item] = k;
+      menu_att[indice_item] = TestoOpzione(indice_item, k);
+      ScriviOpzione(indice_item, k);
+      return 0;
+    }
+  }
+}
+
+std::int16_t GestioneSettaggio(std::uint8_t indice_item) {
+  bgi::setfillstyle(bgi::SOLID_FILL, bgi::CYAN);
+  switch (indice_item) {
+    case voce_accensione:
+    case voce_tps:
+    case voce_sonda:
+      ListaOpzioni(indice_item, 6);
+      break;
+    case voce_segnale_giri:
+      ListaOpzioni(indice_item, 2);
+      break;
+    case voce_cambio:
+      ListaOpzioni(indice_item, elemti_cambio);
+      break;
+    case voce_indicatore:
+    case voce_emulazione:
+      ListaOpzioni(indice_item, 3);
+      break;
+    case voce_giri_cambio:
+    case voce_giri_cut_off:
+      Immissione(indice_item, txt_valore);
+      break;
+    case voce_sovrapposizione:
+      Immissione(indice_item, txt_valore_0_1_s);
+      break;
+    case voce_cicchetto:
+      Immissione(indice_item, txt_valore_0_5_1_s);
+      break;
+    case voce_ritardo_sonda:
+      Immissione(indice_item, txt_valore_5_1275_s);
+      break;
+    case voce_tps_affondata:
+    case voce_tps_sgancio:
+      Immissione(indice_item, txt_valore_0_5_v);
+      break;
+    case voce_massima_apertura:
+      Immissione(indice_item, txt_valore_20_240);
+      break;
+    case voce_minima_apertura:
+    case voce_posizione_cut_off:
+      Immissione(indice_item, txt_valore_0_240);
+      break;
+    case voce_posizione_affondata:
+      if (attive[voce_posizione_affondata] != 0) {
+        SpegniNumero(voce_posizione_affondata, cella_massima_affondata);
+        break;
+      }
+      // Switching on asks for the position, then, once it is on, for its TPS voltage.
+      Immissione(voce_posizione_affondata, txt_valore_20_240);
+      if (attive[voce_posizione_affondata] != 0) {
+        FinestraSettaggi(menu_conf[voce_tps_affondata], bgi::BLUE);
+        bgi::setfillstyle(bgi::SOLID_FILL, bgi::CYAN);
+        Immissione(voce_tps_affondata, txt_valore_0_5_v);
+      }
+      break;
+    case voce_default_fissa:
+      if (attive[voce_default_fissa] != 0)
+        SpegniNumero(voce_default_fissa, cella_default_fissa);
+      else
+        Immissione(voce_default_fissa, txt_valore_20_240);
+      break;
+    case voce_eeprom:
+      BoxOpzione(0);
+      TestoRigaOpzione(0, TestoOpzione(voce_eeprom, 1));
+      si_eeprom = 0;
+      GestioneCursore(attive[voce_eeprom], voce_eeprom, 2);
+      break;
+    case voce_cut_off:
+      CambiaCutOff();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void CambiaRiferimentiGiri(std::uint8_t indice) {
+  // The speed byte is K / rpm, with K per ignition type as the speed conversion has it.
+  auto k = [](std::uint8_t tipo) -> unsigned {
+    switch (tipo) {
+      case 1:
+        return 24;
+      case 2:
+        return 20;
+      case 3:
+        return 15;
+      default:
+        return 30;
+    }
+  };
+  for (std::uint8_t* b : {&buffer[1], &buffer[11]}) {
+    const unsigned v = *b * k(indice) / k(buffer[0]);
+    *b = static_cast<std::uint8_t>(v > 255 ? 255 : v);
+  }
+}
+
+std::int16_t MenuDiConfigurazioneIstallatore() {
+  DisegnaMenu();
+  if (LeggiTutteLeConfigurazioni()) return 1;
+  DisegnaItem(0, 0, 0);
+
+  std::uint8_t indice_item = 0;
+  std::uint8_t indice_pos = 0;
+  for (;;) {
+    // One byte at a time: the 0 before an extended key is ignored, its scan code acts, so H
+    // and P move the highlight too.
+    const int tasto = dos::getch();
+    if (tasto == tasto_esc) return 0;
+    if (tasto == tasto_invio) {
+      ModificaVoce(indice_item, indice_pos);
+      if (indice_item == voce_eeprom && si_eeprom != 0) return 0;
+    } else if (tasto == tasto_spazio) {
+      void* ptr[bande_schermo];
+      save_screen(ptr);
+      VisualizzazioneParametri();
+      restore_screen(ptr);
+      bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
+    } else if (tasto == tasto_su) {
+      if (indice_pos > 0) {
+        SpostaEvidenza(indice_pos, indice_item, indice_pos - 1, static_cast<std::uint8_t>(indice_item - 1));
+        --indice_pos;
+        --indice_item;
+      } else if (indice_item > 0) {
+        --indice_item;
+        PulisciLista();
+        DisegnaItem(indice_item, 0, 0);
+      }
+    } else if (tasto == tasto_giu) {
+      if (indice_pos < riga_ultima) {
+        SpostaEvidenza(indice_pos, indice_item, indice_pos + 1, static_cast<std::uint8_t>(indice_item + 1));
+        ++indice_pos;
+        ++indice_item;
+      } else if (indice_item < voci_conf - 1) {
+        ++indice_item;
+        PulisciLista();
+        DisegnaItem(indice_item, riga_ultima, 1);
+      }
+    }
+  }
+}
+
+}  // namespace zedra
