@@ -95,7 +95,29 @@ CellValue Memory::read_cell(std::uint8_t cell) const {
   }
 }
 
-bool Memory::write_cell(std::uint8_t cell, std::uint8_t value) {
+bool Memory::takes(std::uint8_t cell, std::uint8_t value) {
+  switch (cell) {
+    case kIgnition:
+    case kTpsType:
+    case kLambdaType:
+      return value < 6;
+    case kChangeOver:
+    case kLevelSensor:
+    case kEmulation:
+      return value < 3;
+    case kSpeedSignal:
+    case kFullThrottleOn:
+    case kCutOffOn:
+    case kFixedDefaultOn:
+      return value < 2;
+    default:
+      return true;
+  }
+}
+
+bool Memory::write_cell(std::uint8_t cell, std::uint8_t value) { return takes(cell, value) && store_cell(cell, value); }
+
+bool Memory::store_cell(std::uint8_t cell, std::uint8_t value) {
   switch (cell) {
     case kDiagRecord:
       if (value != kCommandValue) return false;
@@ -143,7 +165,7 @@ bool Memory::set_cell(std::uint8_t cell, std::uint8_t value) {
       cells_[cell] = value;
       return true;
     default:
-      return write_cell(cell, value);
+      return store_cell(cell, value);
   }
 }
 

@@ -83,15 +83,18 @@ class Memory {
   static bool is_address(std::uint8_t a) { return a == kStatus || (a >= kFirstConfig && a <= kLastConfig); }
 
   // Link access to an existing cell or address. A write returns false when the unit does not
-  // take it: a value other than 5 into the erase or clearing cell, other than 0 or 1 into a
-  // watch, and any write to the status address.
+  // take it: an option index beyond the options of its configuration cell (six ignition, TPS
+  // and lambda-sensor types, three change-over, level-sensor and emulation types, two speed
+  // signals), other than 0 or 1 into an on/off cell (full-throttle position, cut-off, fixed
+  // default position) or into a watch, other than 5 into the erase or clearing cell, and any
+  // write to the status address.
   CellValue read_cell(std::uint8_t cell) const;
   bool write_cell(std::uint8_t cell, std::uint8_t value);
   std::uint8_t read_address(std::uint8_t a) const { return addresses_[a]; }
   bool write_address(std::uint8_t a, std::uint8_t value);
 
-  // Direct settings. A cell's stored byte (the first byte of a watch); false for the erase and
-  // clearing cells, which hold nothing.
+  // Direct settings, which store any byte (a unit in an odd state): a cell's stored byte (the
+  // first byte of a watch); false for the erase and clearing cells, which hold nothing.
   bool set_cell(std::uint8_t cell, std::uint8_t value);
   void set_watch(std::uint8_t cell, std::uint8_t watch, std::uint8_t record);
   void set_address(std::uint8_t a, std::uint8_t value) { addresses_[a] = value; }
@@ -103,6 +106,9 @@ class Memory {
 
  private:
   void factory();
+  // Whether the unit takes value into cell from the link, and storing it when it does.
+  static bool takes(std::uint8_t cell, std::uint8_t value);
+  bool store_cell(std::uint8_t cell, std::uint8_t value);
   void set_fixed_default(std::uint8_t value);
 
   std::array<std::uint8_t, 256> cells_{};
