@@ -6,9 +6,7 @@
 //   bytes        bytes on the lines (both directions, both ports)
 // The benchmark's own time is the host time of one start-up.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "COMUNI/HEADERS/COMUNI.h"
@@ -17,12 +15,9 @@
 #include "pc/machine.h"
 #include "unit/simulated_line.h"
 #include "unit/unit.h"
+#include "disco_c.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr double kByteTimeMs = 2.083;
 
 class Conta : public pc::LineMonitor {
  public:
@@ -30,25 +25,10 @@ class Conta : public pc::LineMonitor {
   long bytes = 0;
 };
 
-// Drive C with the graphics driver directory, copied from the adapter's files.
-class DiscoC {
- public:
-  DiscoC() {
-    std::string modello = (fs::temp_directory_path() / "zedra-bench-XXXXXX").string();
-    if (mkdtemp(modello.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    percorso = modello;
-    fs::copy(BGI_FILES_DIR, fs::path(percorso) / "ZEDRA", fs::copy_options::recursive);
-  }
-  ~DiscoC() {
-    std::error_code ec;
-    fs::remove_all(percorso, ec);
-  }
-  std::string percorso;
-};
 
 void BM_StartUpToMenu(benchmark::State& state) {
   const int porta = static_cast<int>(state.range(0));
-  DiscoC disco;
+  banco::DiscoC disco;
   double machine_ms = 0, line_ms = 0;
   long bytes = 0;
   for (auto _ : state) {
@@ -70,7 +50,7 @@ void BM_StartUpToMenu(benchmark::State& state) {
     if (menu == pc::Micros(0) || m.video().mode != pc::VideoMode::graphics)
       state.SkipWithError("the start-up did not reach the menu");
     machine_ms += static_cast<double>(menu.count()) / 1000.0;
-    line_ms += static_cast<double>(conta.bytes) * kByteTimeMs;
+    line_ms += static_cast<double>(conta.bytes) * banco::kByteTimeMs;
     bytes += conta.bytes;
   }
   const auto n = static_cast<double>(state.iterations());

@@ -134,15 +134,9 @@ void DisegnaItemDiagnosi(std::uint8_t pos_bar, std::uint8_t pos_bar_old) {
 }
 
 std::int16_t FinestraCancellazione() {
-  bgi::setfillstyle(bgi::SOLID_FILL, bgi::LIGHTGRAY);
-  bgi::bar(150, 200, 475, 300);
-  bgi::setcolor(bgi::WHITE);
-  bgi::rectangle(150, 200, 475, 300);
-  bgi::rectangle(152, 202, 473, 298);
-  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+  FinestraIncorniciata(150, 200, 475, 300, bgi::LIGHTGRAY, bgi::WHITE);
   bgi::setcolor(bgi::RED);
-  bgi::outtextxy(312, 210, txt_diagnosi_cancellazione);
-  bgi::line(170, 216, 455, 216);
+  TitoloSottolineato(txt_diagnosi_cancellazione, 312, 210, 170, 455, 216);
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::CYAN);
   bgi::bar(180, 245, 445, 259);
   bgi::setcolor(bgi::BLUE);

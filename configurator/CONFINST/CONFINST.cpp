@@ -27,6 +27,15 @@ void CellaValore(int r) { bgi::bar(406, 92 + 25 * r, 614, 106 + 25 * r); }
 void BoxOpzione(int k) { bgi::bar(173, 207 + 25 * k, 441, 221 + 25 * k); }
 void TestoRigaOpzione(int k, const char* s) { bgi::outtextxy(177, 215 + 25 * k, s); }
 
+// The options offered by the items chosen from a list (the change-over types are counted by
+// elemti_cambio), and the prompt of the items typed in.
+constexpr std::uint8_t opzioni_lista[voci_conf] = {6, 2, 0, 0, 0, 0, 6, 3, 6, 0, 3};
+const char* const prompt_valore[voci_conf] = {
+    nullptr, nullptr, nullptr, txt_valore, txt_valore_0_1_s, txt_valore_0_5_1_s, nullptr,
+    nullptr, nullptr, txt_valore_5_1275_s, nullptr, nullptr, txt_valore_0_5_v, txt_valore_20_240,
+    txt_valore_0_5_v, txt_valore_0_240, nullptr, nullptr, nullptr, txt_valore, txt_valore_0_240,
+};
+
 // A numeric prompt in the window and the cyan entry field under it, then the entry.
 void Immissione(std::uint8_t voce, const char* prompt) {
   bgi::outtextxy(177, 215, prompt);
@@ -223,15 +232,9 @@ void TonoRifiuto(unsigned hz) {
 }
 
 void FinestraSettaggi(const char* str, int title_color) {
-  bgi::setfillstyle(bgi::SOLID_FILL, bgi::LIGHTGRAY);
-  bgi::bar(120, 185, 520, 410);
-  bgi::setcolor(bgi::YELLOW);
-  bgi::rectangle(120, 185, 520, 410);
-  bgi::rectangle(122, 187, 518, 408);
-  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+  FinestraIncorniciata(120, 185, 520, 410, bgi::LIGHTGRAY, bgi::YELLOW);
   bgi::setcolor(title_color);
-  bgi::outtextxy(320, 195, str);
-  bgi::line(140, 201, 500, 201);
+  TitoloSottolineato(str, 320, 195, 140, 500, 201);
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
 }
 
@@ -270,44 +273,8 @@ std::int16_t GestioneCursore(std::uint8_t indice, std::uint8_t indice_item, std:
 std::int16_t GestioneSettaggio(std::uint8_t indice_item) {
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::CYAN);
   switch (indice_item) {
-    case voce_accensione:
-    case voce_tps:
-    case voce_sonda:
-      ListaOpzioni(indice_item, 6);
-      break;
-    case voce_segnale_giri:
-      ListaOpzioni(indice_item, 2);
-      break;
     case voce_cambio:
       ListaOpzioni(indice_item, elemti_cambio);
-      break;
-    case voce_indicatore:
-    case voce_emulazione:
-      ListaOpzioni(indice_item, 3);
-      break;
-    case voce_giri_cambio:
-    case voce_giri_cut_off:
-      Immissione(indice_item, txt_valore);
-      break;
-    case voce_sovrapposizione:
-      Immissione(indice_item, txt_valore_0_1_s);
-      break;
-    case voce_cicchetto:
-      Immissione(indice_item, txt_valore_0_5_1_s);
-      break;
-    case voce_ritardo_sonda:
-      Immissione(indice_item, txt_valore_5_1275_s);
-      break;
-    case voce_tps_affondata:
-    case voce_tps_sgancio:
-      Immissione(indice_item, txt_valore_0_5_v);
-      break;
-    case voce_massima_apertura:
-      Immissione(indice_item, txt_valore_20_240);
-      break;
-    case voce_minima_apertura:
-    case voce_posizione_cut_off:
-      Immissione(indice_item, txt_valore_0_240);
       break;
     case voce_posizione_affondata:
       if (attive[voce_posizione_affondata] != 0) {
@@ -338,27 +305,20 @@ std::int16_t GestioneSettaggio(std::uint8_t indice_item) {
       CambiaCutOff();
       break;
     default:
+      if (opzioni_lista[indice_item] != 0)
+        ListaOpzioni(indice_item, opzioni_lista[indice_item]);
+      else if (prompt_valore[indice_item] != nullptr)
+        Immissione(indice_item, prompt_valore[indice_item]);
       break;
   }
   return 0;
 }
 
 void CambiaRiferimentiGiri(std::uint8_t indice) {
-  // The speed byte is K / rpm, with K per ignition type as the speed conversion has it.
-  auto k = [](std::uint8_t tipo) -> unsigned {
-    switch (tipo) {
-      case 1:
-        return 24;
-      case 2:
-        return 20;
-      case 3:
-        return 15;
-      default:
-        return 30;
-    }
-  };
+  // The speed byte goes with K / rpm: the same speed on the new type is b * K(new) / K(old).
+  const unsigned k_nuova = CostanteGiri(indice) / 1000, k_vecchia = CostanteGiri(buffer[0]) / 1000;
   for (std::uint8_t* b : {&buffer[1], &buffer[11]}) {
-    const unsigned v = *b * k(indice) / k(buffer[0]);
+    const unsigned v = *b * k_nuova / k_vecchia;
     *b = static_cast<std::uint8_t>(v > 255 ? 255 : v);
   }
 }

@@ -9,6 +9,7 @@
 #include "COMUNI/HEADERS/PROTOCOLLO.h"
 #include "COMUNI/HEADERS/TASTI.h"
 #include "LIBRARY/CONFINST.h"
+#include "LIBRARY/SHARE.h"
 #include "LIBRARY/TESTI.h"
 #include "pc/bgi/graphics.h"
 #include "pc/dos.h"
@@ -211,10 +212,8 @@ std::int16_t CostruzioneOnda() {
 void ScriviOnda(const char* str1, const char* str2, int title_color, int color) {
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::DARKGRAY);
   bgi::bar(200, 270, 475, 320);
-  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::setcolor(title_color);
-  bgi::outtextxy(337, 280, str1);
-  bgi::line(220, 286, 455, 286);
+  TitoloSottolineato(str1, 337, 280, 220, 455, 286);
   bgi::setcolor(color);
   bgi::outtextxy(337, 300, str2);
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
@@ -229,10 +228,8 @@ void FinestraOndaQuadra() {
   bgi::setcolor(bgi::LIGHTGRAY);
   bgi::rectangle(4, 4, 636, 476);
   bgi::rectangle(2, 2, 638, 478);
-  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::setcolor(bgi::GREEN);
-  bgi::outtextxy(320, 30, txt_onda_generata);
-  bgi::line(240, 38, 400, 38);
+  TitoloSottolineato(txt_onda_generata, 320, 30, 240, 400, 38);
   bgi::setcolor(bgi::WHITE);
   const bool continua = buffer[16] == 0;
   if (continua) {

@@ -5,6 +5,7 @@
 #include "COMUNI/HEADERS/PROTOCOLLO.h"
 #include "COMUNI/HEADERS/TASTI.h"
 #include "LIBRARY/CONFINST.h"
+#include "LIBRARY/SHARE.h"
 #include "LIBRARY/VIEWPAR.h"
 #include "pc/bgi/graphics.h"
 #include "pc/dos.h"
@@ -47,21 +48,7 @@ std::uint8_t AlPiu255(float t) { return t > 255 ? 255 : ByteDi(t); }
 // The engine-speed byte for v rpm on the ignition type in buffer[0]; 0 rpm is no speed (255).
 std::uint8_t ByteGiri(double v) {
   if (v == 0) return 255;
-  double k;
-  switch (buffer[0]) {
-    case 1:
-      k = 24000;
-      break;
-    case 2:
-      k = 20000;
-      break;
-    case 3:
-      k = 15000;
-      break;
-    default:
-      k = 30000;
-  }
-  return AlPiu255(Singola(k / v * 3.9));
+  return AlPiu255(Singola(CostanteGiri(buffer[0]) / v * 3.9));
 }
 
 // An actuator position between the limits, each compared before truncation.
