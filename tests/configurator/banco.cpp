@@ -79,6 +79,20 @@ std::uint8_t Banco::attributo(int colonna, int riga) {
   return macchina_.video().text.at(colonna - 1, riga - 1).attr;
 }
 
+Byte Unisci(std::initializer_list<Byte> parti) {
+  Byte b;
+  for (const Byte& p : parti) b.insert(b.end(), p.begin(), p.end());
+  return b;
+}
+
+Byte Ripeti(const Byte& parte, int volte) {
+  Byte b;
+  for (int i = 0; i < volte; ++i) b.insert(b.end(), parte.begin(), parte.end());
+  return b;
+}
+
+Byte Tasti(std::string_view testo) { return Byte(testo.begin(), testo.end()); }
+
 void AvviaGrafica() {
   int driver = bgi::VGA, modo = bgi::VGAHI;
   bgi::initgraph(&driver, &modo, "c:\\zedra");
@@ -97,6 +111,25 @@ Punti PuntiDiColore(const pc::Framebuffer& schermo, int colore, int x1, int y1, 
   return punti;
 }
 
+Punti CorniciDelMenu() {
+  Punti cornici;
+  for (int y = 0; y < pc::kScreenHeight; ++y)
+    for (int x = 0; x < pc::kScreenWidth; ++x) {
+      const bool bordo = x == 0 || x == 639 || y == 0 || y == 479;
+      const bool pannello =
+          ((x == 15 || x == 624) && y >= 84 && y <= 441) || ((y == 84 || y == 441) && x >= 15 && x <= 624);
+      if (bordo || pannello) cornici.emplace_back(x, y);
+    }
+  return cornici;
+}
+
+Punti GialloFuoriDalPannello(const pc::Framebuffer& schermo) {
+  Punti fuori;
+  for (const auto& p : PuntiDiColore(schermo, bgi::YELLOW))
+    if (!(p.first > 15 && p.first < 624 && p.second > 84 && p.second < 441)) fuori.push_back(p);
+  return fuori;
+}
+
 pc::Framebuffer TestoDisegnato(const char* testo, int x, int y, int font, int dimensione, int h_giust, int v_giust) {
   Cartella disco(true);
   pc::Machine macchina(pc::TimeBase::simulated);
@@ -110,6 +143,24 @@ pc::Framebuffer TestoDisegnato(const char* testo, int x, int y, int font, int di
     return 0;
   });
   return macchina.video().graphics;
+}
+
+Punti Scritta(const char* testo, int x, int y, int h, int x1, int y1, int x2, int y2) {
+  if (*testo == '\0') return {};
+  return PuntiDiColore(TestoDisegnato(testo, x, y, bgi::DEFAULT_FONT, 1, h, bgi::CENTER_TEXT), bgi::WHITE, x1, y1, x2,
+                       y2);
+}
+
+bool TimeOutMostrato(const pc::Framebuffer& s) {
+  for (int x = 0; x < pc::kScreenWidth; ++x)
+    if (s.get(x, 0) != bgi::YELLOW || s.get(x, 479) != bgi::YELLOW) return false;
+  for (int y = 0; y < pc::kScreenHeight; ++y)
+    if (s.get(0, y) != bgi::YELLOW || s.get(639, y) != bgi::YELLOW) return false;
+  for (int x = 138; x <= 502; ++x)
+    if (s.get(x, 215) != bgi::RED || s.get(x, 294) != bgi::RED) return false;
+  for (int y = 215; y <= 294; ++y)
+    if (s.get(138, y) != bgi::RED || s.get(502, y) != bgi::RED) return false;
+  return PuntiDiColore(s, bgi::YELLOW).size() == 2u * 640u + 2u * 478u && PuntiDiColore(s, bgi::CYAN).empty();
 }
 
 }  // namespace prova

@@ -4,7 +4,9 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "centralina_scritta.h"
@@ -86,6 +88,12 @@ class Banco {
   Cartella disco_vuoto_{false};
 };
 
+// Requests and keys put together: parts one after the other, one part so many times, and keys
+// as typed ("\r" Enter, "\b" Backspace, "\x1b" ESC).
+Byte Unisci(std::initializer_list<Byte> parti);
+Byte Ripeti(const Byte& parte, int volte);
+Byte Tasti(std::string_view testo);
+
 // Inside a program: starts graphics from "c:\zedra" as the tool does.
 void AvviaGrafica();
 
@@ -94,6 +102,20 @@ using Punti = std::vector<std::pair<int, int>>;
 Punti PuntiDiColore(const pc::Framebuffer& schermo, int colore);
 // The same, limited to the rectangle (x1, y1)-(x2, y2).
 Punti PuntiDiColore(const pc::Framebuffer& schermo, int colore, int x1, int y1, int x2, int y2);
+
+// The pixels that `testo` in the default font at size 1 sets inside (x1, y1)-(x2, y2) when
+// drawn at (x, y) with the horizontal justification h, vertically centred.
+Punti Scritta(const char* testo, int x, int y, int h, int x1, int y1, int x2, int y2);
+
+// The graphic time-out screen: the yellow frame along the screen's edges and nothing else
+// yellow, the red box (138, 215)-(502, 294), nothing cyan.
+bool TimeOutMostrato(const pc::Framebuffer& schermo);
+
+// The yellow frames of the menu screens: along the screen's edges and around the panel
+// (15, 84)-(624, 441), in screen order; and the yellow pixels of a screen outside the panel's
+// inside, where the items are.
+Punti CorniciDelMenu();
+Punti GialloFuoriDalPannello(const pc::Framebuffer& schermo);
 
 // What the BGI draws for `testo` at (x, y) with the given font, size and justification, in
 // colour 15 on a cleared screen of a machine of its own.

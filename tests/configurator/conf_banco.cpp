@@ -28,12 +28,6 @@ Byte CellaScritta(std::uint8_t cella, std::uint8_t valore) {
   return Unisci({SelezioneCella(cella), ScritturaCella(valore)});
 }
 
-Byte Unisci(std::initializer_list<Byte> parti) {
-  Byte b;
-  for (const Byte& p : parti) b.insert(b.end(), p.begin(), p.end());
-  return b;
-}
-
 Byte LetturaConfigurazione(bool default_fissa_acceso) {
   Byte b = Unisci({CellaLetta(0x80), CellaLetta(0x81), CellaLetta(0x82), LetturaIndirizzo(0xA6),
                    LetturaIndirizzo(0xA7), LetturaIndirizzo(0xA8), CellaLetta(0x85), CellaLetta(0x86),
@@ -95,12 +89,6 @@ std::vector<unsigned> VisitaConf::toni() {
   for (const pc::Tone& tono : banco_.macchina().speaker().log())
     if (tono.hz != 0) t.push_back(tono.hz);
   return t;
-}
-
-Punti Scritta(const char* testo, int x, int y, int h, int x1, int y1, int x2, int y2) {
-  if (*testo == '\0') return {};
-  return PuntiDiColore(TestoDisegnato(testo, x, y, bgi::DEFAULT_FONT, 1, h, bgi::CENTER_TEXT), bgi::WHITE, x1, y1, x2,
-                       y2);
 }
 
 }  // namespace prova

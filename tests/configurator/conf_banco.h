@@ -27,7 +27,6 @@ Byte Parentesi(bool apri);                             // 0C 01 / 0C 00
 // A cell read, a cell write: selection and then the read or the write.
 Byte CellaLetta(std::uint8_t cella);
 Byte CellaScritta(std::uint8_t cella, std::uint8_t valore);
-Byte Unisci(std::initializer_list<Byte> parti);
 
 // The 27 reads of the opening in their order; with the fixed default position on, address
 // 0xD1 is read after cell 0x98.
@@ -61,9 +60,5 @@ class VisitaConf {
  private:
   Banco banco_;
 };
-
-// The pixels that `testo` in the default font at size 1 sets inside (x1, y1)-(x2, y2) when
-// drawn at (x, y) with the horizontal justification h, vertically centred.
-Punti Scritta(const char* testo, int x, int y, int h, int x1, int y1, int x2, int y2);
 
 }  // namespace prova

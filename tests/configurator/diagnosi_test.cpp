@@ -74,25 +74,6 @@ Byte Scrivi(std::uint8_t v) { return {5, v, static_cast<std::uint8_t>(5 + v)}; }
 const Byte kLeggi{4, 4};
 const Byte kEntrata{6, 0x41, 0x47, 4, 4, 6, 0x42, 0x48, 4, 4, 6, 0x43, 0x49, 4, 4};
 
-Byte Unisci(std::initializer_list<Byte> parti) {
-  Byte b;
-  for (const Byte& p : parti) b.insert(b.end(), p.begin(), p.end());
-  return b;
-}
-
-Byte Ripeti(const Byte& richiesta, int volte) {
-  Byte b;
-  for (int i = 0; i < volte; ++i) b.insert(b.end(), richiesta.begin(), richiesta.end());
-  return b;
-}
-
-// The pixels that `testo` in the default font at size 1 sets inside (x1, y1)-(x2, y2).
-Punti Scritta(const char* testo, int x, int y, int h, int x1, int y1, int x2, int y2) {
-  if (*testo == '\0') return {};
-  return PuntiDiColore(TestoDisegnato(testo, x, y, bgi::DEFAULT_FONT, 1, h, bgi::CENTER_TEXT), bgi::WHITE, x1, y1, x2,
-                       y2);
-}
-
 int Alto(int r) { return 92 + 25 * r; }
 int Basso(int r) { return 106 + 25 * r; }
 
@@ -124,10 +105,6 @@ std::vector<int> RigheEvidenziate(const pc::Framebuffer& s) {
     }
   }
   return righe;
-}
-
-bool TimeOutMostrato(const pc::Framebuffer& s) {
-  return s.get(138, 215) == bgi::RED && s.get(502, 294) == bgi::RED && s.get(0, 0) == bgi::YELLOW;
 }
 
 // A visit of the menu on the simulated unit. Each step is one key wait: the screen is kept,
@@ -380,18 +357,7 @@ TEST(DiagnosiDisegno, FramesTitleHintAndHeadings) {
   v.passo({kEsc});
   v.esegui();
   const pc::Framebuffer& s = v.schermi.at(0);
-  Punti cornici;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const bool bordo = x == 0 || x == 639 || y == 0 || y == 479;
-      const bool pannello =
-          ((x == 15 || x == 624) && y >= 84 && y <= 441) || ((y == 84 || y == 441) && x >= 15 && x <= 624);
-      if (bordo || pannello) cornici.emplace_back(x, y);
-    }
-  Punti gialli_fuori;  // yellow outside the panel's inside, where the items are
-  for (const auto& p : PuntiDiColore(s, bgi::YELLOW))
-    if (!(p.first > 15 && p.first < 624 && p.second > 84 && p.second < 441)) gialli_fuori.push_back(p);
-  EXPECT_EQ(gialli_fuori, cornici);
+  EXPECT_EQ(GialloFuoriDalPannello(s), CorniciDelMenu());
 
   for (int x = 238; x <= 400; ++x) EXPECT_EQ(s.get(x, 11), bgi::LIGHTRED) << x;
   for (int y = 11; y <= 38; ++y) EXPECT_EQ(s.get(400, y), bgi::LIGHTRED) << y;
