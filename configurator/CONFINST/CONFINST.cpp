@@ -36,6 +36,10 @@ const char* const prompt_valore[voci_conf] = {
     txt_valore_0_5_v, txt_valore_0_240, nullptr, nullptr, nullptr, txt_valore, txt_valore_0_240,
 };
 
+// The cell that holds the option of each item chosen from a list.
+constexpr std::uint8_t cella_opzione[voci_conf] = {cella_accensione, cella_segnale_giri, cella_cambio, 0, 0, 0,
+                                                   cella_tps, cella_indicatore, cella_sonda, 0, cella_emulazione};
+
 // A numeric prompt in the window and the cyan entry field under it, then the entry.
 void Immissione(std::uint8_t voce, const char* prompt) {
   bgi::outtextxy(177, 215, prompt);
@@ -185,26 +189,11 @@ void ScriviOpzione(std::uint8_t voce, std::uint8_t k) {
     case voce_accensione:
       CambiaRiferimentiGiri(k);
       buffer[0] = k;
-      ScriviCella(cella_accensione, k);
-      break;
-    case voce_segnale_giri:
-      ScriviCella(cella_segnale_giri, k);
-      break;
-    case voce_cambio:
-      ScriviCella(cella_cambio, k);
-      break;
-    case voce_tps:
-      ScriviCella(cella_tps, k);
-      break;
-    case voce_indicatore:
-      ScriviCella(cella_indicatore, k);
-      break;
-    case voce_sonda:
-      ScriviCella(cella_sonda, k);
+      ScriviCella(cella_opzione[voce], k);
       break;
     case voce_emulazione:
       // The wave editor follows a selection that went through, whatever the write did.
-      if (SelezionaCella(cella_emulazione) == 0) {
+      if (SelezionaCella(cella_opzione[voce]) == 0) {
         ScriviCellaSelezionata(k);
         if (k == emulazione_onda_quadra) CostruzioneOnda();
       }
@@ -219,6 +208,7 @@ void ScriviOpzione(std::uint8_t voce, std::uint8_t k) {
       }
       break;
     default:
+      if (cella_opzione[voce] != 0) ScriviCella(cella_opzione[voce], k);
       break;
   }
 }

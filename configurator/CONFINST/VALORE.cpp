@@ -45,6 +45,13 @@ std::uint8_t ByteDi(float t) { return static_cast<std::uint8_t>(static_cast<int>
 
 std::uint8_t AlPiu255(float t) { return t > 255 ? 255 : ByteDi(t); }
 
+// The overlap time and the reading delay: 0 is coded 1. Only an exact 0 is: a value that
+// truncates to 0 is stored as 0.
+std::uint8_t NullaComeUno(float t) {
+  if (t == 0) return 1;
+  return AlPiu255(t);
+}
+
 // The engine-speed byte for v rpm on the ignition type in buffer[0]; 0 rpm is no speed (255).
 std::uint8_t ByteGiri(double v) {
   if (v == 0) return 255;
@@ -92,22 +99,18 @@ void Conferma(std::uint8_t codice, double v) {
       buffer[1] = ByteGiri(v);
       ScriviIndirizzo(ind_giri_cambio, buffer[1]);
       break;
-    case voce_sovrapposizione: {
-      const float t = Singola(v * 1000 / 4);
-      buffer[2] = t > 255 ? 255 : t == 0 ? 1 : ByteDi(t);
+    case voce_sovrapposizione:
+      buffer[2] = NullaComeUno(Singola(v * 1000 / 4));
       ScriviIndirizzo(ind_sovrapposizione, buffer[2]);
       break;
-    }
     case voce_cicchetto:
       buffer[3] = AlPiu255(Singola(v * 1000 / 20));
       ScriviIndirizzo(ind_cicchetto, buffer[3]);
       break;
-    case voce_ritardo_sonda: {
-      const float t = Singola(v / 5);
-      buffer[4] = t > 255 ? 255 : t == 0 ? 1 : ByteDi(t);
+    case voce_ritardo_sonda:
+      buffer[4] = NullaComeUno(Singola(v / 5));
       ScriviIndirizzo(ind_ritardo_sonda, buffer[4]);
       break;
-    }
     case voce_posizione_affondata:
       buffer[5] = Posizione(Singola(v), massima_posizione, buffer[9]);
       attive[voce_posizione_affondata] = attive[voce_tps_affondata] = 1;
