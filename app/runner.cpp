@@ -1,15 +1,16 @@
 #include "app/runner.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
+#include "pc/host_files.h"
 #include "pc/line/host_serial.h"
 #include "pc/machine.h"
 #include "pc/options.h"
@@ -25,14 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStatusBadOptions = 2;
-
-std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool write_shot(pc::Machine& m, const std::string& file, std::string* error) {
   if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".txt") == 0) {
@@ -69,6 +62,97 @@ std::string program_folder(const char* argv0) {
   return self.parent_path().string();
 }
 
+// The files a run reads and writes, all opened before the program starts: a path that does not
+// work stops the run there, not half-way through or silently at the end.
+struct RunFiles {
+  std::optional<std::vector<pc::ScriptCommand>> script;
+  std::ofstream transcript, tones, unit_dump;
+};
+
+// An output file of the run with the option that names it.
+struct Output {
+  const char* option;
+  const std::string& path;
+  std::ofstream& out;
+};
+std::array<Output, 3> outputs(const pc::MachineOptions& o, RunFiles& files) {
+  return {{{"--transcript", o.transcript, files.transcript},
+           {"--tones", o.tones, files.tones},
+           {"--unit-dump", o.unit_dump, files.unit_dump}}};
+}
+
+// The status that stops the run, with its message on standard error; nothing when all opened.
+std::optional<int> open_run_files(const Program& program, const pc::MachineOptions& o, RunFiles* files) {
+  std::string error;
+  if (!o.script.empty()) {
+    auto text = pc::read_input_file(o.script, &error);
+    if (!text) {
+      std::cerr << program.name << ": --script: " << error << "\n";
+      return kStatusBadOptions;
+    }
+    files->script = pc::parse_script(*text, &error);
+    if (!files->script) {
+      std::cerr << program.name << ": " << o.script << ": " << error << "\n";
+      return pc::kStatusScriptError;
+    }
+  }
+  for (const Output& output : outputs(o, *files))
+    if (!output.path.empty() && !pc::open_output_file(output.path, &output.out, &error)) {
+      std::cerr << program.name << ": " << output.option << ": " << error << "\n";
+      return kStatusBadOptions;
+    }
+  return std::nullopt;
+}
+
+// Attaches what the options put on the two serial ports; the status that stops the run when a
+// port that was asked for cannot be had. A host port nobody named is attached when the host
+// has it: when it is there but cannot be opened the reason is said once, and the port stays
+// unconnected as on a PC whose port is taken.
+std::optional<int> attach_ports(const Program& program, const pc::MachineOptions& o, pc::Machine& machine,
+                                std::vector<std::unique_ptr<unit::Unit>>* units) {
+  std::string error;
+  for (int i = 0; i < 2; ++i) {
+    const pc::PortChoice& p = o.com[i];
+    std::string port = "--com" + std::to_string(i + 1);
+    switch (p.kind) {
+      case pc::PortChoice::Kind::none:
+        break;
+      case pc::PortChoice::Kind::sim: {
+        auto u = std::make_unique<unit::Unit>(program.unit_customer);
+        for (const std::string& s : o.unit_settings)
+          if (auto e = u->apply(s)) {
+            std::cerr << program.name << ": --unit=" << s << ": " << *e << "\n";
+            return kStatusBadOptions;
+          }
+        machine.attach_line(i, std::make_unique<unit::SimulatedLine>(*u));
+        units->push_back(std::move(u));
+        break;
+      }
+      case pc::PortChoice::Kind::host:
+        if (o.simulated_time()) {
+          std::cerr << program.name << ": " << port << "=" << p.path
+                    << ": a host serial device needs real time (add --realtime, or run in a window)\n";
+          return kStatusBadOptions;
+        }
+        if (auto line = pc::open_host_serial(p.path, &error)) {
+          machine.attach_line(i, std::move(line));
+          break;
+        }
+        std::cerr << program.name << ": " << port << ": " << error << "\n";
+        return kStatusBadOptions;
+      case pc::PortChoice::Kind::host_default:
+        if (o.simulated_time()) break;  // in simulated time the host's own ports are not attached
+        if (auto line = pc::open_default_host_serial(p.path, &error))
+          machine.attach_line(i, std::move(line));
+        else if (!error.empty())
+          std::cerr << program.name << ": COM" << i + 1 << " (by default the host's " << p.path
+                    << ") stays unconnected: " << error << " (" << port << "=none says so without this message)\n";
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int run(const Program& program, int argc, char** argv) {
@@ -84,6 +168,16 @@ int run(const Program& program, int argc, char** argv) {
     return 0;
   }
   const pc::MachineOptions& o = *options;
+  bool has_unit = o.com[0].kind == pc::PortChoice::Kind::sim || o.com[1].kind == pc::PortChoice::Kind::sim;
+  const char* needs_unit = !o.unit_settings.empty() ? "--unit" : !o.unit_dump.empty() ? "--unit-dump" : nullptr;
+  if (needs_unit && !has_unit) {
+    std::cerr << program.name << ": " << needs_unit
+              << " needs a port with the simulated unit (--com1=sim or --com2=sim)\n";
+    return kStatusBadOptions;
+  }
+  RunFiles files;
+  if (auto status = open_run_files(program, o, &files)) return *status;
+
   pc::Machine machine(o.simulated_time() ? pc::TimeBase::simulated : pc::TimeBase::real);
 
   // Drives: C is the host's root unless given; A, for a program that wants it, the folder
@@ -97,64 +191,12 @@ int run(const Program& program, int argc, char** argv) {
   for (const auto& [letter, dir] : drives) machine.fs().map(letter, dir);
   follow_working_directory(machine.fs(), drives);
 
-  // Serial lines.
   std::vector<std::unique_ptr<unit::Unit>> units;
-  for (int i = 0; i < 2; ++i) {
-    const pc::PortChoice& p = o.com[i];
-    std::string port = "--com" + std::to_string(i + 1);
-    switch (p.kind) {
-      case pc::PortChoice::Kind::none:
-        break;
-      case pc::PortChoice::Kind::sim: {
-        auto u = std::make_unique<unit::Unit>(program.unit_customer);
-        for (const std::string& s : o.unit_settings)
-          if (auto e = u->apply(s)) {
-            std::cerr << program.name << ": --unit=" << s << ": " << *e << "\n";
-            return kStatusBadOptions;
-          }
-        machine.attach_line(i, std::make_unique<unit::SimulatedLine>(*u));
-        units.push_back(std::move(u));
-        break;
-      }
-      case pc::PortChoice::Kind::host:
-      case pc::PortChoice::Kind::host_default: {
-        bool asked = p.kind == pc::PortChoice::Kind::host;
-        if (o.simulated_time()) {
-          if (asked) {
-            std::cerr << program.name << ": " << port << "=" << p.path
-                      << ": a host serial device needs real time (add --realtime, or run in a window)\n";
-            return kStatusBadOptions;
-          }
-          break;  // in simulated time the host's own ports are not attached
-        }
-        auto line = pc::open_host_serial(p.path, &error);
-        if (!line) {
-          if (asked) {
-            std::cerr << program.name << ": " << port << ": " << error << "\n";
-            return kStatusBadOptions;
-          }
-          break;  // the host has no such port: nothing is attached
-        }
-        machine.attach_line(i, std::move(line));
-        break;
-      }
-    }
-  }
-  if (!o.unit_settings.empty() && units.empty()) {
-    std::cerr << program.name << ": --unit needs a port with the simulated unit (--com1=sim or --com2=sim)\n";
-    return kStatusBadOptions;
-  }
+  if (auto status = attach_ports(program, o, machine, &units)) return *status;
 
-  // Outputs.
-  std::ofstream transcript_file;
   std::unique_ptr<pc::TranscriptWriter> transcript;
-  if (!o.transcript.empty()) {
-    transcript_file.open(o.transcript, std::ios::binary);
-    if (!transcript_file) {
-      std::cerr << program.name << ": cannot write " << o.transcript << "\n";
-      return kStatusBadOptions;
-    }
-    transcript = std::make_unique<pc::TranscriptWriter>(transcript_file);
+  if (files.transcript.is_open()) {
+    transcript = std::make_unique<pc::TranscriptWriter>(files.transcript);
     for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(transcript.get());
   }
 
@@ -170,17 +212,7 @@ int run(const Program& program, int argc, char** argv) {
 
   // Script.
   std::unique_ptr<pc::ScriptRunner> script;
-  if (!o.script.empty()) {
-    auto text = read_file(o.script);
-    if (!text) {
-      std::cerr << program.name << ": cannot read " << o.script << "\n";
-      return pc::kStatusScriptError;
-    }
-    auto commands = pc::parse_script(*text, &error);
-    if (!commands) {
-      std::cerr << program.name << ": " << o.script << ": " << error << "\n";
-      return pc::kStatusScriptError;
-    }
+  if (files.script) {
     pc::ScriptRunner::Hooks hooks;
     hooks.shot = [&machine](const std::string& f, std::string* e) { return write_shot(machine, f, e); };
     if (!units.empty())
@@ -192,7 +224,7 @@ int run(const Program& program, int argc, char** argv) {
           }
         return true;
       };
-    script = std::make_unique<pc::ScriptRunner>(machine, std::move(*commands), hooks);
+    script = std::make_unique<pc::ScriptRunner>(machine, std::move(*files.script), hooks);
   }
 
   int status = machine.run([&] {
@@ -204,14 +236,13 @@ int run(const Program& program, int argc, char** argv) {
   if (stop.why != pc::MachineStop::Why::exit && !stop.message.empty())
     std::cerr << program.name << ": " << stop.message << "\n";
   if (transcript) transcript->flush();
-  if (!o.tones.empty()) {
-    std::ofstream out(o.tones, std::ios::binary);
-    pc::write_tone_log(machine.speaker().log(), out);
-  }
-  if (!o.unit_dump.empty() && !units.empty()) {
-    std::ofstream out(o.unit_dump, std::ios::binary);
-    units.front()->dump(out);
-  }
+  if (files.tones.is_open()) pc::write_tone_log(machine.speaker().log(), files.tones);
+  if (files.unit_dump.is_open()) units.front()->dump(files.unit_dump);
+  // A write that failed after the file opened (a full disk) is said; the program's own status
+  // stands, since it ran to its end.
+  for (const Output& output : outputs(o, files))
+    if (output.out.is_open() && !output.out.flush())
+      std::cerr << program.name << ": " << output.option << ": cannot write " << output.path << " to its end\n";
   return status;
 }
 

@@ -18,7 +18,8 @@ struct Program {
 };
 
 // Returns the exit status: the program's own exit code, or 124/125 for a script, 2 for bad
-// options or a port that cannot be opened, 130 when the window was closed.
+// options, a named file that cannot be read or written, or a port asked for that cannot be
+// opened, 130 when the window was closed. Every file is opened before the program starts.
 int run(const Program& program, int argc, char** argv);
 
 }  // namespace app

@@ -17,9 +17,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/host_files.h"
 #include "pc/line.h"
 #include "pc/line/host_tty.h"
 #include "pc/transcript.h"
@@ -29,7 +31,7 @@
 
 namespace {
 
-constexpr int kStatusStopped = 0, kStatusFailed = 1, kStatusUsage = 2;
+constexpr int kStatusStopped = 0, kStatusFailed = 1, kStatusRefused = 2;
 
 volatile sig_atomic_t g_stop = 0;
 void on_stop_signal(int) { g_stop = 1; }
@@ -39,7 +41,8 @@ const char kHelp[] =
     "\n"
     "The simulated control unit on the other end of a serial line, at 4800 baud 8N1, in real time.\n"
     "\n"
-    "  --device=PATH      serve a host serial device (opened for this program alone)\n"
+    "  --device=PATH      serve a host serial device (opened for this program alone: while\n"
+    "                     another program holds it, it is refused and that program named)\n"
     "  --pty              open a pseudo-terminal, print the path of the side to connect to on\n"
     "                     the first line of standard output, and serve it until stopped\n"
     "  --transcript=FILE  every byte on the line, a line per run: \"12.345 COM1 TX 07 A6 AD\"\n"
@@ -68,7 +71,12 @@ const char kHelp[] =
     "  live=B0,...,B8     a fixed live-data block\n"
     "  seed=N             seed of the engine's movement\n"
     "\n"
-    "Exit status: 0 when stopped by a signal, 1 when the device fails, 2 on a bad command line.\n";
+    "Files and the device named are checked before anything is served: mem= takes a regular\n"
+    "file of 62 bytes, the outputs are opened at the start.\n"
+    "\n"
+    "Exit status: 0 when stopped by a signal, 1 when the device fails while served, 2 on a bad\n"
+    "command line: an unknown option or setting, a file that cannot be read or written, a\n"
+    "device that cannot be opened.\n";
 
 struct Options {
   std::vector<std::string> settings;
@@ -133,7 +141,8 @@ class DevicePort : public pc::LinePort {
 };
 
 // Opens the line; -1 with a message on failure. For a pseudo-terminal the program keeps its
-// other side open too, so that the line stays up while no client is connected.
+// other side open too, so that the line stays up while no client is connected; that side is
+// not locked, since the client opens it for itself alone.
 int open_line(const Options& o, int* held_slave, std::string* error) {
   if (o.pty) {
     pc::tty::Pty pty;
@@ -212,7 +221,7 @@ int main(int argc, char** argv) {
   auto options = parse(argc, argv, &error);
   if (!options) {
     std::fprintf(stderr, "unit-sim: %s (see --help)\n", error.c_str());
-    return kStatusUsage;
+    return kStatusRefused;
   }
   if (options->help) {
     std::fputs(kHelp, stdout);
@@ -222,19 +231,20 @@ int main(int argc, char** argv) {
   for (const std::string& s : options->settings) {
     if (auto why = unit.apply(s)) {
       std::fprintf(stderr, "unit-sim: %s\n", why->c_str());
-      return kStatusUsage;
+      return kStatusRefused;
     }
   }
-  std::ofstream transcript_file;
+  // The outputs are opened before the line, so that a path that cannot be written stops the
+  // program before a client has connected, not when it is stopped.
+  std::ofstream transcript_file, dump_file;
+  for (auto [option, path, out] : {std::tuple{"--transcript", &options->transcript, &transcript_file},
+                                   std::tuple{"--unit-dump", &options->unit_dump, &dump_file}})
+    if (!path->empty() && !pc::open_output_file(*path, out, &error)) {
+      std::fprintf(stderr, "unit-sim: %s: %s\n", option, error.c_str());
+      return kStatusRefused;
+    }
   std::unique_ptr<pc::TranscriptWriter> transcript;
-  if (!options->transcript.empty()) {
-    transcript_file.open(options->transcript);
-    if (!transcript_file) {
-      std::fprintf(stderr, "unit-sim: cannot write %s\n", options->transcript.c_str());
-      return kStatusUsage;
-    }
-    transcript = std::make_unique<pc::TranscriptWriter>(transcript_file);
-  }
+  if (transcript_file.is_open()) transcript = std::make_unique<pc::TranscriptWriter>(transcript_file);
 
   // The stop signals are blocked except while waiting, so that none is missed between a look
   // at the flag and the wait.
@@ -255,17 +265,16 @@ int main(int argc, char** argv) {
   int fd = open_line(*options, &held_slave, &error);
   if (fd < 0) {
     std::fprintf(stderr, "unit-sim: %s\n", error.c_str());
-    return kStatusFailed;
+    return options->pty ? kStatusFailed : kStatusRefused;  // a named device that will not do is a bad command line
   }
   bool ok = serve(fd, unit, transcript.get(), wait_mask, &error);
   pc::tty::close_device(fd);
   if (held_slave >= 0) ::close(held_slave);
   if (transcript) transcript->flush();
   if (!ok) std::fprintf(stderr, "unit-sim: %s\n", error.c_str());
-  if (!options->unit_dump.empty()) {
-    std::ofstream dump(options->unit_dump);
-    unit.dump(dump);
-    if (!dump) {
+  if (dump_file.is_open()) {
+    unit.dump(dump_file);
+    if (!dump_file.flush()) {
       std::fprintf(stderr, "unit-sim: cannot write %s\n", options->unit_dump.c_str());
       ok = false;
     }

@@ -1,7 +1,8 @@
 #include "unit/unit.h"
 
+#include <array>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "unit/number.h"
@@ -238,14 +239,31 @@ std::optional<std::string> Unit::apply_memory(std::string_view kind, std::string
 }
 
 std::optional<std::string> Unit::load_file(std::string_view path) {
-  std::ifstream in{std::string(path), std::ios::binary};
-  if (!in) return "cannot read the file";
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (bytes.size() != Memory::kConfigSize)
-    return "the file holds " + std::to_string(bytes.size()) + " bytes, a configuration file " +
-           std::to_string(Memory::kConfigSize);
+  namespace fs = std::filesystem;
+  const std::string name(path);
+  // Only a regular file can be a configuration file: a directory cannot be read as one, a
+  // device may never end (/dev/zero) and a pipe may never open.
+  std::error_code ec;
+  fs::file_status status = fs::status(name, ec);
+  if (!fs::exists(status)) return "cannot read " + name + ": " + (ec ? ec.message() : "no such file");
+  if (fs::is_directory(status)) return name + " is a directory, not a configuration file";
+  if (!fs::is_regular_file(status)) return name + " is not a regular file, not a configuration file";
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return "cannot read " + name;
+  // One byte more than a configuration file holds tells a longer file apart; nothing beyond is
+  // read. A read that fails on the way (a file changed under us) leaves the stream failed, not
+  // thrown.
+  std::array<char, Memory::kConfigSize + 1> bytes{};
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::size_t got = static_cast<std::size_t>(in.gcount());
+  if (in.bad()) return "cannot read " + name;
+  if (got != Memory::kConfigSize) {
+    const std::string want = std::to_string(Memory::kConfigSize);
+    const std::string held = got > Memory::kConfigSize ? "more than " + want : std::to_string(got);
+    return "the file holds " + held + " bytes, a configuration file " + want;
+  }
   Memory::Configuration config;
-  std::copy(bytes.begin(), bytes.end(), config.begin());
+  std::copy(bytes.begin(), bytes.begin() + Memory::kConfigSize, config.begin());
   memory_.load(config);
   return std::nullopt;
 }

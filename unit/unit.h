@@ -48,7 +48,9 @@ class Unit {
 
   // One setting "K=V" of the simulated unit (customer, ident, hw, refuse-hw, probe, silent,
   // mute-after, refuse, badsum, drop, delay, mem, cell:HH, addr:HH, diag:HH, live, seed);
-  // an error text when it is not one or its value is bad, and then nothing changes.
+  // an error text when it is not one or its value is bad, and then nothing changes. mem= takes
+  // only a regular file of exactly the configuration's 62 bytes, and reads no more than one byte
+  // beyond them: a directory, a device or a pipe is refused before it is opened.
   std::optional<std::string> apply(std::string_view setting);
 
   // A byte from the PC completed on the line at machine time `at`; the answer when it ended

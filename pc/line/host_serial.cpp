@@ -114,4 +114,14 @@ std::unique_ptr<LineBackend> open_host_serial(const std::string& path, std::stri
   return std::make_unique<HostSerialLine>(path, fd);
 }
 
+std::unique_ptr<LineBackend> open_default_host_serial(const std::string& path, std::string* why) {
+  std::string error;
+  bool absent = false;
+  int fd = tty::open_device(path, &error, &absent);
+  why->clear();
+  if (fd >= 0) return std::make_unique<HostSerialLine>(path, fd);
+  if (!absent) *why = error;
+  return nullptr;
+}
+
 }  // namespace pc

@@ -4,7 +4,10 @@
 #include <linux/serial.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace pc::tty {
 
@@ -50,11 +55,44 @@ std::string open_hint(int err) {
              "'sudo usermod -aG dialout $USER', and log in again)";
     case ENOENT:
       return " (no such device: is the adapter plugged in?)";
-    case EBUSY:
-      return " (another program is using it)";
     default:
       return {};
   }
+}
+
+// The failures of open() that mean there is no such device here: no device file, or a device
+// file with no hardware behind it (a PC's second serial port that the machine lacks).
+bool is_absent_error(int err) { return err == ENOENT || err == ENOTDIR || err == ENXIO || err == ENODEV || err == EIO; }
+
+// The program holding an exclusive lock on the file at path, "unit-sim (process 1234)", from
+// the kernel's lock table (/proc/locks: "1: FLOCK  ADVISORY  WRITE 1234 00:1a:3 0 EOF", the
+// device of the file system in hexadecimal and the inode); empty when the host does not say.
+std::string holder_of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string id, kind, mode, access, file;
+    long pid = 0;
+    fields >> id >> kind;
+    if (kind == "->") continue;  // a program waiting for the lock, not holding it
+    if (!(fields >> mode >> access >> pid >> file) || access != "WRITE" || pid <= 0) continue;
+    unsigned major_dev = 0, minor_dev = 0;
+    unsigned long inode = 0;
+    if (std::sscanf(file.c_str(), "%x:%x:%lu", &major_dev, &minor_dev, &inode) != 3) continue;
+    if (major_dev != major(st.st_dev) || minor_dev != minor(st.st_dev) || inode != st.st_ino) continue;
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return (name.empty() ? "a program" : name) + " (process " + std::to_string(pid) + ")";
+  }
+  return {};
+}
+
+std::string in_use(const std::string& path, const std::string& holder) {
+  return "cannot open " + path + ": " + (holder.empty() ? "another program" : holder) + " is using it";
 }
 
 tcflag_t size_flag(int data_bits) {
@@ -113,16 +151,29 @@ Outcome set_low_latency_flag(int fd, const std::string& path, std::string* error
 
 }  // namespace
 
-int open_device(const std::string& path, std::string* error) {
+int open_device(const std::string& path, std::string* error, bool* absent) {
+  if (absent) *absent = false;
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     int err = errno;
+    if (absent) *absent = is_absent_error(err);
+    if (err == EBUSY) {
+      set_error(error, in_use(path, holder_of(path)));
+      return -1;
+    }
     set_error(error, describe("cannot open", path, err) + open_hint(err));
     return -1;
   }
   if (!::isatty(fd)) {
     ::close(fd);
     set_error(error, "cannot use " + path + ": it is not a terminal device");
+    return -1;
+  }
+  // The lock first: a refused opener leaves the holder's exclusive-use flag as it was. A device
+  // whose lock cannot be taken for another reason than its holder is still ours by the flag.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    set_error(error, in_use(path, holder_of(path)));
     return -1;
   }
   if (::ioctl(fd, TIOCEXCL) != 0) {

@@ -15,10 +15,16 @@
 namespace pc::tty {
 
 // Opens a terminal device for this program alone: read/write, not as controlling terminal,
-// non-blocking, then TIOCEXCL so that no other program opens it meanwhile. Returns the file
-// descriptor, or -1 with a message naming the device and the cause; a permission failure
-// names the `dialout` group that serial devices belong to.
-int open_device(const std::string& path, std::string* error);
+// non-blocking, then held with an exclusive lock (flock) and the exclusive-use flag (TIOCEXCL).
+// The flag refuses other openers except root; the lock refuses root as well, so a second
+// program (another configurator, a unit-sim) never shares the line. Both go when the
+// descriptor is closed. Returns the file descriptor, or -1 with a message naming the device and
+// the cause: a permission failure names the `dialout` group that serial devices belong to; a
+// device in use names the program that holds it, "unit-sim (process 1234)", where the host's
+// lock table tells (a holder that took no lock is "another program"). *absent, when given,
+// says whether the failure means that the host has no such device (no device file, or no
+// hardware behind it) rather than one that cannot be had.
+int open_device(const std::string& path, std::string* error, bool* absent = nullptr);
 
 // Closes a descriptor from open_device() or open_pty(); -1 is ignored.
 void close_device(int fd);

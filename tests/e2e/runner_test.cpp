@@ -1,11 +1,13 @@
-// The machine options of the programs, end to end: what a bad option does, the unit dump, the
-// script's unit command, --help.
+// The machine options of the programs, end to end: what a bad option or a file that will not do
+// does, a device in use, the unit dump, the script's unit command, --help.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "esecuzione.h"
+#include "pc/line/host_tty.h"
 
 namespace {
 
@@ -17,6 +19,9 @@ struct BadOptions {
   int status;
   const char* says;
 };
+
+// A failing case shows as its name.
+void PrintTo(const BadOptions& b, std::ostream* out) { *out << b.name; }
 
 class Refused : public testing::TestWithParam<BadOptions> {};
 
@@ -37,13 +42,56 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"bad_unit_setting", {"--com1=sim", "--unit=hw=300"}, 2, "--unit=hw=300"},
         BadOptions{"unit_setting_without_unit", {"--com1=none", "--unit=hw=3"}, 2, "--unit needs"},
         BadOptions{"host_device_in_simulated_time", {"--com1=/dev/ttyUSB0"}, 2, "needs real time"},
-        BadOptions{"host_device_missing", {"--realtime", "--com1=/no/such/tty"}, 2, "--com1: "}),
+        BadOptions{"host_device_missing", {"--realtime", "--com1=/no/such/tty"}, 2, "--com1: "},
+        BadOptions{"unit_memory_from_a_directory", {"--com1=sim", "--unit=mem=/"}, 2, "/ is a directory"},
+        BadOptions{"unit_memory_from_a_device", {"--com1=sim", "--unit=mem=/dev/zero"}, 2, "not a regular file"},
+        BadOptions{"unit_dump_without_unit", {"--com1=none", "--unit-dump=/dev/null"}, 2, "--unit-dump needs"},
+        BadOptions{"script_a_directory", {"--com1=sim", "--script=/"}, 2, "--script: cannot read /: it is a directory"},
+        BadOptions{"script_missing", {"--com1=sim", "--script=/no/such/script.txt"}, 2, "No such file"},
+        BadOptions{"script_a_device", {"--com1=sim", "--script=/dev/zero"}, 2, "it is a device"},
+        BadOptions{"transcript_to_a_directory", {"--transcript=/"}, 2, "--transcript: cannot write /"},
+        BadOptions{"tones_to_a_directory", {"--tones=/"}, 2, "--tones: cannot write /: it is a directory"},
+        BadOptions{"tones_in_a_missing_folder", {"--tones=/no/such/folder/tones.txt"}, 2,
+                   "the folder /no/such/folder does not exist"},
+        // sysfs keeps a read-only file read-only even for root.
+        BadOptions{"unit_dump_not_writable", {"--com1=sim", "--unit-dump=/sys/kernel/notes"}, 2,
+                   "--unit-dump: cannot write /sys/kernel/notes"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A serial device that another program holds (here the test itself) is refused before the
+// program starts, even as root, naming the holder.
+TEST(Ports, DeviceInUseIsRefusedNamingItsHolder) {
+  pc::tty::Pty pty;
+  std::string error;
+  ASSERT_TRUE(pc::tty::open_pty(&pty, &error)) << error;
+  int held = pc::tty::open_device(pty.slave_path, &error);
+  ASSERT_GE(held, 0) << error;
+  Esecuzione e;
+  EXPECT_EQ(e.esegui(CONFIGURATOR_EN,
+                     {"--realtime", "--com1=" + pty.slave_path, "--com2=none", "--drive=C=" + e.disco_c()},
+                     "idle\nkey q\n"),
+            2);
+  EXPECT_NE(e.file("stderr.txt").find("--com1: cannot open " + pty.slave_path + ": "), std::string::npos)
+      << e.file("stderr.txt");
+  EXPECT_NE(e.file("stderr.txt").find("(process " + std::to_string(::getpid()) + ") is using it"), std::string::npos)
+      << e.file("stderr.txt");
+  EXPECT_EQ(e.file("transcript.txt"), "");
+  pc::tty::close_device(held);
+  pc::tty::close_device(pty.master);
+}
 
 TEST(Script, MalformedScriptNamesItsLine) {
   Esecuzione e;
   EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\nkey Bogus\n"), 125);
   EXPECT_NE(e.file("stderr.txt").find("line 2: unknown key Bogus"), std::string::npos) << e.file("stderr.txt");
+}
+
+// A configuration file that cannot be one, loaded from the script: the script's own error.
+TEST(Script, UnitMemoryFromADirectoryIsAnErrorOfItsLine) {
+  Esecuzione e;
+  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\nunit mem=/\nkey q\n"), 125);
+  EXPECT_NE(e.file("stderr.txt").find("script line 2: mem=/: / is a directory"), std::string::npos)
+      << e.file("stderr.txt");
 }
 
 TEST(Script, RunningOutAtTheMenuGives124) {
@@ -77,6 +125,18 @@ TEST(Script, UnitCommandChangesTheUnitFromNowOn) {
   }
   EXPECT_EQ(requests, 20);
   EXPECT_EQ(answers, 3) << "the probe, the identification and the version only";
+}
+
+// Outputs may go to a device: the run goes through and writes nothing anywhere else.
+TEST(Outputs, MayBeDiscardedOnDevNull) {
+  Esecuzione e;
+  EXPECT_EQ(e.esegui(CONFIGURATOR_EN,
+                     {"--com1=sim", "--tones=/dev/null", "--unit-dump=/dev/null", "--drive=C=" + e.disco_c()},
+                     "idle\nkey q\n"),
+            0)
+      << e.file("stderr.txt");
+  EXPECT_EQ(e.file("stderr.txt"), "");
+  EXPECT_NE(e.file("transcript.txt"), "");
 }
 
 TEST(Help, ListsTheOptionsAndRunsNothing) {

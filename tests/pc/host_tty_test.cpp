@@ -2,6 +2,9 @@
 // pseudo-terminal takes and does not support.
 #include <gtest/gtest.h>
 #include <termios.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "pc/line/host_tty.h"
 
@@ -27,6 +30,23 @@ TEST(HostTty, OpeningFailuresNameTheDeviceAndTheCause) {
   EXPECT_NE(error.find("not a terminal"), std::string::npos) << error;
 }
 
+// Only a missing device means the host has no such port; any other failure has a cause to tell.
+TEST(HostTty, OnlyAMissingDeviceIsAbsent) {
+  const struct {
+    const char* path;
+    bool absent;
+  } cases[] = {{"/dev/no-such-serial-port", true},
+               {"/dev/no-such-folder/ttyS0", true},
+               {"/dev/null", false},
+               {"/", false}};
+  for (auto c : cases) {
+    std::string error;
+    bool absent = !c.absent;
+    EXPECT_EQ(tty::open_device(c.path, &error, &absent), -1) << c.path;
+    EXPECT_EQ(absent, c.absent) << c.path << ": " << error;
+  }
+}
+
 class PtyTtyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,6 +68,33 @@ class PtyTtyTest : public ::testing::Test {
   tty::Pty pty;
   int slave = -1;
 };
+
+// The name of this process as the host tells it to other programs.
+std::string OwnName() {
+  std::ifstream in("/proc/self/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
+
+// The exclusive-use flag does not stop root, which the tests may run as: the lock does, and
+// the refusal names the program that holds the device.
+TEST_F(PtyTtyTest, SecondOpenerIsRefusedNamingTheHolder) {
+  std::string error;
+  bool absent = true;
+  EXPECT_EQ(tty::open_device(pty.slave_path, &error, &absent), -1);
+  EXPECT_FALSE(absent);
+  EXPECT_NE(error.find("cannot open " + pty.slave_path), std::string::npos) << error;
+  EXPECT_NE(error.find(OwnName() + " (process " + std::to_string(::getpid()) + ") is using it"), std::string::npos)
+      << error;
+}
+
+TEST_F(PtyTtyTest, DeviceOpensAgainOnceItsHolderClosedIt) {
+  tty::close_device(slave);
+  std::string error;
+  slave = tty::open_device(pty.slave_path, &error);
+  EXPECT_GE(slave, 0) << error;
+}
 
 // A pseudo-terminal keeps the speed and the stop bits; it always carries 8 data bits without
 // parity, whatever is asked.

@@ -1,4 +1,4 @@
-// unit-sim as a child process of a test, its standard output on a pipe.
+// unit-sim as a child process of a test, its standard output and standard error on pipes.
 #pragma once
 
 #include <poll.h>
@@ -15,16 +15,23 @@ extern char** environ;
 
 namespace test_support {
 
-// A live process of unit-sim with its standard output on a pipe.
+// A live process of unit-sim with its standard output and standard error on pipes.
 class UnitSimProcess {
  public:
   UnitSimProcess(const std::string& program, std::vector<std::string> args) {
-    int out[2];
+    int out[2], err[2];
     if (pipe(out) != 0) return;
+    if (pipe(err) != 0) {
+      close(out[0]);
+      close(out[1]);
+      return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -32,7 +39,9 @@ class UnitSimProcess {
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    close(err[1]);
     out_ = out[0];
+    err_ = err[0];
   }
   ~UnitSimProcess() {
     if (pid_ > 0) {
@@ -40,7 +49,9 @@ class UnitSimProcess {
       waitpid(pid_, nullptr, 0);
     }
     if (out_ >= 0) close(out_);
+    if (err_ >= 0) close(err_);
   }
+  pid_t pid() const { return pid_; }
   // The first line of its standard output; empty when none comes within the limit.
   std::string first_line(std::chrono::seconds limit) {
     std::string line;
@@ -64,10 +75,32 @@ class UnitSimProcess {
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Waits for it to end by itself, for at most the limit (then stops it); its exit status, or -1.
+  int wait(std::chrono::seconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      poll(nullptr, 0, 20);
+    }
+    return stop();
+  }
+  // What it wrote on standard error; call once it has ended.
+  std::string errors() {
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(err_, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+  }
 
  private:
   pid_t pid_ = -1;
   int out_ = -1;
+  int err_ = -1;
 };
 
 }  // namespace test_support

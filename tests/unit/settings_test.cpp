@@ -1,10 +1,12 @@
 // Settings the unit does not take: each gives an error naming the setting and what is wrong
 // with it, and changes nothing.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "peer.h"
 
@@ -15,6 +17,9 @@ struct BadSetting {
   std::string setting;
   std::string why;  // a part of the error text
 };
+
+// A failing case shows as its setting.
+void PrintTo(const BadSetting& b, std::ostream* out) { *out << b.setting; }
 
 class Settings : public testing::TestWithParam<BadSetting> {};
 
@@ -35,11 +40,30 @@ TEST_P(Settings, RefusedWithAReason) {
   EXPECT_EQ(peer.send({0x07, 0xA6, 0xAD}), (Bytes{0x82, 0x3A, 0xBC}));
 }
 
-// Its own name in every test process: ctest runs the cases of this table side by side, and each
-// process writes the file when it starts.
-std::string short_file() {
-  std::string path = testing::TempDir() + "unit_short_test_" + std::to_string(getpid()) + ".zdr";
-  std::ofstream(path, std::ios::binary) << "forty bytes, a file of another origin..";
+// A path of this test process's own: ctest runs the cases of this table side by side, and each
+// process makes the files when it starts. They go when it ends.
+std::string own_path(const std::string& name) {
+  static struct Made {
+    std::vector<std::string> paths;
+    ~Made() {
+      for (const std::string& p : paths) ::unlink(p.c_str());
+    }
+  } made;
+  made.paths.push_back(testing::TempDir() + "unit_" + name + "_test_" + std::to_string(getpid()));
+  return made.paths.back();
+}
+
+std::string file_holding(const std::string& name, const std::string& bytes) {
+  std::string path = own_path(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// A named pipe that no program writes: opening it to read would wait for ever.
+std::string fifo() {
+  std::string path = own_path("fifo");
+  ::unlink(path.c_str());
+  ::mkfifo(path.c_str(), 0600);
   return path;
 }
 
@@ -76,7 +100,12 @@ const BadSetting kBad[] = {
     {"diag:41=00", "two hexadecimal bytes"},
     {"diag:41=00,100", "not a hexadecimal byte"},
     {"mem=/nonexistent/unit.zdr", "cannot read"},
-    {"mem=" + short_file(), "holds 39 bytes"},
+    {"mem=" + file_holding("short", "forty bytes, a file of another origin.."), "holds 39 bytes"},
+    {"mem=" + file_holding("long", std::string(63, '\x11')), "holds more than 62 bytes"},
+    {"mem=/", "/ is a directory"},
+    {"mem=/dev/zero", "/dev/zero is not a regular file"},
+    {"mem=" + fifo(), "is not a regular file"},
+    {"mem=", "cannot read"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Unit, Settings, testing::ValuesIn(kBad));

@@ -99,33 +99,95 @@ TEST(UnitSim, ServesAPseudoTerminal) {
   EXPECT_NE(t.find(" COM1 RX 82 20 A2\n"), std::string::npos) << t;
 }
 
-TEST(UnitSim, ServesADevice) {
-  // A pseudo-terminal pair of the test's own stands for the cable: unit-sim opens the device
-  // side, the test talks on the other.
-  int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  std::string device = ptsname(master);
-  Client pc(master);
+// A pseudo-terminal pair of the test's own stands for the cable: unit-sim opens the device
+// side, the test talks on the other as the PC.
+class Cable : public testing::Test {
+ protected:
+  Cable() : pc(open_master(&device)) {}
+  void SetUp() override { ASSERT_TRUE(pc.ok()); }
+
+  // Probes until a unit-sim serves the device; every answer that came. Probes sent before it
+  // had the device open may be answered too, all at once.
+  Bytes FirstAnswers() {
+    Bytes answer;
+    for (int i = 0; i < 50 && answer.empty(); ++i) answer = pc.ask({0x0A, 0x0A}, 1, std::chrono::milliseconds(200));
+    Bytes late = pc.collect(64, std::chrono::milliseconds(300));
+    answer.insert(answer.end(), late.begin(), late.end());
+    return answer;
+  }
+
+  std::string device;
+  Client pc;
+
+ private:
+  static int open_master(std::string* device) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master < 0) return -1;
+    if (grantpt(master) != 0 || unlockpt(master) != 0) {
+      close(master);
+      return -1;
+    }
+    *device = ptsname(master);
+    return master;
+  }
+};
+
+TEST_F(Cable, UnitSimServesADevice) {
   UnitSim sim(UNIT_SIM, {"--device=" + device, "hw=7", "refuse-hw=1"});
-  // The program is up once it answers a probe; probes sent before it had the device open may
-  // be answered too, all at once.
-  Bytes answer;
-  for (int i = 0; i < 50 && answer.empty(); ++i) answer = pc.ask({0x0A, 0x0A}, 1, std::chrono::milliseconds(200));
+  Bytes answer = FirstAnswers();
   ASSERT_FALSE(answer.empty());
-  Bytes late = pc.collect(64, std::chrono::milliseconds(300));
-  answer.insert(answer.end(), late.begin(), late.end());
   EXPECT_EQ(answer, Bytes(answer.size(), 0x82));
   EXPECT_EQ(pc.ask({0x12, 0x12}, 2), (Bytes{0x7C, 0x7C}));
   EXPECT_EQ(pc.ask({0x12, 0x12}, 3), (Bytes{0x82, 0x07, 0x89}));
   EXPECT_EQ(sim.stop(), 0);
 }
 
-TEST(UnitSim, RefusesABadSetting) {
-  UnitSim sim(UNIT_SIM, {"--pty", "hw=300"});
-  EXPECT_EQ(sim.first_line(std::chrono::seconds(10)), "");
-  EXPECT_EQ(sim.stop(), 2);
+// Two programs on one line break it: while one unit-sim serves a device, a second one is
+// refused, even as root, and told which program holds it.
+TEST_F(Cable, SecondUnitSimOnADeviceIsRefusedNamingTheFirst) {
+  UnitSim first(UNIT_SIM, {"--device=" + device});
+  ASSERT_FALSE(FirstAnswers().empty()) << "the first unit-sim does not serve the device";
+
+  UnitSim second(UNIT_SIM, {"--device=" + device});
+  EXPECT_EQ(second.wait(std::chrono::seconds(10)), 2);
+  std::string errors = second.errors();
+  const std::string holder = "unit-sim (process " + std::to_string(first.pid()) + ")";
+  EXPECT_NE(errors.find("cannot open " + device + ": " + holder + " is using it"), std::string::npos) << errors;
+  EXPECT_EQ(pc.ask({0x12, 0x12}, 3), (Bytes{0x82, 0x03, 0x85})) << "the first one still serves alone";
+  EXPECT_EQ(first.stop(), 0);
 }
+
+struct BadCommandLine {
+  const char* name;
+  std::vector<std::string> args;
+  const char* says;
+};
+void PrintTo(const BadCommandLine& b, std::ostream* out) { *out << b.name; }
+
+class Refused : public testing::TestWithParam<BadCommandLine> {};
+
+// Nothing is served: no pseudo-terminal is offered, the status is 2 and standard error says why.
+TEST_P(Refused, BeforeServingWithStatus2) {
+  UnitSim sim(UNIT_SIM, GetParam().args);
+  EXPECT_EQ(sim.first_line(std::chrono::seconds(10)), "");
+  EXPECT_EQ(sim.wait(std::chrono::seconds(10)), 2);
+  std::string errors = sim.errors();
+  EXPECT_NE(errors.find(GetParam().says), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnitSim, Refused,
+    testing::Values(
+        BadCommandLine{"bad_setting", {"--pty", "hw=300"}, "hw=300: 300 is out of range"},
+        BadCommandLine{"memory_from_a_directory", {"--pty", "mem=/"}, "mem=/: / is a directory"},
+        BadCommandLine{"memory_from_a_device", {"--pty", "mem=/dev/zero"}, "/dev/zero is not a regular file"},
+        BadCommandLine{"dump_to_a_directory", {"--pty", "--unit-dump=/"},
+                       "--unit-dump: cannot write /: it is a directory"},
+        BadCommandLine{"dump_in_a_missing_folder", {"--pty", "--unit-dump=/no/such/folder/d.txt"}, "does not exist"},
+        BadCommandLine{"transcript_to_a_directory", {"--pty", "--transcript=/"}, "--transcript: cannot write /"},
+        BadCommandLine{"device_a_directory", {"--device=/"}, "cannot open /"},
+        BadCommandLine{"device_not_a_terminal", {"--device=/dev/null"}, "not a terminal"},
+        BadCommandLine{"device_missing", {"--device=/dev/no-such-serial-port"}, "plugged in"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "pc/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace pc {
+
+namespace {
+
+bool fail(std::string* error, const std::string& message) {
+  *error = message;
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> read_input_file(const std::string& path, std::string* error) {
+  const std::string what = "cannot read " + path + ": ";
+  // Looked at before opening: opening a device may already act on it (a terminal, a tape).
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    fail(error, what + std::strerror(errno));
+    return std::nullopt;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    fail(error, what + "it is a directory");
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+    fail(error, what + "it is a device, not a file");
+    return std::nullopt;
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    fail(error, what + std::strerror(errno));
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      fail(error, what + std::strerror(errno));
+      break;
+    }
+    if (n == 0) {
+      ::close(fd);
+      return text;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > kMaxInputFile) {
+      fail(error, what + "it holds more than " + std::to_string(kMaxInputFile) + " bytes");
+      break;
+    }
+  }
+  ::close(fd);
+  return std::nullopt;
+}
+
+bool open_output_file(const std::string& path, std::ofstream* out, std::string* error) {
+  namespace fs = std::filesystem;
+  const std::string what = "cannot write " + path + ": ";
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return fail(error, what + "it is a directory");
+  fs::path folder = fs::path(path).parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ec))
+    return fail(error, what + (fs::exists(folder, ec) ? folder.string() + " is not a folder"
+                                                      : "the folder " + folder.string() + " does not exist"));
+  errno = 0;
+  out->open(path, std::ios::binary | std::ios::trunc);
+  if (!*out) return fail(error, what + (errno ? std::strerror(errno) : "it cannot be opened"));
+  return true;
+}
+
+}  // namespace pc

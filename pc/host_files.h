@@ -1,0 +1,27 @@
+// Host files named on a command line: an input the run reads whole before it starts (the
+// script), and the outputs it writes (transcript, tones, unit dump). Both are checked before
+// the program starts, so that a path that does not work stops the run at once with a message
+// naming the path and the cause, never half-way through or silently at the end.
+#pragma once
+
+#include <cstddef>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace pc {
+
+// The most an input may hold: far more than any script, and a bound on a file that never ends.
+constexpr std::size_t kMaxInputFile = std::size_t{1} << 20;
+
+// The whole of a file to read: a regular file, or a pipe (a shell's process substitution).
+// Empty with *error ("cannot read PATH: it is a directory") when it is missing, a directory, a
+// device, unreadable, or longer than kMaxInputFile.
+std::optional<std::string> read_input_file(const std::string& path, std::string* error);
+
+// Opens an output file from its start, creating it. False with *error ("cannot write PATH:
+// ...") when it cannot be written: a directory, a folder that does not exist, no permission. A
+// device or a pipe (/dev/null, /dev/stdout) is written as it is.
+bool open_output_file(const std::string& path, std::ofstream* out, std::string* error);
+
+}  // namespace pc

@@ -1,0 +1,138 @@
+// The files a command line names: what is read as a script and what is opened as an output,
+// and the message when a path will not do.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pc/host_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of the test's own holding a file "script.txt" and a folder "sub".
+class HostFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "host-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directory(dir_ / "sub");
+    std::ofstream(dir_ / "script.txt") << "idle\nkey q\n";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string in(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+struct BadPath {
+  const char* name;
+  std::string path;  // "@" stands for the test's folder, in the path and in what the error says
+  const char* says;
+};
+void PrintTo(const BadPath& b, std::ostream* out) { *out << b.name; }
+std::string Name(const testing::TestParamInfo<BadPath>& info) { return info.param.name; }
+
+class BadInput : public HostFiles, public testing::WithParamInterface<BadPath> {};
+class BadOutput : public HostFiles, public testing::WithParamInterface<BadPath> {};
+
+// The text with its "@" standing for the folder.
+std::string Placed(std::string text, const std::string& dir) {
+  if (std::size_t at = text.find('@'); at != std::string::npos) text.replace(at, 1, dir);
+  return text;
+}
+
+TEST_P(BadInput, IsRefusedNamingThePathAndTheCause) {
+  std::string path = Placed(GetParam().path, dir_.string());
+  std::string error;
+  EXPECT_FALSE(pc::read_input_file(path, &error));
+  EXPECT_EQ(error.rfind("cannot read " + path + ": ", 0), 0u) << error;
+  EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Script, BadInput,
+    testing::Values(BadPath{"directory", "@/sub", "it is a directory"},
+                    BadPath{"missing", "@/none.txt", "No such file"},
+                    BadPath{"in_a_missing_folder", "@/none/script.txt", "No such file"},
+                    BadPath{"endless_device", "/dev/zero", "it is a device"},
+                    BadPath{"empty_device", "/dev/null", "it is a device"}),
+    Name);
+
+TEST_F(HostFiles, InputIsReadWhole) {
+  std::string error;
+  EXPECT_EQ(pc::read_input_file(in("script.txt"), &error), "idle\nkey q\n") << error;
+}
+
+// A pipe, as a shell's process substitution hands one over, is read to its end.
+TEST_F(HostFiles, InputFromAPipeIsReadToItsEnd) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ASSERT_EQ(::write(p[1], "wait 10\n", 8), 8);
+  ::close(p[1]);
+  std::string error;
+  EXPECT_EQ(pc::read_input_file("/proc/self/fd/" + std::to_string(p[0]), &error), "wait 10\n") << error;
+  ::close(p[0]);
+}
+
+TEST_F(HostFiles, InputLongerThanTheBoundIsRefused) {
+  std::ofstream(in("long.txt")) << std::string(pc::kMaxInputFile + 1, '#');
+  std::string error;
+  EXPECT_FALSE(pc::read_input_file(in("long.txt"), &error));
+  EXPECT_NE(error.find("more than " + std::to_string(pc::kMaxInputFile) + " bytes"), std::string::npos) << error;
+  std::ofstream(in("long.txt")) << std::string(pc::kMaxInputFile, '#');
+  EXPECT_TRUE(pc::read_input_file(in("long.txt"), &error)) << "exactly the bound is taken: " << error;
+}
+
+TEST_P(BadOutput, IsRefusedNamingThePathAndTheCause) {
+  std::string path = Placed(GetParam().path, dir_.string());
+  std::string says = Placed(GetParam().says, dir_.string());
+  std::string error;
+  std::ofstream out;
+  EXPECT_FALSE(pc::open_output_file(path, &out, &error));
+  EXPECT_EQ(error.rfind("cannot write " + path + ": ", 0), 0u) << error;
+  EXPECT_NE(error.find(says), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(in("none"))) << "nothing was created";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, BadOutput,
+    testing::Values(BadPath{"directory", "@/sub", "it is a directory"},
+                    BadPath{"in_a_missing_folder", "@/none/tones.txt", "the folder @/none does not exist"},
+                    BadPath{"under_a_file", "@/script.txt/tones.txt", "@/script.txt is not a folder"},
+                    // sysfs keeps a read-only file read-only even for root.
+                    BadPath{"read_only_for_everyone", "/sys/kernel/notes", "Permission denied"}),
+    Name);
+
+TEST_F(HostFiles, OutputStartsEmptyAndIsWritten) {
+  std::string error;
+  {
+    std::ofstream out;
+    ASSERT_TRUE(pc::open_output_file(in("script.txt"), &out, &error)) << error;
+    out << "1.000 440 100\n";
+  }
+  std::ifstream back(in("script.txt"));
+  std::string all{std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(all, "1.000 440 100\n") << "what the file held before is gone";
+}
+
+TEST_F(HostFiles, OutputInTheWorkingFolderAndOnADeviceIsTaken) {
+  std::string error;
+  std::ofstream null, here;
+  EXPECT_TRUE(pc::open_output_file("/dev/null", &null, &error)) << error;
+  fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  EXPECT_TRUE(pc::open_output_file("tones.txt", &here, &error)) << error;
+  fs::current_path(before);
+  EXPECT_TRUE(fs::exists(in("tones.txt")));
+}
+
+}  // namespace
