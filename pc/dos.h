@@ -104,21 +104,28 @@ int setdisk(int drive);
 // with ERR_ACCESS when `size` cannot hold it and its terminator.
 char* getcwd(char* buffer, int size);
 
-// Files by handle.
+// Files by handle. Nothing is written, created or deleted through a host symbolic link
+// (ERR_ACCESS); pc/dosfs.h tells the whole contract.
 enum { OPEN_READ = 0, OPEN_WRITE = 1, OPEN_READWRITE = 2 };
 // An existing file; writing starts at its beginning.
 int open(const char* path, int mode);
-// A file made empty for writing, created when missing.
+// A file made empty for writing, created when missing. The old file stays as it was until the
+// close puts the new bytes in its place; a failed write or close, or a program that ends
+// without closing, leaves it so for good.
 int creat(const char* path);
-// A new file: -1 with ERR_EXIST when the name exists already.
+// A new file: -1 with ERR_EXIST when the name exists already. Like creat's, it takes its name
+// at the close, and a failed write leaves no file.
 int creatnew(const char* path);
-// Bytes moved (fewer at the end of the file), or -1.
+// Bytes moved (fewer at the end of the file), or -1: a write that could not put all its
+// bytes on the disk (a full disk) gives -1 with ERR_ACCESS.
 int read(int handle, void* buffer, unsigned size);
 int write(int handle, const void* buffer, unsigned size);
+// -1 with ERR_ACCESS when what creat or creatnew wrote could not be put in place; the handle
+// is closed either way.
 int close(int handle);
 // 0 when the file or directory exists, else -1 with ERR_NOFILE.
 int access(const char* path);
-// Deletes a file; a directory or read-only file is refused with ERR_ACCESS.
+// Deletes a file; a directory, a read-only file or a link is refused with ERR_ACCESS.
 int unlink(const char* path);
 
 }  // namespace dos

@@ -1,7 +1,13 @@
 #include "pc/dosfs.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pc {
 
@@ -44,13 +50,30 @@ char take_drive(std::string_view* path, char current) {
   return current;
 }
 
-// The entry of `dir` named `name` in any case; the exact name wins.
+// Of two host names that fold to the same DOS name, whether `a` is the one the DOS name means
+// rather than `b`. DOS has room for one file under a name, so one host file is meant and the
+// others are never seen: the exact upper-case host name when there is one, else the first in
+// byte order. (In ASCII an upper-case letter sorts before its lower-case one, so the upper-case
+// name is also the first in byte order; the byte order alone decides.) Listings and every call
+// that names a file choose with this, so that what is listed is what is opened and deleted.
+bool meant_rather_than(const std::string& a, const std::string& b) { return a < b; }
+
+// The host entry of `dir` that the name `name` means, in any case (see meant_rather_than).
 std::optional<std::string> find_entry(const std::string& dir, const std::string& name) {
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(fs::path(dir) / name, ec))) return name;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (same_name(e.path().filename().string(), name)) return e.path().filename().string();
-  return std::nullopt;
+  const std::string wanted = upper(name);
+  if (fs::exists(fs::symlink_status(fs::path(dir) / wanted, ec))) return wanted;  // nothing is meant before it
+  std::optional<std::string> meant;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    std::string host = e.path().filename().string();
+    if (same_name(host, name) && (!meant || meant_rather_than(host, *meant))) meant = std::move(host);
+  }
+  return meant;
+}
+
+bool is_link(const std::string& host) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(host, ec));
 }
 
 // Whether host path `host`, symbolic links followed, lies in `root` (or is it). A link that
@@ -139,10 +162,30 @@ bool read_only_file(const std::string& host) {
   return (fs::status(host, ec).permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
+// Makes the directory entries of `dir` durable (a rename into it), where the host allows.
+void sync_directory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Moves `from` to the name `to` only when `to` is free, in one step where the host can.
+bool rename_into_free_name(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link is refused just the same when `to` exists.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
 }  // namespace
 
 DosFs::~DosFs() {
-  for (auto& [handle, file] : files_) std::fclose(file);
+  // A program that ended, or was stopped, without closing a file it was writing with
+  // truncation has not finished it: its target stays as it was.
+  for (auto& [handle, file] : files_) drop(&file);
 }
 
 void DosFs::map(char drive, std::string dir) { drives_[upper(drive)] = std::move(dir); }
@@ -183,6 +226,12 @@ bool DosFs::set_current_dir(std::string_view dos_path) {
 }
 
 std::optional<std::string> DosFs::resolve(std::string_view dos_path) const {
+  auto at = locate(dos_path);
+  if (!at) return std::nullopt;
+  return at->path;
+}
+
+std::optional<DosFs::HostPath> DosFs::locate(std::string_view dos_path) const {
   char drive = take_drive(&dos_path, current_drive_);
   auto root = drives_.find(drive);
   if (root == drives_.end()) return std::nullopt;
@@ -200,12 +249,15 @@ std::optional<std::string> DosFs::resolve(std::string_view dos_path) const {
     }
     parts.push_back(p);
   }
-  std::string host = root->second;
+  // The drive's own host directory may be reached through links; only the components below
+  // it are looked at.
+  HostPath host{root->second};
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    auto found = find_entry(host, parts[i]);
+    auto found = find_entry(host.path, parts[i]);
     if (!found && i + 1 < parts.size()) return std::nullopt;
-    host = (fs::path(host) / (found ? *found : parts[i])).string();
-    if (!inside(host, root->second)) return std::nullopt;
+    host.path = (fs::path(host.path) / (found ? *found : parts[i])).string();
+    if (!inside(host.path, root->second)) return std::nullopt;
+    if (found && is_link(host.path)) host.through_link = true;
   }
   return host;
 }
@@ -224,21 +276,25 @@ bool DosFs::exists(std::string_view dos_path) const {
 }
 
 DosError DosFs::make_dir(std::string_view dos_path) {
-  auto host = resolve(dos_path);
-  if (!host) return DosError::no_path;
+  auto at = locate(dos_path);
+  if (!at) return DosError::no_path;
+  // Nothing is made through a link: it would appear wherever the link points.
+  if (at->through_link) return DosError::access_denied;
   std::error_code ec;
-  if (fs::exists(*host, ec)) return DosError::access_denied;
-  if (!fs::create_directory(*host, ec)) return DosError::access_denied;
+  if (fs::exists(at->path, ec)) return DosError::access_denied;
+  if (!fs::create_directory(at->path, ec)) return DosError::access_denied;
   return DosError::none;
 }
 
 DosError DosFs::remove_file(std::string_view dos_path) {
-  auto host = resolve(dos_path);
-  if (!host) return DosError::no_path;
+  auto at = locate(dos_path);
+  if (!at) return DosError::no_path;
+  // A link is not deleted, nor anything through one: the name stood for another file.
+  if (at->through_link) return DosError::access_denied;
   std::error_code ec;
-  if (!fs::exists(*host, ec)) return DosError::no_file;
-  if (fs::is_directory(*host, ec) || read_only_file(*host)) return DosError::access_denied;
-  if (!fs::remove(*host, ec)) return DosError::access_denied;
+  if (!fs::exists(at->path, ec)) return DosError::no_file;
+  if (!fs::is_regular_file(at->path, ec) || read_only_file(at->path)) return DosError::access_denied;
+  if (!fs::remove(at->path, ec)) return DosError::access_denied;
   return DosError::none;
 }
 
@@ -262,7 +318,19 @@ DosError DosFs::find_first(std::string_view pattern, std::uint8_t mask, int* sea
     take({".", attr::directory, 0});
     take({"..", attr::directory, 0});
   }
+  // One entry per DOS name: of host names folding to the same one, the one it means.
+  std::vector<fs::directory_entry> shown;
+  std::map<std::string, std::size_t> by_name;
   for (const auto& e : fs::directory_iterator(*host, ec)) {
+    std::string name = e.path().filename().string();
+    auto [it, fresh] = by_name.emplace(upper(name), shown.size());
+    if (fresh)
+      shown.push_back(e);
+    else if (meant_rather_than(name, shown[it->second].path().filename().string()))
+      shown[it->second] = e;
+  }
+  for (const auto& e : shown) {
+    // A link is listed only when what it points to lies inside the drive.
     if (!inside(e.path().string(), drives_.at(drive))) continue;
     if (auto d = host_entry(e)) take(*d);
   }
@@ -286,61 +354,74 @@ DosError DosFs::find_next(int search, DirEntry* entry) {
 }
 
 DosError DosFs::open(std::string_view dos_path, OpenMode mode, int* handle) {
-  auto host = resolve(dos_path);
-  if (!host) return DosError::no_path;
+  auto at = locate(dos_path);
+  if (!at) return DosError::no_path;
   if (files_.size() >= kMaxOpen) return DosError::too_many_open;
+  const std::string& host = at->path;
+  const bool writing = mode != OpenMode::read;
+  const bool creating = mode == OpenMode::create || mode == OpenMode::create_new;
   std::error_code ec;
-  bool there = fs::exists(*host, ec);
-  if (there && fs::is_directory(*host, ec)) return DosError::access_denied;
-  const char* how = nullptr;
-  switch (mode) {
-    case OpenMode::read:
-      how = "rb";
-      break;
-    case OpenMode::write:
-    case OpenMode::read_write:
-      how = "r+b";
-      break;
-    case OpenMode::create:
-      how = "w+b";
-      break;
-    case OpenMode::create_new:
-      if (there) return DosError::file_exists;
-      how = "w+bx";
-      break;
-  }
-  bool creating = mode == OpenMode::create || mode == OpenMode::create_new;
+  bool there = fs::exists(host, ec);
+  // Only a plain file is opened: a directory is no file, and a named pipe or a device would
+  // hold the machine in the open or the read.
+  if (there && !fs::is_regular_file(host, ec)) return DosError::access_denied;
+  // A name that is taken is taken, also by a link: the program is told so and may ask whether
+  // to replace it, which the next check then refuses.
+  if (mode == OpenMode::create_new && there) return DosError::file_exists;
+  // A link is followed for reading only: writing through TRIP.ZDR linked to a font file would
+  // overwrite the font, and a new file through a linked directory would land where it points.
+  if (writing && at->through_link) return DosError::access_denied;
   if (!there && !creating) return DosError::no_file;
-  if (there && mode != OpenMode::read && read_only_file(*host)) return DosError::access_denied;
-  std::FILE* f = std::fopen(host->c_str(), how);
-  if (!f) return DosError::access_denied;
+  if (there && writing && read_only_file(host)) return DosError::access_denied;
+
+  OpenFile file;
+  if (creating) {
+    file.replace = mode == OpenMode::create;
+    if (!start_temporary(host, there, &file)) return DosError::access_denied;
+  } else {
+    // O_NOFOLLOW: a link put in place of the file since it was looked at is not written through.
+    file.fd = ::open(host.c_str(), (writing ? O_RDWR | O_NOFOLLOW : O_RDONLY) | O_CLOEXEC);
+    if (file.fd < 0) return DosError::access_denied;
+  }
   int h = next_handle_;
   while (files_.count(h)) ++h;
-  files_[h] = f;
+  files_[h] = std::move(file);
   *handle = h;
   return DosError::none;
 }
 
 DosError DosFs::read(int handle, void* buffer, std::size_t size, std::size_t* done) {
+  *done = 0;
   auto it = files_.find(handle);
   if (it == files_.end()) return DosError::bad_handle;
-  std::fflush(it->second);
-  *done = std::fread(buffer, 1, size, it->second);
-  if (std::ferror(it->second)) {
-    std::clearerr(it->second);
-    return DosError::access_denied;
+  char* into = static_cast<char*>(buffer);
+  while (*done < size) {
+    ssize_t n = ::read(it->second.fd, into + *done, size - *done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosError::access_denied;
+    if (n == 0) break;  // the end of the file
+    *done += static_cast<std::size_t>(n);
   }
   return DosError::none;
 }
 
 DosError DosFs::write(int handle, const void* buffer, std::size_t size, std::size_t* done) {
+  *done = 0;
   auto it = files_.find(handle);
   if (it == files_.end()) return DosError::bad_handle;
-  std::fseek(it->second, 0, SEEK_CUR);  // a switch from reading to writing needs a positioning
-  *done = std::fwrite(buffer, 1, size, it->second);
-  if (*done < size || std::fflush(it->second) != 0) {
-    std::clearerr(it->second);
-    return DosError::access_denied;
+  OpenFile& file = it->second;
+  // Once a write has failed the temporary file holds a gap or a cut: nothing more goes in,
+  // and the close will refuse to put it in place.
+  if (file.failed) return DosError::access_denied;
+  const char* from = static_cast<const char*>(buffer);
+  while (*done < size) {
+    ssize_t n = ::write(file.fd, from + *done, size - *done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {  // ENOSPC, EFBIG (SIGXFSZ ignored), EIO, or a handle opened for reading
+      file.failed = !file.temp.empty();
+      return DosError::access_denied;
+    }
+    *done += static_cast<std::size_t>(n);
   }
   return DosError::none;
 }
@@ -348,9 +429,61 @@ DosError DosFs::write(int handle, const void* buffer, std::size_t size, std::siz
 DosError DosFs::close(int handle) {
   auto it = files_.find(handle);
   if (it == files_.end()) return DosError::bad_handle;
-  int r = std::fclose(it->second);
+  OpenFile file = std::move(it->second);
   files_.erase(it);
-  return r == 0 ? DosError::none : DosError::access_denied;
+  if (file.temp.empty()) return ::close(file.fd) == 0 ? DosError::none : DosError::access_denied;
+  return put_in_place(&file) ? DosError::none : DosError::access_denied;
+}
+
+// The temporary file of a truncating open, in the target's directory so that the rename at
+// close stays on one file system. Its name starts with "." and so is no DOS name: no search
+// shows it, whatever the program lists meanwhile. A replacement keeps the permissions of the
+// file it replaces; a new file gets the host's usual ones (0666 less the umask), as a plain
+// creation would.
+bool DosFs::start_temporary(const std::string& target, bool target_exists, OpenFile* file) {
+  static unsigned sequence = 0;
+  const fs::path t(target);
+  for (int attempt = 0; attempt < 100 && file->fd < 0; ++attempt) {
+    std::string name = "." + t.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                       std::to_string(++sequence) + ".tmp";
+    file->temp = (t.parent_path() / name).string();
+    file->fd = ::open(file->temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file->fd < 0 && errno != EEXIST) break;
+  }
+  if (file->fd < 0) {
+    file->temp.clear();
+    return false;
+  }
+  file->target = target;
+  struct stat old{};
+  if (target_exists && ::stat(target.c_str(), &old) == 0) ::fchmod(file->fd, old.st_mode & 07777);
+  return true;
+}
+
+// Puts what a truncating open wrote at its target: flushed to the disk first, so that a crash
+// of the host after the rename finds the whole new file, never a renamed empty one; then
+// renamed, which replaces the target in one step (or takes the free name, for create_new).
+// Anything failing on the way drops the temporary file and leaves the target as it was.
+bool DosFs::put_in_place(OpenFile* file) {
+  bool ok = !file->failed && ::fsync(file->fd) == 0;
+  ok = ::close(file->fd) == 0 && ok;
+  file->fd = -1;
+  if (ok)
+    ok = file->replace ? ::rename(file->temp.c_str(), file->target.c_str()) == 0
+                       : rename_into_free_name(file->temp, file->target);
+  if (!ok) {
+    drop(file);
+    return false;
+  }
+  sync_directory(fs::path(file->target).parent_path().string());
+  return true;
+}
+
+void DosFs::drop(OpenFile* file) {
+  if (file->fd >= 0) ::close(file->fd);
+  file->fd = -1;
+  if (!file->temp.empty()) ::unlink(file->temp.c_str());
+  file->temp.clear();
 }
 
 }  // namespace pc

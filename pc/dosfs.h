@@ -6,11 +6,31 @@
 // created, opened, read, written, closed and deleted through handles, and directory searches by
 // pattern and attribute mask. Searches show only the entries that have a DOS 8.3 name, in upper
 // case as DOS shows them.
+//
+// What a caller may rely on, beyond what DOS itself promises:
+// - One DOS name, one host file. Host names that differ only in case (KEEP.ZDR and keep.zdr on
+//   a case-sensitive disk) fold to one DOS name. That name is listed once, and every call that
+//   names it acts on one host file: the exact upper-case host name when there is one, else the
+//   first of them in byte order. The others are not seen at all.
+// - A file opened with truncation (create, create_new) is written to a temporary file beside
+//   it, whose host name is no 8.3 name and so is never listed, and takes the target's name only
+//   when it is closed: flushed to the disk, then renamed over the target (create) or into the
+//   free name (create_new). Until then the target, or the absence of one, is exactly as it was;
+//   other handles and searches see the old file. A write that fails (disk full, file-size
+//   limit) fails the call and makes the close fail too: the temporary file is removed and the
+//   target left alone. Handles still open when the DosFs is destroyed (a program that ended or
+//   was stopped without closing) are dropped the same way.
+// - No symbolic link below a drive's root is followed for writing, creating or deleting: a path
+//   with one among its components (the last or a directory on the way) is refused with
+//   access_denied by open for anything but reading, by remove_file and by make_dir, and the
+//   link and its target stay as they are. (create_new on a name that is a link answers
+//   file_exists first, as for any name that is taken.) A link whose target lies inside the
+//   drive is listed and read like what it points to. The drive's own host directory may be
+//   reached through links: only the components below it count.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,9 +90,10 @@ class DosFs {
   bool set_current_dir(std::string_view dos_path);
 
   // The host path of a DOS path (absolute or relative, "/" or "\" separators), each existing
-  // component found case-insensitively; a missing last component keeps its given name.
-  // Empty when the drive is not mapped, a component before the last is missing, or the path
-  // would leave the drive (a ".." above its root, a symbolic link leading outside).
+  // component found case-insensitively (the host name it means, as above); a missing last
+  // component keeps its given name. Empty when the drive is not mapped, a component before the
+  // last is missing, or the path would leave the drive (a ".." above its root, a symbolic link
+  // leading outside).
   std::optional<std::string> resolve(std::string_view dos_path) const;
 
   // Does a DOS name match a DOS pattern ("*.*", "*.ZDR", "A?C.*"), ignoring case. A "*" fills
@@ -80,10 +101,11 @@ class DosFs {
   static bool matches(std::string_view pattern, std::string_view name);
 
   bool exists(std::string_view dos_path) const;
-  // access_denied when the name exists already (file or directory), no_path when the parent
-  // is missing.
+  // access_denied when the name exists already (file or directory) or the path goes through a
+  // symbolic link, no_path when the parent is missing.
   DosError make_dir(std::string_view dos_path);
-  // no_file when missing; access_denied for a directory or a read-only file.
+  // no_file when missing; access_denied for what is no plain file (a directory, a named pipe),
+  // a read-only file or a path through a symbolic link.
   DosError remove_file(std::string_view dos_path);
 
   // A directory search: the entries of the directory of `pattern` whose names match its last
@@ -94,7 +116,17 @@ class DosFs {
   DosError find_first(std::string_view pattern, std::uint8_t mask, int* search, DirEntry* entry);
   DosError find_next(int search, DirEntry* entry);
 
-  // Files by handle.
+  // Files by handle, each with one position that reads and writes share.
+  // open: no_path (drive, parent, or a link leading out), no_file (missing, for read, write and
+  // read_write), file_exists (create_new on a taken name), access_denied (no plain file: a
+  // directory, a named pipe; a read-only file opened for writing; a path through a link opened
+  // for writing; the host refusing), too_many_open. Refusals come at the open, also for create
+  // and create_new.
+  // read: the bytes up to the end of the file.
+  // write: access_denied when not all bytes could be written (a handle opened for reading, a
+  // full disk); `done` tells how many were.
+  // close: access_denied when what a create or create_new handle wrote could not be put in
+  // place; the handle is released either way.
   DosError open(std::string_view dos_path, OpenMode mode, int* handle);
   DosError read(int handle, void* buffer, std::size_t size, std::size_t* done);
   DosError write(int handle, const void* buffer, std::size_t size, std::size_t* done);
@@ -105,10 +137,30 @@ class DosFs {
   void set_last_error(DosError e) { last_error_ = e; }
 
  private:
+  // A host path and whether a symbolic link lies among its components below the drive's root.
+  struct HostPath {
+    std::string path;
+    bool through_link = false;
+  };
+  std::optional<HostPath> locate(std::string_view dos_path) const;
+
+  // An open file. One opened with truncation lives in `temp` until its close puts it at
+  // `target`; `temp` is empty for a file opened in place.
+  struct OpenFile {
+    int fd = -1;
+    std::string temp;
+    std::string target;
+    bool replace = false;  // create: the target may be replaced; create_new: it must not exist
+    bool failed = false;   // a write failed: the temporary file is not to be trusted
+  };
+  static bool start_temporary(const std::string& target, bool target_exists, OpenFile* file);
+  static bool put_in_place(OpenFile* file);
+  static void drop(OpenFile* file);
+
   std::map<char, std::string> drives_;
   std::map<char, std::string> cwd_;  // components joined with "\", no leading separator
   char current_drive_ = 'C';
-  std::map<int, std::FILE*> files_;
+  std::map<int, OpenFile> files_;
   int next_handle_ = 5;  // 0 to 4 are the standard devices
   std::map<int, std::vector<DirEntry>> searches_;  // what each search still has to give
   int next_search_ = 1;

@@ -1,64 +1,17 @@
 // The DOS file services over host directories: names, patterns and attributes as DOS shows
 // them, files by handle, directories, and paths that try to leave their drive.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
-#include "pc/dos.h"
-#include "pc/machine.h"
+#include "dosfs_fixture.h"
 
+namespace dosfs_test {
 namespace {
-
-namespace fs = std::filesystem;
-
-void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
-std::string contents(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Drive C is a fresh host directory holding ZEDRA\ (Conf.zdr, notes.txt, a subdirectory Old,
-// a name DOS cannot show, a dot file) and a link OUT to a directory outside the drive.
-class DosFiles : public ::testing::Test {
- protected:
-  DosFiles() {
-    base = fs::temp_directory_path() / ("dosfs_test_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(base);
-    root = base / "c";
-    outside = base / "outside";
-    fs::create_directories(root / "ZEDRA" / "Old");
-    fs::create_directories(outside);
-    put(root / "ZEDRA" / "Conf.zdr", "62 bytes or so");
-    put(root / "ZEDRA" / "notes.txt", "n");
-    put(root / "ZEDRA" / "a_long_name.text", "x");
-    put(root / "ZEDRA" / ".hidden", "x");
-    put(outside / "secret", "s");
-    fs::create_directory_symlink(outside, root / "OUT");
-    machine.fs().map('C', root.string());
-    machine.fs().map('A', (base / "a").string());
-    fs::create_directories(base / "a");
-  }
-  ~DosFiles() override { fs::remove_all(base); }
-
-  // The names a search gives, in order.
-  std::vector<std::string> search(const char* pattern, int mask) {
-    std::vector<std::string> names;
-    dos::ffblk b{};
-    for (int r = dos::findfirst(pattern, &b, mask); r == 0; r = dos::findnext(&b)) names.push_back(b.name);
-    return names;
-  }
-
-  fs::path base, root, outside;
-  pc::Machine machine{pc::TimeBase::simulated};
-};
 
 TEST(DosPattern, MatchesAsDosDoes) {
   struct Case {
@@ -256,6 +209,32 @@ TEST_F(DosFiles, NothingIsMadeOrReadOutsideTheDrive) {
   EXPECT_TRUE(fs::exists(outside / "secret"));
 }
 
+// A host entry that is neither a file nor a directory (a named pipe) is not listed and is no
+// file: opening it would wait for a writer and hold the machine, deleting it would remove what
+// was never shown. The name is taken all the same.
+TEST_F(DosFiles, NamedPipeIsNoFile) {
+  const fs::path pipe = root / "ZEDRA" / "PIPE.ZDR";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Both ends held here, so that a faulty open of either kind returns rather than waits.
+  const int held = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(held, 0);
+  const std::function<int()> calls[] = {
+      [] { return dos::open("C:\\ZEDRA\\PIPE.ZDR", dos::OPEN_READ); },
+      [] { return dos::open("C:\\ZEDRA\\PIPE.ZDR", dos::OPEN_WRITE); },
+      [] { return dos::creat("C:\\ZEDRA\\PIPE.ZDR"); },
+      [] { return dos::creatnew("C:\\ZEDRA\\PIPE.ZDR"); },
+      [] { return dos::unlink("C:\\ZEDRA\\PIPE.ZDR"); },
+  };
+  for (std::size_t i = 0; i < std::size(calls); ++i) {
+    EXPECT_EQ(calls[i](), -1) << "call " << i;
+    EXPECT_EQ(dos::doserrno(), dos::ERR_ACCESS) << "call " << i;
+  }
+  ::close(held);
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(search("C:\\ZEDRA\\*.ZDR", 0x37), std::vector<std::string>{"CONF.ZDR"});
+  EXPECT_EQ(dos::access("C:\\ZEDRA\\PIPE.ZDR"), 0);
+}
+
 TEST_F(DosFiles, EveryCallTakesMachineTime) {
   char cwd[80];
   dos::ffblk b{};
@@ -271,3 +250,4 @@ TEST_F(DosFiles, EveryCallTakesMachineTime) {
 }
 
 }  // namespace
+}  // namespace dosfs_test

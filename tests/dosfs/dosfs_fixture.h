@@ -1,0 +1,84 @@
+// The drive the DOS file service tests work on, and what they look at on the host side.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+namespace dosfs_test {
+
+namespace fs = std::filesystem;
+
+inline void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+inline std::string contents(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every host entry below `dir` by its relative path, with what it is: "file:" and its bytes,
+// "link:" and where it points, or "dir". Two pictures taken before and after a call show all
+// it did to the disk, a temporary file left behind included.
+inline std::map<std::string, std::string> tree(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    std::string rel = e.path().lexically_relative(dir).string();
+    if (e.is_symlink())
+      out[rel] = "link:" + fs::read_symlink(e.path()).string();
+    else if (e.is_directory())
+      out[rel] = "dir";
+    else
+      out[rel] = "file:" + contents(e.path());
+  }
+  return out;
+}
+
+// Drive C is a fresh host directory holding ZEDRA\ (Conf.zdr, notes.txt, a subdirectory Old,
+// a name DOS cannot show, a dot file) and a link OUT to a directory outside the drive; drive A
+// is an empty directory.
+class DosFiles : public ::testing::Test {
+ protected:
+  DosFiles() {
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');  // a parameterised test's name holds one
+    base = fs::temp_directory_path() / ("dosfs_test_" + std::to_string(::getpid()) + "_" + test);
+    fs::remove_all(base);
+    root = base / "c";
+    outside = base / "outside";
+    fs::create_directories(root / "ZEDRA" / "Old");
+    fs::create_directories(outside);
+    put(root / "ZEDRA" / "Conf.zdr", "62 bytes or so");
+    put(root / "ZEDRA" / "notes.txt", "n");
+    put(root / "ZEDRA" / "a_long_name.text", "x");
+    put(root / "ZEDRA" / ".hidden", "x");
+    put(outside / "secret", "s");
+    fs::create_directory_symlink(outside, root / "OUT");
+    machine.fs().map('C', root.string());
+    machine.fs().map('A', (base / "a").string());
+    fs::create_directories(base / "a");
+  }
+  ~DosFiles() override { fs::remove_all(base); }
+
+  // The names a search gives, in order.
+  static std::vector<std::string> search(const char* pattern, int mask) {
+    std::vector<std::string> names;
+    dos::ffblk b{};
+    for (int r = dos::findfirst(pattern, &b, mask); r == 0; r = dos::findnext(&b)) names.push_back(b.name);
+    return names;
+  }
+
+  fs::path base, root, outside;
+  pc::Machine machine{pc::TimeBase::simulated};
+};
+
+}  // namespace dosfs_test
