@@ -220,16 +220,17 @@ int Risposta(int si, int no) {
 void Salva() {
   for (;;) {
     if (!InserisciNome(txt_file_inserisci_nome)) return;
-    const int handle = dos::creatnew(nome);
-    if (handle >= 0) {
-      dos::close(handle);
+    // Nothing is created before the unit has given every byte: the name is only looked up.
+    const StatoNome stato = CercaNome(nome);
+    if (stato == StatoNome::libero) {
       ScriviFile();
       return;
     }
-    if (dos::doserrno() != dos::ERR_EXIST) {
+    if (stato == StatoNome::negato) {
       MessaggioFile(txt_file_accesso_negato);
       return;
     }
+    // A read-only file is asked about like any other; the save then refuses it before reading.
     void* schermo[bande_schermo];
     save_screen(schermo);
     win_file();
@@ -256,6 +257,8 @@ void CaricaOCancella() {
     bgi::setcolor(bgi::YELLOW);
     bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
     bgi::outtextxy(100, 240, txt_file_conferma_cancella);
+    // The disk deletes the host file the listed name stands for, and refuses a symbolic link
+    // (the deletion then fails), so what a link points to is never touched.
     if (Risposta('y', 'n') == 'y' && dos::unlink(file_name) != 0) {
       bgi::cleardevice();
       bgi::outtextxy(100, 240, txt_file_cancellazione_fallita);

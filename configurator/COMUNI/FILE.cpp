@@ -3,7 +3,6 @@
 // files of the current directory.
 #include <cctype>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 
 #include "COMUNI/HEADERS/COMUNI.h"
@@ -39,14 +38,16 @@ constexpr std::int8_t cliente_grigio = ZEDRA_CLIENTE == ZEDRA_GRUPPO_GRAFICO_A ?
 constexpr int righe_testo = 18;
 constexpr int colonne_testo[4] = {5, 25, 45, 65};
 
-bool Grafico() { return cliente == gruppo_grafico_a || cliente == gruppo_grafico_b; }
+// The browser's header is "DIRECTORY " and the current directory with a closing "\\", at most
+// this long. Centred at maxx / 2, the frame ContornaTesto draws 8 pixels around it then runs
+// from x 15 to 623, clear of the screen's border; on the text screen it takes columns 3 to 76,
+// inside the frame of columns 1 and 79.
+constexpr std::size_t lunghezza_intestazione = 74;
+constexpr const char* prefisso_intestazione = "DIRECTORY ";
+// What stands for the start of a path too long for the header.
+constexpr const char* taglio = "...";
 
-// The current directory with its drive, shortened to what `directory` holds.
-void DirectoryCorrente(char* dest, std::size_t n) {
-  char percorso[80];
-  if (dos::getcwd(percorso, sizeof percorso) == nullptr) percorso[0] = '\0';
-  std::snprintf(dest, n, "%.*s", static_cast<int>(n - 1), percorso);
-}
+bool Grafico() { return cliente == gruppo_grafico_a || cliente == gruppo_grafico_b; }
 
 void CalcolaColonne(std::int16_t& max_file_last_col) {
   const int resto = num_file - per_pagina * cont_pagine;
@@ -78,20 +79,27 @@ void DisegnaCella(int c, int r, int sfondo) {
   if (indice < num_file) bgi::outtextxy(40 + 160 * c, 40 + 16 * r, file_buffer[indice]);
 }
 
-// "DIRECTORY " and the current directory with a closing "\\", at most 49 characters: a longer
-// path keeps its end.
-void Intestazione(char (&intestazione)[64]) {
-  char percorso[sizeof directory + 1];
-  std::strcpy(percorso, directory);
+// The header: the current directory whole when it fits, else "..." and the end of its path,
+// which names the directory the list is of.
+void Intestazione(char (&intestazione)[lunghezza_intestazione + 1]) {
+  char percorso[256];
+  // A path even longer than this buffer shows as its cut alone.
+  if (dos::getcwd(percorso, sizeof percorso - 1) == nullptr) std::strcpy(percorso, taglio);
   const std::size_t n = std::strlen(percorso);
   if (n == 0 || percorso[n - 1] != '\\') std::strcat(percorso, "\\");
   const std::size_t l = std::strlen(percorso);
-  std::strcpy(intestazione, "DIRECTORY ");
-  std::strcat(intestazione, l > 38 ? percorso + (l - 38) : percorso);
+  const std::size_t spazio = lunghezza_intestazione - std::strlen(prefisso_intestazione);
+  std::strcpy(intestazione, prefisso_intestazione);
+  if (l <= spazio) {
+    std::strcat(intestazione, percorso);
+  } else {
+    std::strcat(intestazione, taglio);
+    std::strcat(intestazione, percorso + (l - (spazio - std::strlen(taglio))));
+  }
 }
 
 void PrintFileTesto(std::int16_t indice) {
-  char intestazione[64];
+  char intestazione[lunghezza_intestazione + 1];
   Intestazione(intestazione);
   CentraStringa(intestazione, 3, 40, bgi::LIGHTRED, 1);
   dos::textcolor(bgi::LIGHTGREEN);
@@ -127,30 +135,51 @@ void win_file() {
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
 }
 
+StatoNome CercaNome(const char* n) {
+  dos::ffblk blocco{};
+  if (dos::findfirst(n, &blocco, attributi_ricerca) == 0) {
+    if (blocco.attrib & dos::A_DIREC) return StatoNome::negato;
+    return (blocco.attrib & dos::A_RDONLY) ? StatoNome::sola_lettura : StatoNome::file;
+  }
+  if (dos::doserrno() != dos::ERR_NOFILE) return StatoNome::negato;
+  // Searches show plain files and directories only: a name that exists all the same is
+  // something else (a named pipe, a device) that cannot hold a configuration.
+  return dos::access(n) == 0 ? StatoNome::negato : StatoNome::libero;
+}
+
 std::int16_t RiempiFile(std::uint8_t start_address, std::uint8_t n_elementi) {
+  const StatoNome stato = CercaNome(nome);
+  if (stato == StatoNome::negato || stato == StatoNome::sola_lettura) return 2;
+  // Every byte is read from the unit before the disk is touched: a read that fails (a key, or
+  // the time-out screen) leaves an existing file exactly as it was and creates none.
+  std::uint8_t dati[256];
+  const unsigned n = n_elementi + 1u;
+  for (unsigned i = 0; i < n; ++i) {
+    if (RiceviDatoGenerale(cmd_leggi_indirizzo, 1, static_cast<std::uint8_t>(start_address + i), 0) != 0) return 1;
+    dati[i] = recived_byte;
+  }
+  // The disk writes a file opened with truncation beside its target and puts it in the
+  // target's place only when it is closed whole: a write that fails (a full disk) fails the
+  // close too and leaves the old file, or no file, as it was. It writes through no symbolic
+  // link, so a name that is one is refused here and what it points to stays as it is.
   const int handle = dos::creat(nome);
   if (handle < 0) return 2;
-  for (int i = 0; i <= n_elementi; ++i) {
-    const auto indirizzo = static_cast<std::uint8_t>(start_address + i);
-    // A read that fails ends the save and takes the shortened file away: no byte may stand at
-    // another address's offset, and a file of fewer bytes is no configuration.
-    if (RiceviDatoGenerale(cmd_leggi_indirizzo, 1, indirizzo, 0) != 0 || dos::write(handle, &recived_byte, 1) != 1) {
-      dos::close(handle);
-      dos::unlink(nome);
-      return 1;
-    }
-  }
-  return dos::close(handle) == 0 ? 0 : 2;
+  const bool scritto = dos::write(handle, dati, n) == static_cast<int>(n);
+  const bool chiuso = dos::close(handle) == 0;
+  return scritto && chiuso ? 0 : 2;
 }
 
 std::int16_t LeggiFile(std::uint8_t start_address, std::uint8_t default_address, std::uint8_t n_elementi) {
   // The whole file is read before the unit is touched, so that a missing, unreadable or short
-  // file sends the unit nothing at all.
-  std::uint8_t dati[256];
+  // file sends the unit nothing at all; one byte more is asked for, so that a longer file (of
+  // another origin: this tool writes exactly n bytes) is refused as well.
+  std::uint8_t dati[257];
   const unsigned n = n_elementi + 1u;
+  // The disk opens a symbolic link only when it leads to a file of the same drive, so nothing
+  // from outside the drive reaches the unit.
   const int handle = dos::open(nome, dos::OPEN_READ);
   if (handle < 0) return 2;
-  const int letti = dos::read(handle, dati, n);
+  const int letti = dos::read(handle, dati, n + 1);
   dos::close(handle);
   if (letti != static_cast<int>(n)) return 2;
 
@@ -169,14 +198,11 @@ int CmpFile(const void* a, const void* b) {
 }
 
 void ScanDir() {
-  DirectoryCorrente(directory, sizeof directory);
-  if (directory[0] == 'a' || directory[0] == 'A') std::strcpy(directory, "a:");
-  // Room for the separator and the pattern: a path too long for them is cut, and a path that
-  // already ends in the separator (a drive's root) does not get another.
-  const std::size_t spazio = sizeof directory - std::strlen("\\*.*") - 1;
-  if (std::strlen(directory) > spazio) directory[spazio] = '\0';
-  const std::size_t n = std::strlen(directory);
-  std::strcat(directory, n > 0 && directory[n - 1] == '\\' ? "*.*" : "\\*.*");
+  // A relative pattern searches the current directory however long its path is; on drive A
+  // the root of the drive is searched.
+  std::strcpy(directory, dos::getdisk() == 0 ? "a:\\*.*" : "*.*");
+  // The disk shows each DOS name once (of host names that differ only in case, the one that
+  // name opens), so a name is listed once and the file loaded or deleted is the one listed.
 
   dos::ffblk blocco{};
   for (int esito = dos::findfirst(directory, &blocco, attributi_ricerca); esito == 0;
@@ -198,14 +224,13 @@ void ScanDir() {
 }
 
 void PrintFile(std::int16_t indice) {
-  DirectoryCorrente(directory, sizeof directory);
   if (!Grafico()) {
     PrintFileTesto(indice);
     return;
   }
   const int maxx = bgi::getmaxx();
   const int maxy = bgi::getmaxy();
-  char intestazione[64];
+  char intestazione[lunghezza_intestazione + 1];
   Intestazione(intestazione);
 
   bgi::cleardevice();

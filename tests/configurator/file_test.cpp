@@ -1,11 +1,18 @@
-// The configuration files: the save of the unit's addresses A2 to DF into a typed name, the
-// load of a chosen file with its write bracket, the deletion, the name entry, and the browser's
-// listing, order, pages and keys, on the test bench's drive C. Built once per language.
+// The configuration files: the save of the unit's addresses A2 to DF into a typed name (all of
+// them read before the disk is touched), the load of a chosen file with its write bracket, the
+// deletion, the name entry, and the browser's listing, order, pages and keys, on the test
+// bench's drive C. Built once per language.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +20,7 @@
 #include "COMUNI/HEADERS/COMUNI.h"
 #include "LIBRARY/ZEDRA.h"
 #include "banco.h"
+#include "conf_banco.h"
 #include "linea.h"
 #include "pc/bgi/graphics.h"
 #include "pc/dos.h"
@@ -20,7 +28,7 @@
 namespace prova {
 namespace {
 
-constexpr std::uint8_t kInvio = 13, kEsc = 27;
+namespace fs = std::filesystem;
 
 #ifdef ZEDRA_LINGUA_IT
 constexpr const char* kSalva = "1. SALVA CONFIGURAZIONE SU FILE";
@@ -57,11 +65,51 @@ std::optional<Byte> LeggiDaDisco(const char* nome) {
 
 bool Uguali(const pc::Framebuffer& a, const pc::Framebuffer& b) { return a.pixels == b.pixels; }
 
-Byte Frame(Byte b) {
-  std::uint8_t s = 0;
-  for (std::uint8_t x : b) s = static_cast<std::uint8_t>(s + x);
-  b.push_back(s);
-  return b;
+// The files (not the directories) of a host folder with their bytes.
+std::map<std::string, Byte> FileDellaCartella(const std::string& cartella) {
+  std::map<std::string, Byte> file;
+  for (const auto& e : fs::directory_iterator(cartella)) {
+    if (e.is_directory()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    file[e.path().filename().string()] = Byte(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return file;
+}
+
+// The 62 address reads of a save, A2 to DF.
+std::vector<Byte> LettureSalvataggio() {
+  std::vector<Byte> letture;
+  for (int a = 0xA2; a <= 0xDF; ++a) letture.push_back(LetturaIndirizzo(static_cast<std::uint8_t>(a)));
+  return letture;
+}
+
+// The frames of 3 bytes that `inviati` holds, a request sent again right after itself counted
+// once (a read without an answer is repeated until the wait runs out).
+std::vector<Byte> LettureDistinte(const Byte& inviati) {
+  std::vector<Byte> viste;
+  for (std::size_t i = 0; i + 3 <= inviati.size(); i += 3) {
+    const Byte r(inviati.begin() + static_cast<long>(i), inviati.begin() + static_cast<long>(i) + 3);
+    if (viste.empty() || viste.back() != r) viste.push_back(r);
+  }
+  return viste;
+}
+
+// `messaggio` in blue in the message box at (120, 240), as the default font draws it.
+void MessaggioNelRiquadro(const pc::Framebuffer& s, const char* messaggio) {
+  EXPECT_EQ(s.get(111, 221), bgi::LIGHTGRAY);
+  EXPECT_EQ(s.get(110, 220), bgi::YELLOW);
+  EXPECT_EQ(PuntiDiColore(s, bgi::BLUE, 120, 236, 528, 243),
+            Scritta(messaggio, 120, 240, bgi::LEFT_TEXT, 120, 236, 528, 243))
+      << messaggio;
+}
+
+// The unit's addresses A2 to DF hold the 62 bytes `dati` loaded into them, except D1, which a
+// load leaves as it was (`d1`).
+void Caricato(const unit::Memory& memoria, const Byte& dati, std::uint8_t d1) {
+  for (int i = 0; i < 62; ++i) {
+    const std::uint8_t atteso = i == 47 ? d1 : dati[static_cast<std::size_t>(i)];
+    EXPECT_EQ(memoria.read_address(static_cast<std::uint8_t>(0xA2 + i)), atteso) << "offset " << i;
+  }
 }
 
 // The requests of a load of `dati`, in order: the bracket opened, every address but D1
@@ -89,10 +137,26 @@ class Giro {
     if (peer == Peer::scritta) banco_.centralina().avvio_sano(42, 3);
   }
   void passo(const Byte& tasti) {
-    banco_.alla_prossima_attesa([this, tasti] {
-      schermi.push_back(banco_.macchina().video().graphics);
-      for (std::uint8_t t : tasti) banco_.macchina().keyboard().press(t);
+    passo([this, tasti] { premi(tasti); });
+  }
+  // The keys, then `tardivo` pressed `dopo` later in machine time, while what the keys started
+  // is still running.
+  void passo(const Byte& tasti, pc::Micros dopo, std::uint8_t tardivo) {
+    passo([this, tasti, dopo, tardivo] {
+      premi(tasti);
+      pc::Machine& m = banco_.macchina();
+      m.events().schedule(m.now() + dopo, [&m, tardivo] { m.keyboard().press(tardivo); });
     });
+  }
+  // Something of its own at the next key wait, after the screen was kept.
+  void passo(std::function<void()> azione) {
+    banco_.alla_prossima_attesa([this, azione] {
+      schermi.push_back(banco_.macchina().video().graphics);
+      azione();
+    });
+  }
+  void premi(const Byte& tasti) {
+    for (std::uint8_t t : tasti) banco_.macchina().keyboard().press(t);
   }
   // prima runs on the machine before the screen, dopo after it returned.
   void esegui(const std::function<void()>& prima, const std::function<void()>& corpo,
@@ -119,6 +183,8 @@ class Giro {
     esegui(prima, [] { zedra::GestioneFile(); }, dopo);
   }
   Banco& banco() { return banco_; }
+  // The host folder of drive C.
+  std::string cartella_c() { return *banco_.macchina().fs().resolve("C:\\"); }
 
   std::vector<pc::Framebuffer> schermi;
   Byte inviati;  // what the screen sent
@@ -217,6 +283,155 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoEsistente{"yes", {{'y', 'S'}}, true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// A save that the unit breaks off (it falls silent: the time-out screen; or a key is pressed)
+// touches nothing on the disk: the old file stays byte for byte, a new name gets no file, and
+// the reads went out in address order, none after the one that failed.
+struct CasoInterrotto {
+  const char* nome;
+  bool esistente;  // the name exists and "s" answers the question
+  int muta_dopo;   // the unit's mute-after (the probe counts as one); 0: Esc during the reads
+};
+
+void PrintTo(const CasoInterrotto& c, std::ostream* os) { *os << c.nome; }
+
+class SalvataggioInterrotto : public testing::TestWithParam<CasoInterrotto> {};
+
+TEST_P(SalvataggioInterrotto, LeavesTheDiskAsItWas) {
+  const CasoInterrotto& c = GetParam();
+  Giro g(Peer::simulata);
+  if (c.muta_dopo > 0) {
+    ASSERT_FALSE(g.banco().unita().apply("mute-after=" + std::to_string(c.muta_dopo)).has_value());
+  }
+  // A read and its answer take about 13 ms: the key comes at about the 20th read.
+  const pc::Micros a_meta(250'000);
+  // The keys up to the save, the last of them starting it.
+  std::vector<Byte> passi{{'1'}, Tasti(c.esistente ? "VECCHIO\r" : "NUOVO\r")};
+  if (c.esistente) passi.push_back({'s'});
+  for (std::size_t i = 0; i + 1 < passi.size(); ++i) g.passo(passi[i]);
+  if (c.muta_dopo > 0) {
+    g.passo(passi.back());
+    g.passo({' '});   // the time-out screen
+    g.passo({kEsc});  // the file-management screen again
+  } else {
+    g.passo(passi.back(), a_meta, kEsc);
+  }
+  const Byte vecchio = Configurazione();
+  g.esegui(
+      [&] {
+        if (c.esistente) ScriviSuDisco("VECCHIO.ZDR", vecchio);
+      },
+      [] {});
+
+  std::map<std::string, Byte> attesi;
+  if (c.esistente) attesi["VECCHIO.ZDR"] = vecchio;
+  EXPECT_EQ(FileDellaCartella(g.cartella_c()), attesi);
+
+  const std::vector<Byte> tutte = LettureSalvataggio();
+  const std::vector<Byte> viste = LettureDistinte(g.inviati);
+  ASSERT_LE(viste.size(), tutte.size());
+  EXPECT_EQ(viste, std::vector<Byte>(tutte.begin(), tutte.begin() + static_cast<long>(viste.size())));
+  if (c.muta_dopo > 0) {
+    // Each read answered sent once, then the one without an answer until the time-out.
+    EXPECT_EQ(viste.size(), static_cast<std::size_t>(c.muta_dopo));
+    ASSERT_EQ(g.schermi.size(), passi.size() + 2);
+    EXPECT_TRUE(TimeOutMostrato(g.schermi[passi.size()]));
+    EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0]));
+  } else {
+    // The key ends the read it came in and reaches the file-management screen, which it closes.
+    EXPECT_GT(viste.size(), 5u);
+    EXPECT_LT(viste.size(), 40u);
+    EXPECT_EQ(g.inviati.size(), 3 * viste.size());
+    EXPECT_EQ(g.banco().attese(), static_cast<int>(passi.size()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guasti, SalvataggioInterrotto,
+    testing::Values(CasoInterrotto{"overwrite_unit_silent_at_the_first_read", true, 1},
+                    CasoInterrotto{"overwrite_unit_silent_midway", true, 31},
+                    CasoInterrotto{"overwrite_unit_silent_at_the_last_read", true, 62},
+                    CasoInterrotto{"overwrite_key_pressed_midway", true, 0},
+                    CasoInterrotto{"new_name_unit_silent_midway", false, 31},
+                    CasoInterrotto{"new_name_unit_silent_at_the_last_read", false, 62},
+                    CasoInterrotto{"new_name_key_pressed_midway", false, 0}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// While it is in force, no file of this process may grow beyond `byte` bytes: a write beyond
+// fails (the signal that would end the process is ignored), as on a disk that is full.
+class LimiteDeiFile {
+ public:
+  explicit LimiteDeiFile(rlim_t byte) : segnale_(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &prima_);
+    rlimit limite = prima_;
+    limite.rlim_cur = byte;
+    setrlimit(RLIMIT_FSIZE, &limite);
+  }
+  ~LimiteDeiFile() {
+    setrlimit(RLIMIT_FSIZE, &prima_);
+    signal(SIGXFSZ, segnale_);
+  }
+  LimiteDeiFile(const LimiteDeiFile&) = delete;
+  LimiteDeiFile& operator=(const LimiteDeiFile&) = delete;
+
+ private:
+  rlimit prima_{};
+  sighandler_t segnale_;
+};
+
+// The unit answered every read but the disk takes only part of the file: the access message,
+// and no file holds part of a configuration; an existing file stays as it was.
+class ScritturaRifiutata : public testing::TestWithParam<bool> {};
+
+TEST_P(ScritturaRifiutata, IsShownAndLeavesNoPartOfTheFile) {
+  const bool esistente = GetParam();
+  Giro g(Peer::simulata);
+  g.passo({'1'});
+  g.passo(Tasti(esistente ? "VECCHIO\r" : "NUOVO\r"));
+  if (esistente) g.passo({'s'});
+  g.passo({' '});  // the message
+  g.passo({kEsc});
+  const Byte vecchio = Configurazione();
+  std::optional<LimiteDeiFile> limite;
+  g.esegui(
+      [&] {
+        if (esistente) ScriviSuDisco("VECCHIO.ZDR", vecchio);
+        limite.emplace(31);
+      },
+      [&] { limite.reset(); });
+  limite.reset();
+  std::map<std::string, Byte> attesi;
+  if (esistente) attesi["VECCHIO.ZDR"] = vecchio;
+  EXPECT_EQ(FileDellaCartella(g.cartella_c()), attesi);
+  EXPECT_EQ(LettureDistinte(g.inviati), LettureSalvataggio());
+  ASSERT_EQ(g.schermi.size(), esistente ? 5u : 4u);
+  MessaggioNelRiquadro(g.schermi[g.schermi.size() - 2], kAccessoNegato);
+  EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nomi, ScritturaRifiutata, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "overwrite" : "new_name"); });
+
+// A name that is a symbolic link to a file of the same drive (here a font of the graphics
+// driver directory), saved over with "s": the disk does not write through the link, so the
+// font stays as it was and the access message says the file could not be written.
+TEST(GestioneFile, SavingOverALinkLeavesItsTargetAlone) {
+  Giro g(Peer::simulata);
+  g.passo({'1'});
+  g.passo(Tasti("TRIP\r"));
+  g.passo({'s'});
+  g.passo({' '});  // the message
+  g.passo({kEsc});
+  const std::string font = g.cartella_c() + "/ZEDRA/TRIP.CHR";
+  const Byte prima = FileDellaCartella(g.cartella_c() + "/ZEDRA")["TRIP.CHR"];
+  fs::create_symlink(font, g.cartella_c() + "/TRIP.ZDR");
+  g.esegui([] {}, [] {});
+  EXPECT_EQ(FileDellaCartella(g.cartella_c() + "/ZEDRA")["TRIP.CHR"], prima);
+  EXPECT_TRUE(fs::is_symlink(g.cartella_c() + "/TRIP.ZDR"));
+  ASSERT_EQ(g.schermi.size(), 5u);
+  MessaggioNelRiquadro(g.schermi[3], kAccessoNegato);
+  EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0]));
+}
+
 // The name entry: what it keeps of the keys typed.
 struct CasoNome {
   const char* nome;
@@ -253,6 +468,63 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoNome{"escape", {'a', 'b', kEsc}, 0, ""},
                     CasoNome{"extended_key_codes", {0, 75, 'k', kInvio}, 1, "Kk.zdr"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// The name entry's tones: each refused key sounds (2 x code + 10) Hz for 50 ms, the code as a
+// signed byte; accepted keys, Enter and ESC are silent.
+struct CasoTono {
+  const char* nome;
+  Byte tasti;
+  std::vector<unsigned> toni;
+};
+
+void PrintTo(const CasoTono& c, std::ostream* os) { *os << c.nome; }
+
+class ToniDelNome : public testing::TestWithParam<CasoTono> {};
+
+TEST_P(ToniDelNome, SoundOnlyForRefusedKeys) {
+  const CasoTono& c = GetParam();
+  Giro g(Peer::scritta);
+  g.passo(c.tasti);
+  g.esegui([] {}, [] { zedra::InserisciNome("NAME: "); }, [] {});
+  std::vector<unsigned> toni;
+  for (const pc::Tone& t : g.banco().macchina().speaker().log()) {
+    if (t.hz == 0) continue;
+    toni.push_back(t.hz);
+    // 50 ms, and the call that ends the tone.
+    EXPECT_GE(t.duration, pc::Micros(50'000)) << t.hz;
+    EXPECT_LT(t.duration, pc::Micros(51'000)) << t.hz;
+  }
+  EXPECT_EQ(toni, c.toni);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tasti, ToniDelNome,
+    testing::Values(CasoTono{"digit_first", {'7', 'a', '7', kInvio}, {2 * '7' + 10}},
+                    CasoTono{"ninth_character", Tasti("abcdefghi\r"), {2 * 'i' + 10}},
+                    CasoTono{"ninth_character_a_digit", Tasti("abcdefgh1\r"), {2 * '1' + 10}},
+                    CasoTono{"backspace_on_empty_field", {kBackspace, 'a', kBackspace, kBackspace, kInvio}, {26, 26}},
+                    CasoTono{"extended_key_prefix", {0, 75, kInvio}, {10}},
+                    CasoTono{"accepted_keys_are_silent", Tasti("a_9Z\b\x1b"), {}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The name entry's field: each character typed in blue in the cell after the one before (a
+// cell left free after the prompt), Backspace repainting the field in cyan from the removed
+// character's cell on; the field holds nothing else.
+TEST(NomeFile, DrawsTheTypedCharactersInTheirCells) {
+  Giro g(Peer::scritta);
+  for (std::uint8_t t : Tasti("abc\bd\r")) g.passo(Byte{t});
+  g.esegui([] {}, [] { zedra::InserisciNome("NAME: "); }, [] {});
+  const int x1 = 120 + 8 * 6, x2 = 639 - 120;  // the field after the prompt's 6 characters
+  const char* attesi[] = {"", "a", "ab", "abc", "ab", "abd"};
+  ASSERT_EQ(g.schermi.size(), std::size(attesi));
+  for (std::size_t i = 0; i < g.schermi.size(); ++i) {
+    const Punti blu = PuntiDiColore(g.schermi[i], bgi::BLUE, x1, 232, x2, 246);
+    EXPECT_EQ(blu, Scritta(attesi[i], x1 + 8, 240, bgi::LEFT_TEXT, x1, 232, x2, 246)) << attesi[i];
+    EXPECT_EQ(PuntiDiColore(g.schermi[i], bgi::CYAN, x1, 232, x2, 246).size() + blu.size(),
+              static_cast<std::size_t>((x2 - x1 + 1) * 15))
+        << attesi[i];
+  }
+}
 
 // The load, against the scripted unit: the requests in order; a failed command stops it at
 // once, so a refused command 13 leaves the bracket open.
@@ -303,30 +575,31 @@ TEST(GestioneFile, LoadPutsTheFileIntoTheUnit) {
   g.passo({kInvio});
   g.passo({kEsc});
   g.esegui([&] { ScriviSuDisco("CONF.ZDR", dati); }, [] {});
-  for (int i = 0; i < 62; ++i) {
-    const std::uint8_t atteso = i == 47 ? d1 : dati[static_cast<std::size_t>(i)];
-    EXPECT_EQ(g.banco().unita().memory().read_address(static_cast<std::uint8_t>(0xA2 + i)), atteso) << "offset " << i;
-  }
+  Caricato(g.banco().unita().memory(), dati, d1);
 }
 
-// A file shorter than a configuration, or empty, sends the unit nothing and shows the access
-// message in the box.
-TEST(GestioneFile, ShortFileIsRefusedWithoutTouchingTheUnit) {
-  for (std::size_t n : {0u, 10u, 61u}) {
-    Giro g(Peer::scritta);
-    g.passo({'2'});
-    g.passo({kInvio});
-    g.passo({' '});  // the message
-    g.passo({kEsc});
-    const Byte completo = Configurazione();
-    const Byte dati(completo.begin(), completo.begin() + static_cast<long>(n));
-    g.esegui([&] { ScriviSuDisco("CORTO.ZDR", dati); }, [] {});
-    EXPECT_TRUE(RichiesteDopoSonda(g.banco().centralina()).empty()) << n;
-    ASSERT_EQ(g.schermi.size(), 4u);
-    EXPECT_EQ(g.schermi[2].get(111, 221), bgi::LIGHTGRAY) << n;
-    EXPECT_TRUE(Uguali(g.schermi[3], g.schermi[0])) << n;
-  }
+// A file that is not exactly a configuration's 62 bytes (shorter, empty or longer: of another
+// origin) sends the unit nothing and shows the access message in the box.
+class LunghezzaFile : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(LunghezzaFile, OtherThanSixtyTwoBytesIsRefusedWithoutTouchingTheUnit) {
+  const std::size_t n = GetParam();
+  Giro g(Peer::scritta);
+  g.passo({'2'});
+  g.passo({kInvio});
+  g.passo({' '});  // the message
+  g.passo({kEsc});
+  Byte dati = Configurazione();
+  dati.resize(n, 0x5A);
+  g.esegui([&] { ScriviSuDisco("STRANO.ZDR", dati); }, [] {});
+  EXPECT_TRUE(RichiesteDopoSonda(g.banco().centralina()).empty());
+  ASSERT_EQ(g.schermi.size(), 4u);
+  MessaggioNelRiquadro(g.schermi[2], kAccessoNegato);
+  EXPECT_TRUE(Uguali(g.schermi[3], g.schermi[0]));
 }
+
+INSTANTIATE_TEST_SUITE_P(Lunghezze, LunghezzaFile, testing::Values(0u, 10u, 61u, 63u, 124u),
+                         [](const auto& info) { return std::to_string(info.param) + "_bytes"; });
 
 // Deletion: "y" (either case) deletes, "n" keeps; "s" is no answer.
 TEST(GestioneFile, DeleteAsksFirst) {
@@ -366,6 +639,8 @@ TEST(GestioneFile, RefusalsOfTheDiskAreShown) {
       {"delete_read_only", {{'2'}, {0, 83}, {'y'}}, kNonCancellato, false},
       {"name_of_a_directory", {{'1'}, {'C', 'A', 'R', 'T', 'E', 'L', 'L', 'A', kInvio}},
        kAccessoNegato, true},
+      // A host entry that is no file (a named pipe): not listed, yet the name is taken.
+      {"name_of_a_pipe", {{'1'}, Tasti("TUBO\r")}, kAccessoNegato, true},
   };
   for (const Caso& c : casi) {
     Giro g(Peer::scritta);
@@ -381,6 +656,7 @@ TEST(GestioneFile, RefusalsOfTheDiskAreShown) {
           ScriviSuDisco("FISSO.ZDR", {9, 9});
           std::filesystem::permissions(disco_d.percorso() + "/FISSO.ZDR", std::filesystem::perms::owner_read);
           dos::mkdir("CARTELLA.ZDR");
+          ASSERT_EQ(mkfifo((disco_d.percorso() + "/TUBO.ZDR").c_str(), 0600), 0);
         },
         [&] { dopo = LeggiDaDisco("FISSO.ZDR"); });
     EXPECT_EQ(dopo, (Byte{9, 9})) << c.nome;
@@ -457,7 +733,7 @@ TEST_P(Browser, ChoosesTheHighlightedName) {
   }
 }
 
-const Byte kSu{0, 72}, kGiu{0, 80}, kSx{0, 75}, kDx{0, 77}, kPgSu{0, 73}, kPgGiu{0, 81}, kCanc{0, 83};
+const Byte kSx{0, 75}, kDx{0, 77}, kPgSu{0, 73}, kPgGiu{0, 81}, kCanc{0, 83};
 
 INSTANTIATE_TEST_SUITE_P(
     Tasti, Browser,
@@ -480,6 +756,139 @@ INSTANTIATE_TEST_SUITE_P(
         CasoBrowser{"empty_list", 0, {{kInvio}}, 1, -1},
         CasoBrowser{"other_keys", 3, {{'x'}, kGiu, {kInvio}}, 0, 1}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// PgDn twice and PgUp twice over 300 names: each page as it was first drawn, page 0 with its
+// first name highlighted, and Enter loads that name.
+TEST(Browser, PagingBackShowsTheFirstPageAndLoadsItsFirstName) {
+  Giro g(Peer::simulata);
+  const std::uint8_t d1 = g.banco().unita().memory().read_address(0xD1);
+  for (const Byte& p : {Byte{'2'}, kPgGiu, kPgGiu, kPgSu, kPgSu, Byte{kInvio}, Byte{kEsc}}) g.passo(p);
+  const Byte primo = Configurazione();
+  g.esegui(
+      [&] {
+        ScriviSuDisco(NomeNumero(0).c_str(), primo);
+        for (int i = 1; i < 300; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {});
+      },
+      [] {});
+  ASSERT_EQ(g.schermi.size(), 7u);
+  const pc::Framebuffer& pagina_0 = g.schermi[1];
+  const auto nome_in = [](const pc::Framebuffer& s, int i, int x, int y) {
+    return PuntiDiColore(s, bgi::YELLOW, x, y, x + 63, y + 7) ==
+           PuntiDiColore(TestoDisegnato(NomeNumero(i).c_str(), x, y, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT,
+                                        bgi::TOP_TEXT),
+                         bgi::WHITE, x, y, x + 63, y + 7);
+  };
+  EXPECT_TRUE(nome_in(pagina_0, 0, 40, 40));
+  EXPECT_TRUE(nome_in(pagina_0, 99, 520, 424));
+  EXPECT_TRUE(nome_in(g.schermi[2], 100, 40, 40));
+  EXPECT_TRUE(Uguali(g.schermi[4], g.schermi[2]));  // page 1 again
+  EXPECT_TRUE(Uguali(g.schermi[5], pagina_0));      // page 0 again
+  EXPECT_EQ(g.schermi[5].get(36, 36), bgi::CYAN);
+  EXPECT_EQ(g.schermi[5].get(154, 50), bgi::CYAN);
+  EXPECT_TRUE(Uguali(g.schermi[6], g.schermi[0]));
+  Caricato(g.banco().unita().memory(), primo, d1);
+}
+
+// The browser lists the current directory however long its path: a relative search needs no
+// path. Beside it lies the directory whose path is the first 45 characters of the current
+// one, with a decoy. The header keeps the end of a path too long for it, cut with "...".
+struct CasoPercorso {
+  const char* nome;
+  std::vector<const char*> cartelle;  // from the root of drive C down to the current one
+  const char* intestazione;
+  bool grafico;  // else the text-mode form of a customer outside the graphic group
+};
+
+void PrintTo(const CasoPercorso& c, std::ostream* os) { *os << c.nome; }
+
+class PercorsoLungo : public testing::TestWithParam<CasoPercorso> {};
+
+const std::vector<const char*> kCartelleLunghe = {"AAAAAAAA", "BBBBBBBB", "CCCCCCCC", "DDDDDDDD", "EEEEEEEE", "FF"};
+const std::vector<const char*> kCartellePiuLunghe = {"AAAAAAAA", "BBBBBBBB", "CCCCCCCC", "DDDDDDDD",
+                                                     "EEEEEEEE", "FF",       "GGGGGGGG", "HHHHHHHH"};
+
+TEST_P(PercorsoLungo, ListsTheCurrentDirectoryAndLoadsFromIt) {
+  const CasoPercorso& c = GetParam();
+  Giro g(Peer::simulata);
+  const std::uint8_t d1 = g.banco().unita().memory().read_address(0xD1);
+  std::string riga_3;
+  g.passo({'2'});
+  g.passo([&] {
+    riga_3 = g.banco().testo(1, 3, 80);
+    g.premi({kInvio});
+  });
+  g.passo({kEsc});
+  const Byte vero = Configurazione();
+  g.esegui(
+      [&] {
+        std::string percorso = "C:";
+        for (const char* d : c.cartelle) {
+          percorso += std::string("\\") + d;
+          ASSERT_EQ(dos::mkdir(percorso.c_str()), 0) << percorso;
+        }
+        const std::string esca = percorso.substr(0, 45);
+        ASSERT_EQ(esca, "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEE");
+        ASSERT_EQ(dos::mkdir(esca.c_str()), 0);
+        ScriviSuDisco((esca + "\\DECOY.ZDR").c_str(), Byte(62, 0x11));
+        ScriviSuDisco((percorso + "\\REAL.ZDR").c_str(), vero);
+        ASSERT_EQ(dos::chdir(percorso.c_str()), 0);
+        if (!c.grafico) zedra::cliente = 7;
+      },
+      [] {});
+  ASSERT_EQ(zedra::num_file, 1);
+  EXPECT_STREQ(zedra::file_buffer[0], "REAL.ZDR");
+  Caricato(g.banco().unita().memory(), vero, d1);
+  const std::string intestazione = std::string("DIRECTORY ") + c.intestazione;
+  ASSERT_EQ(g.schermi.size(), 3u);
+  const int l = static_cast<int>(intestazione.size());
+  if (c.grafico) {
+    // Centred at (319, 12), the frame 8 pixels around it, clear of the screen's yellow border.
+    const pc::Framebuffer& s = g.schermi[1];
+    const int sx = 319 - 8 * (l / 2 + 1), dx = 319 + 8 * (l / 2 + 1);
+    EXPECT_GT(sx, 0);
+    EXPECT_LT(dx, 639);
+    EXPECT_EQ(s.get(sx, 4), bgi::LIGHTRED);
+    EXPECT_EQ(s.get(dx, 28), bgi::LIGHTRED);
+    EXPECT_EQ(PuntiDiColore(s, bgi::LIGHTRED, sx + 1, 5, dx - 1, 27),
+              PuntiDiColore(TestoDisegnato(intestazione.c_str(), 319, 12, bgi::DEFAULT_FONT, 1, bgi::CENTER_TEXT,
+                                           bgi::TOP_TEXT),
+                            bgi::WHITE, sx + 1, 5, dx - 1, 27));
+  } else {
+    // Centred on column 40 of row 3, inside the frame of columns 1 and 79.
+    const std::string dentro = riga_3.substr(1, 77);
+    const std::size_t da = static_cast<std::size_t>(40 - l / 2 - 2);
+    EXPECT_EQ(dentro, std::string(da, ' ') + intestazione + std::string(77 - da - intestazione.size(), ' ')) << riga_3;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Percorsi, PercorsoLungo,
+    testing::Values(
+        CasoPercorso{"fifty_characters_whole", kCartelleLunghe,
+                     "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FF\\", true},
+        CasoPercorso{"sixty_eight_characters_cut", kCartellePiuLunghe,
+                     "...AAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FF\\GGGGGGGG\\HHHHHHHH\\", true},
+        CasoPercorso{"sixty_eight_characters_cut_text_form", kCartellePiuLunghe,
+                     "...AAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FF\\GGGGGGGG\\HHHHHHHH\\", false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Two host names that differ only in case are one DOS name: listed once, and Enter loads the
+// file whose host name is that DOS name exactly.
+TEST(Browser, HostNamesDifferingInCaseAreListedOnce) {
+  Giro g(Peer::simulata);
+  const std::uint8_t d1 = g.banco().unita().memory().read_address(0xD1);
+  g.passo({'2'});
+  g.passo({kInvio});
+  g.passo({kEsc});
+  const Byte maiuscolo = Configurazione();
+  std::ofstream(g.cartella_c() + "/keep.zdr", std::ios::binary) << std::string(62, '\x22');
+  std::ofstream(g.cartella_c() + "/KEEP.ZDR", std::ios::binary)
+      << std::string(maiuscolo.begin(), maiuscolo.end());
+  g.esegui([] {}, [] {});
+  ASSERT_EQ(zedra::num_file, 1);
+  EXPECT_STREQ(zedra::file_buffer[0], "KEEP.ZDR");
+  Caricato(g.banco().unita().memory(), maiuscolo, d1);
+}
 
 // More than 300 files: the message, a key, and the first 300 found.
 TEST(Browser, TooManyFilesKeepsThreeHundred) {

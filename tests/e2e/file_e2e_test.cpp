@@ -1,8 +1,10 @@
 // The file-management screen end to end: key 4 from the main menu, the unit's configuration
 // saved under a typed name in drive C's current directory, the file loaded back from the
-// browser, ESC, Q; checked on the file, the transcript and the screen shots.
+// browser, an overwrite that the unit breaks off, ESC, Q; checked on the file, the transcript
+// and the screen shots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,7 +16,7 @@
 namespace e2e {
 namespace {
 
-constexpr int kBlu = 1, kCiano = 3, kGiallo = 14, kRossoChiaro = 12;
+constexpr int kBlu = 1, kCiano = 3, kRosso = 4, kGiallo = 14, kRossoChiaro = 12;
 
 std::string Esa(const std::vector<int>& byte) {
   std::string s;
@@ -85,6 +87,62 @@ TEST(GestioneFileE2e, SavesAndLoadsBack) {
   EXPECT_EQ(browser.at(36, 36), kCiano);
   EXPECT_EQ(browser.at(154, 50), kCiano);
   EXPECT_EQ(Riquadro(browser, kCiano)[2], 154);
+}
+
+std::vector<unsigned char> Contenuto(const std::string& percorso) {
+  std::ifstream in(percorso, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A save, then an overwrite of the same name answered "s" while the unit falls silent after
+// ten answers: the time-out screen, and the first save's file stays byte for byte although the
+// unit's memory changed in between.
+TEST(GestioneFileE2e, AnOverwriteTheUnitBreaksOffKeepsTheOldFile) {
+  Esecuzione e;
+  const std::string script = "idle\nkey 4\nidle\nshot " + e.percorso("schermo.png") +
+                             "\nkey 1\nidle\ntype TENUTO\nkey Enter\nidle\n"
+                             "unit addr:A2=11\nunit mute-after=10\n"
+                             "key 1\nidle\ntype TENUTO\nkey Enter\nidle\nshot " +
+                             e.percorso("domanda.png") + "\nkey s\nidle\nshot " + e.percorso("timeout.png") +
+                             "\nkey Space\nidle\nshot " + e.percorso("dopo.png") + "\nkey Esc\nidle\nkey q\n";
+  const int stato = e.esegui(
+      CONFIGURATOR_EN, {"--com1=sim", "--unit=addr:A2=5A", "--unit=addr:DF=3C", "--drive=C=" + e.disco_c()}, script);
+  ASSERT_EQ(stato, 0) << e.file("stderr.txt");
+
+  const std::vector<unsigned char> file = Contenuto(e.disco_c() + "/TENUTO.zdr");
+  ASSERT_EQ(file.size(), 62u);
+  EXPECT_EQ(file[0], 0x5A);
+  EXPECT_EQ(file[61], 0x3C);
+
+  // The first save's 62 reads, each answered with the byte the file holds; then the second's:
+  // ten answered (A2 now 11), and the eleventh sent again and again without an answer.
+  const std::vector<std::string> t = e.trascrizione();
+  std::vector<std::string> attese;
+  for (int i = 0; i < 62; ++i) {
+    const int a = 0xA2 + i, v = file[static_cast<std::size_t>(i)];
+    attese.push_back("COM1 TX" + Esa({7, a, (7 + a) & 0xFF}));
+    attese.push_back("COM1 RX" + Esa({0x82, v, (0x82 + v) & 0xFF}));
+  }
+  for (int i = 0; i < 10; ++i) {
+    const int a = 0xA2 + i, v = i == 0 ? 0x11 : file[static_cast<std::size_t>(i)];
+    attese.push_back("COM1 TX" + Esa({7, a, (7 + a) & 0xFF}));
+    attese.push_back("COM1 RX" + Esa({0x82, v, (0x82 + v) & 0xFF}));
+  }
+  const auto inizio = std::find(t.begin(), t.end(), attese.front());
+  ASSERT_GE(t.end() - inizio, static_cast<long>(attese.size() + 1));
+  EXPECT_EQ(std::vector<std::string>(inizio, inizio + static_cast<long>(attese.size())), attese);
+  const std::string undicesima = "COM1 TX" + Esa({7, 0xAC, (7 + 0xAC) & 0xFF});
+  for (auto r = inizio + static_cast<long>(attese.size()); r != t.end() && *r != "COM1 TX 09 09"; ++r)
+    EXPECT_EQ(*r, undicesima);
+
+  // The question over the file-management screen, the time-out screen, then the file-management
+  // screen as it was.
+  const Schermata domanda = LeggiPng(e.percorso("domanda.png"));
+  EXPECT_EQ(domanda.at(110, 220), kGiallo);
+  const Schermata timeout = LeggiPng(e.percorso("timeout.png"));
+  EXPECT_EQ(Riquadro(timeout, kGiallo), (std::array<int, 4>{0, 0, 639, 479}));
+  EXPECT_EQ(Riquadro(timeout, kRosso), (std::array<int, 4>{138, 215, 502, 294}));
+  EXPECT_EQ(LeggiPng(e.percorso("dopo.png")).colori, LeggiPng(e.percorso("schermo.png")).colori);
 }
 
 }  // namespace

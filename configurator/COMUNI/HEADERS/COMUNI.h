@@ -123,20 +123,29 @@ extern const char* estensione;
 // (maxx - 110, 260); leaves blue as the drawing colour and text left-aligned and vertically
 // centred, for texts at (120, 240).
 void win_file();
-// Reads addresses start_address ... start_address + n_elementi from the unit and writes them,
-// in that order, as the file `nome`, emptied first. 0 when done; 1 when a read failed (the
-// file is then removed, so no shortened file stays); 2 when the file could not be written.
+// What a name of the current directory stands for, learnt without creating or opening
+// anything: free; a plain file; a read-only file; or something no configuration can be
+// written to (a directory, anything else that is no plain file, a directory that cannot be
+// searched).
+enum class StatoNome : std::int8_t { libero, file, sola_lettura, negato };
+StatoNome CercaNome(const char* n);
+// Reads addresses start_address ... start_address + n_elementi from the unit, in that order,
+// and only when every read succeeded creates the file `nome`, or replaces it, with those bytes.
+// 0 when done; 1 when a read failed (a key, left unread, or the time-out screen): the disk is
+// then exactly as it was, an existing file untouched and no new one; 2 when the file cannot be
+// written (a read-only file or no file, refused before any read; the creation, the write or
+// the close refused by the disk, which then keeps the old file or none).
 std::int16_t RiempiFile(std::uint8_t start_address, std::uint8_t n_elementi);
 // Writes the n_elementi + 1 bytes of the file `nome` to the addresses from start_address,
 // except default_address, inside the write bracket, with command 13 before the bracket
 // closes. 0 when done; 1 when a command failed (nothing more is sent: the bracket stays open
-// when its opening went through); 2 when the file is missing, unreadable or shorter than that
-// (then nothing at all is sent).
+// when its opening went through); 2 when the file is missing, unreadable, or not exactly
+// n_elementi + 1 bytes long (then nothing at all is sent).
 std::int16_t LeggiFile(std::uint8_t start_address, std::uint8_t default_address, std::uint8_t n_elementi);
 
-// The file browser. Names found by the last scan, sorted; their number; the current directory
-// (the search pattern during the scan); the page shown; the first name of the page after one
-// cut short; the last column of the page shown.
+// The file browser. Names found by the last scan, sorted; their number; the search pattern of
+// the last scan; the page shown; the first name of the page after one cut short; the last
+// column of the page shown.
 constexpr int max_file = 300;
 extern char file_buffer[max_file][13];
 extern std::int16_t num_file;
@@ -144,14 +153,16 @@ extern char directory[50];
 extern std::int8_t cont_pagine;
 extern std::int16_t view_num;
 extern std::int16_t max_col;
-// Appends the configuration files of the current directory (of the root of drive A when the
-// current drive is A) to file_buffer; at 300 names it shows "ERROR: To many files !", waits
-// for a key and stops.
+// Appends the configuration files of the current directory, whatever the length of its path
+// (of the root of drive A when the current drive is A), to file_buffer, each DOS name once; at
+// 300 names it shows "ERROR: To many files !", waits for a key and stops.
 void ScanDir();
 // qsort comparison of two names: plain byte-wise string order.
 int CmpFile(const void* a, const void* b);
 // Draws the browser page whose first name is file_buffer[indice]: in graphics for the graphic
-// customer group, on the text screen for any other code. Sets view_num when names follow.
+// customer group, on the text screen for any other code. Sets view_num when names follow. Its
+// header, "DIRECTORY " and the current directory with a closing "\\", is at most 74 characters:
+// a longer path shows as "..." and its end.
 void PrintFile(std::int16_t indice);
 // Runs the browser: 0 a file chosen for loading (Enter), 2 for deletion (Del), the name then
 // in nome and file_name; 1 left with ESC, or Enter / Del on an empty list.
