@@ -162,8 +162,26 @@ std::int16_t InitPorta() {
   return 0;
 }
 
+namespace {
+
+// With interrupts disabled: a transmit buffer with nothing left to hand to the UART starts
+// again at its beginning. The transmit-empty interrupt empties it only once the UART has taken
+// its last byte, up to a byte time after NumCarT() reached 0; a request queued in between (an
+// answer already waiting ends the wait at once) would otherwise go on top of the one before,
+// until the buffer overflowed and cut a request. While the UART still holds its last byte,
+// trasm_count stays 1, the slot of the held byte, as right after a byte went straight to the
+// UART: the next byte then waits for the transmit-empty interrupt instead of overwriting it.
+void RiparteTrasmissione() {
+  if (trasm_last < trasm_count) return;
+  const std::int16_t occupato = trasm_count != 0 ? 1 : 0;
+  trasm_count = trasm_last = occupato;
+}
+
+}  // namespace
+
 std::int16_t TrasmCar(std::uint8_t ch) {
   dos::disable();
+  RiparteTrasmissione();
   if (trasm_count >= dim_bt) {
     dos::enable();
     return 1;
@@ -177,6 +195,14 @@ std::int16_t TrasmCar(std::uint8_t ch) {
   ++trasm_count;
   dos::enable();
   return 0;
+}
+
+std::int16_t SpazioT() {
+  dos::disable();
+  RiparteTrasmissione();
+  const std::int16_t spazio = static_cast<std::int16_t>(dim_bt > trasm_count ? dim_bt - trasm_count : 0);
+  dos::enable();
+  return spazio;
 }
 
 std::int16_t ReciveCar(std::uint8_t* ch) {

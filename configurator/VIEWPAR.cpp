@@ -329,24 +329,14 @@ bool FlagDefault() {
   return RiceviDatoGenerale(cmd_leggi_indirizzo, 1, indirizzo_stato, 0) == 0 && (recived_byte & bit_default) != 0;
 }
 
-void ScartaRicevuti() {
-  std::uint8_t ch;
-  while (NumCarR() != 0) ReciveCar(&ch);
-}
-
 // The TPS offset and the three thresholds (addresses 0xBE-0xC1), each asked again until the
 // unit answers it; the thresholds are kept in bar units. Any first byte but the refusal is
 // taken as the answer's start. Ends on 20 waits that ran out or on a key.
 void LeggiSoglie() {
   int i = 0;
   do {
-    ScartaRicevuti();
-    AzzeraCheckSum();
-    TrasmCar(cmd_leggi_indirizzo);
-    TrasmCar(static_cast<std::uint8_t>(indirizzo_soglie + i));
-    TrasmCar(CheckSum());
-    AzzeraCheckSum();
-    if (AspettaCaratteri(2)) continue;
+    const std::uint8_t richiesta[2] = {cmd_leggi_indirizzo, static_cast<std::uint8_t>(indirizzo_soglie + i)};
+    if (RichiestaEAttesa(richiesta, 2, 2, 1)) continue;
     std::uint8_t primo, somma;
     ReciveCar(&primo);
     if (primo == risposta_rifiuto) continue;
@@ -374,11 +364,7 @@ void MessaggioTimeOut() {
 
 // One live-data block into buffer_dati[0..8]: true when it came whole with its checksum.
 bool LeggiDatiVivi() {
-  ScartaRicevuti();
-  TrasmCar(cmd_dati_vivi);
-  TrasmCar(cmd_dati_vivi);
-  AzzeraCheckSum();
-  if (AspettaCaratteri(2)) return false;
+  if (RichiestaEAttesa(&cmd_dati_vivi, 1, 2, 1)) return false;
   if (!PrimoByteRisposta()) return false;
   if (AspettaCaratteri(byte_dati_vivi + 1)) return false;
   std::uint8_t checksum = risposta_ok;

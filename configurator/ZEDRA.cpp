@@ -60,12 +60,7 @@ void ChiediHWV() {
   bool letto = false;
   do {
     std::uint8_t ch;
-    while (NumCarR() != 0) ReciveCar(&ch);
-    AzzeraCheckSum();
-    TrasmCar(cmd_versione_hw);
-    TrasmCar(cmd_versione_hw);
-    AzzeraCheckSum();
-    if (AspettaCaratteriSenzaTastiera(2)) {
+    if (RichiestaEAttesa(&cmd_versione_hw, 1, 2, 0)) {
       dos::delay(pausa_ms);
       continue;
     }

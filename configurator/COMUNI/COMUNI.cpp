@@ -34,14 +34,16 @@ constexpr std::uint8_t linea_singola[6] = {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9};
 constexpr std::uint8_t linea_doppia[6] = {0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC};
 
 // The answer wait: until the request has left the transmit buffer, then up to 2n + 24 pauses
-// of 1 ms for n answer bytes, ended early by a waiting key when guarda_tastiera is set.
-std::int16_t Attesa(std::int16_t n_caratteri, bool guarda_tastiera) {
+// of 1 ms for n answer bytes, ended early by a waiting key when guarda_tastiera is set. A
+// request that was never queued (inviata false) gets no answer: its wait runs its whole time
+// and takes no waiting byte for one.
+std::int16_t Attesa(std::int16_t n_caratteri, bool guarda_tastiera, bool inviata) {
   pressed = 0;
-  while (NumCarT() != 0) {
+  while (inviata && NumCarT() != 0) {
   }
   std::int16_t cont_timeout = static_cast<std::int16_t>(2 * n_caratteri + 25);
   for (;;) {
-    if (NumCarR() >= n_caratteri) break;
+    if (inviata && NumCarR() >= n_caratteri) break;
     if (--cont_timeout == 0) break;
     if (guarda_tastiera && dos::kbhit()) break;
     dos::delay(1);
@@ -61,22 +63,23 @@ void ScartaRicevuti() {
   while (NumCarR() != 0) ReciveCar(&ch);
 }
 
-// Starts an attempt of a general transaction: drops stale bytes, queues the request and its
-// checksum.
-void InviaRichiesta(const std::uint8_t* richiesta, int lunghezza) {
-  ScartaRicevuti();
-  AzzeraCheckSum();
-  for (int i = 0; i < lunghezza; ++i) TrasmCar(richiesta[i]);
-  TrasmCar(CheckSum());
+// Queues the request and its checksum, all of it or nothing: a request cut short would reach
+// the unit as the start of another one, and the tool would take a stale answer for its own.
+// SpazioT() only grows until the main flow queues, so no TrasmCar below is refused; one that
+// were would mean the room was not what it said, and nothing more is queued after it.
+bool RichiestaAccodata(const std::uint8_t* richiesta, std::int16_t lunghezza) {
+  if (SpazioT() < lunghezza + 1) return false;
+  for (std::int16_t i = 0; i < lunghezza; ++i)
+    if (TrasmCar(richiesta[i]) != 0) return false;
+  return TrasmCar(CheckSum()) == 0;
 }
 
-// Waits for the first two answer bytes of a general transaction and takes the first, with the
-// checksum cleared before it. True when it is 0x82 and the attempt goes on; false after a
-// refusal (the request is repeated at once), or after the 100 ms pause when the wait failed or
-// the byte is no answer.
-bool RispostaAccolta() {
-  AzzeraCheckSum();
-  if (AspettaCaratteri(2)) {
+// Starts an attempt of a general transaction, waits for the first two answer bytes and takes
+// the first, with the checksum cleared before it. True when it is 0x82 and the attempt goes on;
+// false after a refusal (the request is repeated at once), or after the 100 ms pause when the
+// wait failed or the byte is no answer.
+bool RispostaAccolta(const std::uint8_t* richiesta, std::int16_t lunghezza) {
+  if (RichiestaEAttesa(richiesta, lunghezza, 2, 1)) {
     dos::delay(pausa_ms);
     return false;
   }
@@ -114,9 +117,18 @@ bool PrimoByteRisposta() {
   return true;
 }
 
-std::int16_t AspettaCaratteri(std::int16_t n_caratteri) { return Attesa(n_caratteri, true); }
+std::int16_t AspettaCaratteri(std::int16_t n_caratteri) { return Attesa(n_caratteri, true, true); }
 
-std::int16_t AspettaCaratteriSenzaTastiera(std::int16_t n_caratteri) { return Attesa(n_caratteri, false); }
+std::int16_t AspettaCaratteriSenzaTastiera(std::int16_t n_caratteri) { return Attesa(n_caratteri, false, true); }
+
+std::int16_t RichiestaEAttesa(const std::uint8_t* richiesta, std::int16_t lunghezza, std::int16_t n_risposta,
+                              std::int8_t guarda_tastiera) {
+  ScartaRicevuti();
+  AzzeraCheckSum();
+  const bool accodata = RichiestaAccodata(richiesta, lunghezza);
+  AzzeraCheckSum();
+  return Attesa(n_risposta, guarda_tastiera != 0, accodata);
+}
 
 std::int16_t RiceviDatoGenerale(std::uint8_t comando, std::int8_t si_address, std::uint8_t address,
                                 std::int8_t due_byte) {
@@ -124,8 +136,7 @@ std::int16_t RiceviDatoGenerale(std::uint8_t comando, std::int8_t si_address, st
   num_timeout = 0;
   bool letto = false;
   do {
-    InviaRichiesta(richiesta, si_address ? 2 : 1);
-    if (!RispostaAccolta()) continue;
+    if (!RispostaAccolta(richiesta, si_address ? 2 : 1)) continue;
     ReciveCar(&recived_byte);
     if (due_byte) {
       if (AspettaCaratteri(2)) continue;
@@ -144,14 +155,13 @@ std::int16_t RiceviDatoGenerale(std::uint8_t comando, std::int8_t si_address, st
 std::int16_t MandaComandoGenerale(std::uint8_t comando, std::int8_t si_dato, std::uint8_t value,
                                   std::int8_t due_byte, std::uint8_t byte_alto) {
   std::uint8_t richiesta[3] = {comando};
-  int lunghezza = 1;
+  std::int16_t lunghezza = 1;
   if (due_byte) richiesta[lunghezza++] = byte_alto;
   if (si_dato) richiesta[lunghezza++] = value;
   num_timeout = 0;
   bool fatto = false;
   do {
-    InviaRichiesta(richiesta, lunghezza);
-    if (!RispostaAccolta()) continue;
+    if (!RispostaAccolta(richiesta, lunghezza)) continue;
     const std::uint8_t somma = CheckSum();  // 0x82, the first byte
     std::uint8_t ch;
     ReciveCar(&ch);
@@ -165,10 +175,7 @@ void Connessione(std::int8_t cliente) {
   std::int16_t non_contati = 0;
   bool identificata = false;
   while (!identificata && num_timeout <= max_timeout && non_contati < max_tentativi_non_contati) {
-    ScartaRicevuti();
-    TrasmCar(cmd_connessione);
-    TrasmCar(cmd_connessione);
-    if (AspettaCaratteriSenzaTastiera(2)) continue;
+    if (RichiestaEAttesa(&cmd_connessione, 1, 2, 0)) continue;
     std::uint8_t primo, secondo;
     ReciveCar(&primo);
     if (primo == risposta_rifiuto) {
@@ -195,10 +202,7 @@ void Disconnessione() {
   std::int16_t non_contati = 0;
   bool confermata = false;
   while (!confermata && num_timeout < max_timeout && non_contati < max_tentativi_non_contati) {
-    ScartaRicevuti();
-    TrasmCar(cmd_disconnessione);
-    TrasmCar(cmd_disconnessione);
-    if (AspettaCaratteriSenzaTastiera(2)) continue;
+    if (RichiestaEAttesa(&cmd_disconnessione, 1, 2, 0)) continue;
     std::uint8_t primo, secondo;
     ReciveCar(&primo);
     if (primo != risposta_rifiuto) {

@@ -40,6 +40,10 @@ extern std::uint8_t sio_setup_formato;
 extern std::uint8_t sio_setup_interrupt_enable;
 extern std::uint8_t* btrasm_start;
 extern std::int16_t dim_bt;
+// The transmit buffer's next free slot, and the next queued byte to hand to the UART. Both go
+// back to 0 at the transmit-empty interrupt that finds nothing to send; with nothing left to
+// hand on while the UART still holds its last byte, TrasmCar and SpazioT set both to 1 (slot 0
+// stands for that byte). trasm_count is 0 only while the transmit holding register is free.
 extern std::int16_t trasm_count;
 extern std::int16_t trasm_last;
 extern std::uint8_t* bric_start;

@@ -39,7 +39,19 @@ std::int16_t InitBuf(std::int16_t dimt, std::int16_t dimr);
 std::int16_t InitPorta();
 
 // Transfer.
-std::int16_t TrasmCar(std::uint8_t ch);    // 1 when the transmit buffer is full
+//
+// The transmit buffer starts again at its beginning whenever nothing in it is left to hand to
+// the UART, even while the UART still sends the last byte handed to it: once NumCarT() is 0,
+// SpazioT() is the whole capacity, or one less while the UART holds a byte. So a request queued
+// right after the wait for the previous one never lands on top of it.
+//
+// Queues one byte and adds it to the checksum; 1 when the transmit buffer is full, and then the
+// byte is neither queued nor added. The first byte for an idle transmitter goes straight to the
+// UART, the others follow from the transmit-empty interrupt.
+std::int16_t TrasmCar(std::uint8_t ch);
+// How many bytes TrasmCar takes now. It only grows until the main flow queues again (the
+// interrupt only hands bytes on), so a request of at most that many bytes goes out whole.
+std::int16_t SpazioT();
 std::int16_t ReciveCar(std::uint8_t* ch);  // 1 when nothing was there, or errore_ricezione is set
 std::int16_t NumCarT();                    // queued bytes not yet handed to the UART
 std::int16_t NumCarR();                    // received bytes not yet taken

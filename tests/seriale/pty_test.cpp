@@ -107,7 +107,7 @@ class CentralinaPty {
 // a second.
 Bytes Chiedi(const Bytes& request) {
   zedra::ResBufR();
-  for (std::uint8_t b : request) zedra::TrasmCar(b);
+  for (std::uint8_t b : request) EXPECT_EQ(zedra::TrasmCar(b), 0);
   AspettaRicevuti(3);
   Bytes got;
   std::uint8_t ch = 0;

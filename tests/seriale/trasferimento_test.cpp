@@ -58,6 +58,85 @@ TEST_F(TrasferimentoTest, FullTransmitBufferRefusesTheByteAndLeavesTheChecksum) 
   EXPECT_EQ(unit.received_bytes(), (Bytes{0x01, 0x02}));
 }
 
+// Lets the transmit-empty interrupts hand the queued bytes on until none is left: the UART
+// still holds the last one, and the interrupt that finds the buffer empty has not come yet.
+void FinoAllUltimoByteNellaUart() {
+  while (zedra::NumCarT() != 0) {
+  }
+}
+
+// A request queued right after the last byte of the one before was handed to the UART (what an
+// answer already waiting allows) starts again at the buffer's beginning instead of on top of
+// the old one: a buffer of 4 takes a second request of 3 whole.
+TEST_F(TrasferimentoTest, RequestQueuedWhileTheUartHoldsTheLastByteStartsAtTheBeginning) {
+  run_started(
+      [&] {
+        for (std::uint8_t b : {0x07, 0x80, 0x87}) EXPECT_EQ(TrasmCar(b), 0);
+        FinoAllUltimoByteNellaUart();
+        ASSERT_EQ(zedra::trasm_count, 3) << "the transmit-empty interrupt already came";
+        for (std::uint8_t b : {0x07, 0x81, 0x88}) EXPECT_EQ(TrasmCar(b), 0);
+        EXPECT_EQ(zedra::trasm_count, 4) << "slot 0 stands for the byte the UART holds";
+        EXPECT_EQ(zedra::NumCarT(), 3);
+        AspettaTrasmessi();
+        EXPECT_EQ(zedra::trasm_count, 0);
+        EXPECT_EQ(zedra::trasm_last, 0);
+      },
+      4, 25);
+  EXPECT_EQ(unit.received_bytes(), (Bytes{0x07, 0x80, 0x87, 0x07, 0x81, 0x88}));
+}
+
+// SpazioT: how many bytes TrasmCar takes now, with the buffer started again when nothing is left
+// to hand on.
+struct CasoSpazio {
+  const char* nome;
+  std::function<void()> prima;
+  std::int16_t spazio;
+  friend void PrintTo(const CasoSpazio& c, std::ostream* os) { *os << c.nome; }
+};
+
+class Spazio : public SerialeTest, public testing::WithParamInterface<CasoSpazio> {};
+
+TEST_P(Spazio, IsWhatTrasmCarTakes) {
+  unit_on(0);
+  run([&] {
+    ASSERT_EQ(AvvioDelTool(5, 25), 0);
+    GetParam().prima();
+    const std::int16_t spazio = zedra::SpazioT();
+    EXPECT_EQ(spazio, GetParam().spazio);
+    const std::uint8_t checksum = zedra::CheckSum();
+    for (int i = 0; i < spazio; ++i) EXPECT_EQ(TrasmCar(0x40), 0) << i;
+    EXPECT_EQ(TrasmCar(0x41), 1);
+    EXPECT_EQ(zedra::CheckSum(), static_cast<std::uint8_t>(checksum + 0x40 * spazio));
+    AspettaTrasmessi();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stati, Spazio,
+    testing::Values(CasoSpazio{"idle", [] {}, 5},
+                    CasoSpazio{"uart_holds_the_last_byte",
+                               [] {
+                                 TrasmCar(0x01);
+                                 TrasmCar(0x02);
+                                 FinoAllUltimoByteNellaUart();
+                               },
+                               4},
+                    CasoSpazio{"bytes_still_queued",
+                               [] {
+                                 TrasmCar(0x01);
+                                 TrasmCar(0x02);
+                                 TrasmCar(0x03);
+                               },
+                               2},
+                    CasoSpazio{"all_sent", [] {
+                                 TrasmCar(0x01);
+                                 TrasmCar(0x02);
+                                 AspettaTrasmessi();
+                               },
+                               5},
+                    CasoSpazio{"buffers_freed", [] { zedra::EndComunication(); }, 0}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 TEST_F(TrasferimentoTest, ReceiveBufferIsLinearAndStartsAgainAtIndexZeroWhenEmptied) {
   run_started([&] {
     unit.send({0x01, 0x02, 0x03});

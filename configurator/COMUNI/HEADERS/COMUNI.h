@@ -49,6 +49,18 @@ std::int16_t AspettaCaratteri(std::int16_t n_caratteri);
 // exchanges that do not read the keyboard use it, so the key stays for the menu that follows.
 std::int16_t AspettaCaratteriSenzaTastiera(std::int16_t n_caratteri);
 
+// Starts an exchange of its own: drops the bytes still waiting from earlier answers, queues the
+// request (its lunghezza bytes, then their checksum; the checksum cleared before and after) and
+// waits for n_risposta answer bytes as AspettaCaratteri does, or as AspettaCaratteriSenzaTastiera
+// when guarda_tastiera is 0. A request goes out whole or not at all: when the transmit buffer
+// cannot take all of it, nothing of it is queued and its wait runs its whole time without
+// taking a waiting byte for an answer, so that it counts as a wait that ran out (or ends on a
+// waiting key) and the exchange repeats it as after any such wait; a line that never frees
+// the buffer still ends the exchange at its limit of waits. Every exchange of the tool starts
+// so.
+std::int16_t RichiestaEAttesa(const std::uint8_t* richiesta, std::int16_t lunghezza, std::int16_t n_risposta,
+                              std::int8_t guarda_tastiera);
+
 // Reads one value: comando, then address when si_address is not 0, then the checksum; a
 // two-byte answer when due_byte is not 0. 0 with the data in recived_byte (and
 // recived_byte_l); 1 when a key was pressed, or after the time-out screen at the 21st wait
