@@ -14,8 +14,7 @@ using namespace bgi;
 
 const char* video = "a:\\file";
 char directory[50] = "a:\\file\\*.*";
-char file_buffer[max_file][13];
-std::int16_t num_file = 0;
+std::vector<std::string> file_buffer;
 char file[50] = "";
 
 namespace {
@@ -101,13 +100,34 @@ void AvviaGrafica() {
   dos::exit(1);
 }
 
-// Copies the whole source into the destination. Read and write errors are not reported, as
-// the installer tests only the creation of each destination.
-void CopiaContenuto(int origine, int destinazione) {
+// Copies the whole source into the destination; false when a read fails or a write cannot put
+// all its bytes on the disk.
+bool CopiaContenuto(int origine, int destinazione) {
   char blocco[copia_blocco];
   int letti;
   while ((letti = dos::read(origine, blocco, copia_blocco)) > 0)
-    if (dos::write(destinazione, blocco, static_cast<unsigned>(letti)) != letti) break;
+    if (dos::write(destinazione, blocco, static_cast<unsigned>(letti)) != letti) return false;
+  return letti == 0;
+}
+
+enum class Copia { saltata, programma, altro };
+
+// What becomes of source file `s` for language `lingua`, with its destination in
+// `destinazione` when it is copied. A program variant is a name whose part from its first "."
+// is ".exe": the chosen language's goes under its base name with ".EXE". A ".exe" without "_"
+// names no language and is installed under its own name, as any further file is. A variant
+// with nothing before its "_" has no base name to install it under (it would become a file
+// with the bare name ".EXE"), so it is left out.
+Copia Destinazione(const char* s, int lingua, char (&destinazione)[64]) {
+  const char* punto = std::strchr(s, '.');
+  const char* trattino = std::strchr(s, '_');
+  if (!punto || !UgualeSenzaMaiuscole(punto, ".exe") || !trattino) {
+    std::snprintf(destinazione, sizeof destinazione, "%s\\%s", installazione, s);
+    return Copia::altro;
+  }
+  if (!UgualeSenzaMaiuscole(trattino, suffissi[lingua - 1]) || trattino == s) return Copia::saltata;
+  std::snprintf(destinazione, sizeof destinazione, "%s\\%.*s.EXE", installazione, static_cast<int>(trattino - s), s);
+  return Copia::programma;
 }
 
 }  // namespace
@@ -134,44 +154,41 @@ void StampaStringa(const char* s, std::uint16_t x, std::uint16_t y) {
   outtextxy(x, y + interlinea, spazio + 1);
 }
 
+// The list grows with the directory: a name left out would be a file missing from the
+// installation without a word.
 void ScanDir() {
-  num_file = 0;
+  file_buffer.clear();
   dos::ffblk voce;
   for (int r = dos::findfirst(directory, &voce, attributi_scansione); r == 0; r = dos::findnext(&voce)) {
     if (std::strcmp(voce.name, ".") == 0 || (voce.attrib & dos::A_DIREC)) continue;
-    // The list holds max_file names; further files are not installed.
-    if (num_file == max_file) break;
-    std::snprintf(file_buffer[num_file], sizeof file_buffer[num_file], "%s", voce.name);
-    ++num_file;
+    file_buffer.emplace_back(voce.name);
   }
 }
 
+// A copy that cannot be made whole fails the installation rather than leaving a program that
+// would not start: the source is opened first, so that an unreadable one touches nothing on
+// drive C, and a copy cut short leaves no part of the file. After a failed write the disk puts
+// nothing under the name and the close says so; a close that succeeds after a failed read has
+// put the part copied under the name, and that part is deleted.
 std::uint8_t CopiaFile(const char* s, int lingua) {
   char origine[64], destinazione[64];
   std::snprintf(origine, sizeof origine, "%s%s", sorgente, s);
-  const char* punto = std::strchr(s, '.');
-  if (punto && UgualeSenzaMaiuscole(punto, ".exe")) {
-    // A program variant: only the chosen language's is installed, under its base name. A
-    // program without "_" carries no language and is not installed.
-    const char* trattino = std::strchr(s, '_');
-    if (!trattino || !UgualeSenzaMaiuscole(trattino, suffissi[lingua - 1])) return 0;
-    std::snprintf(destinazione, sizeof destinazione, "%s\\%.*s.EXE", installazione, static_cast<int>(trattino - s), s);
-    std::snprintf(file, sizeof file, "%.49s", destinazione);
-  } else {
-    std::snprintf(destinazione, sizeof destinazione, "%s\\%s", installazione, s);
-  }
-  int uscita = dos::creatnew(destinazione);
-  if (uscita < 0) {
-    if (dos::doserrno() != dos::ERR_EXIST) return 1;
-    uscita = dos::creat(destinazione);
-    if (uscita < 0) return 1;
-  }
+  const Copia copia = Destinazione(s, lingua, destinazione);
+  if (copia == Copia::saltata) return 0;
   int ingresso = dos::open(origine, dos::OPEN_READ);
-  if (ingresso >= 0) {
-    CopiaContenuto(ingresso, uscita);
+  if (ingresso < 0) return 1;
+  int uscita = dos::creatnew(destinazione);
+  if (uscita < 0 && dos::doserrno() == dos::ERR_EXIST) uscita = dos::creat(destinazione);
+  if (uscita < 0) {
     dos::close(ingresso);
+    return 1;
   }
-  dos::close(uscita);
+  const bool intero = CopiaContenuto(ingresso, uscita);
+  dos::close(ingresso);
+  const bool chiuso = dos::close(uscita) == 0;
+  if (!intero && chiuso) dos::unlink(destinazione);
+  if (!intero || !chiuso) return 1;
+  if (copia == Copia::programma) std::snprintf(file, sizeof file, "%.49s", destinazione);
   return 0;
 }
 
@@ -201,8 +218,8 @@ int main() {
   if (dos::mkdir(installazione) != 0 && dos::doserrno() != dos::ERR_ACCESS) Uscita();
   if (dos::chdir(installazione) != 0) Uscita();
   ScanDir();
-  for (int i = 0; i < num_file; ++i)
-    if (CopiaFile(file_buffer[i], lingua) == 1) Uscita();
+  for (const std::string& nome : file_buffer)
+    if (CopiaFile(nome.c_str(), lingua) == 1) Uscita();
   while (dos::kbhit()) dos::getch();
 
   cleardevice();
@@ -216,6 +233,8 @@ int main() {
   StampaStringa(file, mezzo_x, static_cast<std::uint16_t>(mezzo_y + 70));
   dos::getch();
   closegraph();
+  // A completed installation ends with status 0, so that a script that installs can tell it
+  // from the failure screen's 1.
   return 0;
 }
 

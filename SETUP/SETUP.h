@@ -3,18 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace setup {
 
-constexpr int max_file = 50;
+extern const char* video;                     // graphics driver and font directory, "a:\file"
+extern char directory[50];                    // search pattern of the source directory
+extern std::vector<std::string> file_buffer;  // names found in the source directory, every one
+extern char file[50];                         // path of the installed program, empty until copied
 
-extern const char* video;              // graphics driver and font directory, "a:\file"
-extern char directory[50];             // search pattern of the source directory
-extern char file_buffer[max_file][13]; // names found in the source directory
-extern std::int16_t num_file;          // how many of them
-extern char file[50];                  // path of the installed program, empty until copied
-
-// The whole installation. Returns 0 when it is complete; failures end the program with 1.
+// The whole installation. Returns 0 when it is complete; every failure ends the program with 1
+// on the failure screen.
 int main();
 
 // Writes `s` with the current font, colour and justification at (x, y); a text of 34
@@ -22,11 +22,17 @@ int main();
 // lower.
 void StampaStringa(const char* s, std::uint16_t x, std::uint16_t y);
 
-// Fills file_buffer and num_file with the files (not the directories) matching `directory`.
+// Fills file_buffer with the files (not the directories) matching `directory`, in the order the
+// search gives them, however many there are.
 void ScanDir();
 
 // Copies source file `s` into the installation directory by the rules of the language
-// `lingua` (1 to 5); 0 when copied or skipped, 1 when its destination cannot be created.
+// `lingua` (1 to 5): a program variant (".exe" in any case) of that language under its base
+// name with ".EXE" (and its path left in `file`), other variants and a variant with an empty
+// base name skipped, a ".exe" without "_" and every other file under its own name. 0 when
+// copied whole or skipped; 1 when the source cannot be read, the destination cannot be created
+// or its contents cannot be written whole (a full disk). A failed copy leaves no destination
+// with part of the contents.
 std::uint8_t CopiaFile(const char* s, int lingua);
 
 // The failure screen; waits for a key and ends the program with exit status 1.

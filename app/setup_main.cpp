@@ -1,8 +1,34 @@
 // The installer as a host program: the virtual PC from the machine options, the installer on it.
+#include <iostream>
+#include <string>
+#include <vector>
+
 #include "SETUP/SETUP.h"
 #include "app/runner.h"
+#include "pc/options.h"
+
+namespace {
+
+// The machine options' help with the installer's own default for drive A, said under --drive
+// where the default of drive C is.
+std::string help() {
+  std::string text = pc::options_help("setup");
+  const std::string drive_c = "C is / unless given\n";
+  const std::string drive_a = std::string(28, ' ') + "A is the folder that holds setup unless given\n";
+  const std::size_t at = text.find(drive_c);
+  text.insert(at == std::string::npos ? text.size() : at + drive_c.size(), drive_a);
+  return text;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  std::string error;
+  auto options = pc::parse_options(std::vector<std::string>(argv + 1, argv + argc), &error);
+  if (options && options->help) {
+    std::cout << help();
+    return 0;
+  }
   app::Program program;
   program.name = "setup";
   program.title = "ZEDRA setup";

@@ -157,6 +157,14 @@ std::optional<DirEntry> host_entry(const fs::directory_entry& e) {
   return d;
 }
 
+// A file the host should be able to run: a DOS program, by its extension .EXE or .COM.
+bool program_file(std::string_view name) {
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  std::string ext = upper(name.substr(dot + 1));
+  return ext == "EXE" || ext == "COM";
+}
+
 bool read_only_file(const std::string& host) {
   std::error_code ec;
   return (fs::status(host, ec).permissions() & fs::perms::owner_write) == fs::perms::none;
@@ -437,17 +445,23 @@ DosError DosFs::close(int handle) {
 
 // The temporary file of a truncating open, in the target's directory so that the rename at
 // close stays on one file system. Its name starts with "." and so is no DOS name: no search
-// shows it, whatever the program lists meanwhile. A replacement keeps the permissions of the
-// file it replaces; a new file gets the host's usual ones (0666 less the umask), as a plain
-// creation would.
+// shows it, whatever the program lists meanwhile.
+//
+// Its permissions are those the file ends with. A new file gets the host's usual ones, as a
+// plain creation would: 0666 less the umask, and 0777 less the umask for a program, so that
+// the host can run the program it holds (an installed ZEDRA.EXE is started from the host). A
+// replacement keeps the permissions of the file it replaces; a program also gets the run bit of
+// each class that may read it, where the umask allows one, so that reinstalling over a program
+// that had lost its run bits mends it.
 bool DosFs::start_temporary(const std::string& target, bool target_exists, OpenFile* file) {
   static unsigned sequence = 0;
   const fs::path t(target);
+  const bool program = program_file(t.filename().string());
   for (int attempt = 0; attempt < 100 && file->fd < 0; ++attempt) {
     std::string name = "." + t.filename().string() + "." + std::to_string(::getpid()) + "-" +
                        std::to_string(++sequence) + ".tmp";
     file->temp = (t.parent_path() / name).string();
-    file->fd = ::open(file->temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    file->fd = ::open(file->temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, program ? 0777 : 0666);
     if (file->fd < 0 && errno != EEXIST) break;
   }
   if (file->fd < 0) {
@@ -455,8 +469,13 @@ bool DosFs::start_temporary(const std::string& target, bool target_exists, OpenF
     return false;
   }
   file->target = target;
-  struct stat old{};
-  if (target_exists && ::stat(target.c_str(), &old) == 0) ::fchmod(file->fd, old.st_mode & 07777);
+  struct stat old{}, created{};
+  if (target_exists && ::stat(target.c_str(), &old) == 0) {
+    mode_t mode = old.st_mode & 07777;
+    // The run bits the host let the new file have are those the umask allows.
+    if (program && ::fstat(file->fd, &created) == 0) mode |= ((mode & 0444) >> 2) & created.st_mode & 0111;
+    ::fchmod(file->fd, mode);
+  }
   return true;
 }
 

@@ -20,6 +20,11 @@
 //   limit) fails the call and makes the close fail too: the temporary file is removed and the
 //   target left alone. Handles still open when the DosFs is destroyed (a program that ended or
 //   was stopped without closing) are dropped the same way.
+// - A program file (extension .EXE or .COM, any case) that a truncating open makes can be run
+//   on the host: a new one gets 0777 less the umask, where other new files get 0666 less the
+//   umask. A replacement keeps the permissions of the file it replaces, a program with the run
+//   bit of each class that may read it added, as far as the umask allows. A file opened in
+//   place keeps its permissions.
 // - No symbolic link below a drive's root is followed for writing, creating or deleting: a path
 //   with one among its components (the last or a directory on the way) is refused with
 //   access_denied by open for anything but reading, by remove_file and by make_dir, and the

@@ -7,12 +7,11 @@
 #include <string>
 
 #include "pc/bgi/surface.h"
+#include "pc/bgi/text.h"
 #include "pc/dosfs.h"
 #include "pc/video.h"
 
 namespace pc {
-
-struct StrokeFont;
 
 struct GraphState {
   std::uint8_t colour = 15;
@@ -25,7 +24,7 @@ struct GraphState {
   int font = 0;                         // the font in use (the default font after a failed load)
   const StrokeFont* stroked = nullptr;  // its data when it is a stroked font
   int char_size = 1;
-  int user_mult_x = 1, user_div_x = 1, user_mult_y = 1, user_div_y = 1;
+  CharScale user_char_size = kDefaultUserCharSize;  // the magnification of size 0
   int horizontal = 0, vertical = 2;     // left, top
   PixelRect viewport = kWholeScreen;
   bool clip = true;

@@ -50,7 +50,7 @@ pc::TextLayout layout_of(const pc::GraphState& st) {
   l.bitmap = pc::bitmap_font();
   l.stroked = st.stroked;
   l.size = st.char_size < 1 ? 1 : st.char_size;
-  l.scale = pc::stroke_scale(st.char_size, {st.user_mult_x, st.user_div_x, st.user_mult_y, st.user_div_y});
+  l.scale = pc::stroke_scale(st.char_size, st.user_char_size);
   l.horizontal = st.horizontal;
   l.vertical = st.vertical;
   return l;
@@ -271,8 +271,7 @@ void setusercharsize(int mult_x, int div_x, int mult_y, int div_y) {
     b.fail(grError);
     return;
   }
-  pc::GraphState& st = b.state();
-  st.user_mult_x = mult_x, st.user_div_x = div_x, st.user_mult_y = mult_y, st.user_div_y = div_y;
+  b.state().user_char_size = pc::CharScale{mult_x, div_x, mult_y, div_y};
 }
 
 void outtextxy(int x, int y, const char* text) {

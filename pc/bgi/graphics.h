@@ -89,11 +89,13 @@ void bar(int left, int top, int right, int bottom);
 void floodfill(int x, int y, int border);
 
 // Text, horizontal only: the default 8x8 font at sizes 1-10, the triplex and complex stroked
-// fonts at size 0 (the user character size, 1/1 until set) or 1-10 (4 is the fonts' own size).
+// fonts at size 0 (the user character size, 9/10 of the fonts' own size until set) or 1-10 (4
+// is the fonts' own size).
 void settextstyle(int font, int direction, int size);
 void settextjustify(int horizontal, int vertical);
 // The magnification of stroked fonts at character size 0: mult_x / div_x wide, mult_y / div_y
-// high (1/1 until set: one font unit a pixel).
+// high (9/10 until a session sets another; 1/1 is one font unit a pixel). A new session starts
+// from 9/10 again.
 void setusercharsize(int mult_x, int div_x, int mult_y, int div_y);
 void outtextxy(int x, int y, const char* text);
 void outtext(const char* text);

@@ -111,7 +111,7 @@ TEST_F(BgiTest, StrokedFontFilesAreLookedUpInTheDriverDirectory) {
   EXPECT_EQ(bgi::textheight("H"), 8);  // the default font instead
   bgi::settextstyle(bgi::COMPLEX_FONT, bgi::HORIZ_DIR, 0);
   EXPECT_EQ(bgi::graphresult(), bgi::grOk);
-  EXPECT_EQ(bgi::textheight("H"), 21);
+  EXPECT_EQ(bgi::textheight("H"), 19);
   bgi::settextstyle(bgi::GOTHIC_FONT, bgi::HORIZ_DIR, 0);  // not carried by this adapter
   EXPECT_EQ(bgi::graphresult(), bgi::grFontNotFound);
   EXPECT_EQ(bgi::textheight("H"), 8);

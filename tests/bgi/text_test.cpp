@@ -85,7 +85,7 @@ TEST_P(StrokedJustification, PlacesCapitalsByTopCentreAndBaseline) {
   bgi::settextjustify(h, v);
   bgi::outtextxy(320, 240, "HIH");
   const int w = bgi::textwidth("HIH"), ht = bgi::textheight("HIH");
-  ASSERT_EQ(ht, 21);
+  ASSERT_EQ(ht, 19);
   const int dx = h == bgi::LEFT_TEXT ? 0 : h == bgi::CENTER_TEXT ? -w / 2 : -w;
   const int dy = v == bgi::TOP_TEXT ? 0 : v == bgi::CENTER_TEXT ? -(ht - ht / 2) : -ht;
   Points moved;
@@ -107,7 +107,7 @@ TEST_P(StrokedJustification, PlacesCapitalsByTopCentreAndBaseline) {
   if (h == bgi::RIGHT_TEXT) {
     EXPECT_LE(got.right, 320);
   }
-  EXPECT_EQ(ref.bottom - ref.top, 21);
+  EXPECT_EQ(ref.bottom - ref.top, 19);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNine, StrokedJustification,
@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(AllNine, StrokedJustification,
                                            StrokeCase{2, 2}),
                          [](const auto& info) { return justification_name(info.param.horizontal, info.param.vertical); });
 
-// Each character size draws capitals exactly textheight() high; size 0 is the font's own size
-// (size 4), scaled by setusercharsize.
+// Each character size draws capitals exactly textheight() high; size 0 is nine tenths of the
+// font's own size (size 4) until setusercharsize sets another scale.
 TEST_F(BgiTest, StrokedSizesScaleTheCapitals) {
   open();
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
@@ -135,16 +135,18 @@ TEST_F(BgiTest, StrokedSizesScaleTheCapitals) {
       }
       last_height = bgi::textheight("H");
     }
-    bgi::settextstyle(font, bgi::HORIZ_DIR, 0);
-    const int w0 = bgi::textwidth("SONDA"), h0 = bgi::textheight("H");
     bgi::settextstyle(font, bgi::HORIZ_DIR, 4);
-    EXPECT_EQ(bgi::textwidth("SONDA"), w0);
-    EXPECT_EQ(bgi::textheight("H"), h0);
-    bgi::setusercharsize(2, 1, 3, 1);
+    const int w4 = bgi::textwidth("SONDA"), h4 = bgi::textheight("H");
     bgi::settextstyle(font, bgi::HORIZ_DIR, 0);
-    EXPECT_EQ(bgi::textwidth("SONDA"), 2 * w0);
-    EXPECT_EQ(bgi::textheight("H"), 3 * h0);
+    EXPECT_EQ(bgi::textwidth("SONDA"), (w4 * 9 + 5) / 10);
+    EXPECT_EQ(bgi::textheight("H"), (h4 * 9 + 5) / 10);
     bgi::setusercharsize(1, 1, 1, 1);
+    EXPECT_EQ(bgi::textwidth("SONDA"), w4);
+    EXPECT_EQ(bgi::textheight("H"), h4);
+    bgi::setusercharsize(2, 1, 3, 1);
+    EXPECT_EQ(bgi::textwidth("SONDA"), 2 * w4);
+    EXPECT_EQ(bgi::textheight("H"), 3 * h4);
+    bgi::setusercharsize(9, 10, 9, 10);
   }
   EXPECT_EQ(bgi::graphresult(), bgi::grOk);
 }
@@ -177,15 +179,29 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"SELF-ADJUSTING LAMBDA SENSOR", bgi::TRIPLEX_FONT, 0, 1, 2, 319, 50, {24, 40, 615, 100}},
         FitCase{"TIMEOUT ERROR !", bgi::TRIPLEX_FONT, 0, 1, 2, 319, 239, {138, 215, 502, 294}},
         FitCase{"ERRORE DI TIME_OUT", bgi::TRIPLEX_FONT, 0, 1, 2, 319, 239, {138, 215, 502, 294}},
+        // The installer's title inside the screen's frame, clear of its first menu line.
+        FitCase{"INSTALLAZIONE INTERFACCIA PER ZEDRA", bgi::TRIPLEX_FONT, 0, 1, 1, 319, 50, {1, 0, 638, 105}},
+        // The parameter display's caption inside the TPS box and above bars 0 to 7, the ones
+        // under it (bar 7 is the highest of them, its top at y 416).
+        FitCase{"TPS", bgi::TRIPLEX_FONT, 0, 1, 2, 390, 360, {317, 316, 623, 416}},
         FitCase{"INSTALLATION IN PROGRESS, WAIT...", bgi::TRIPLEX_FONT, 0, 1, 1, 319, 239, {0, 0, 639, 479}},
         FitCase{"PER ESEGUIRE IL PROGRAMMA", bgi::TRIPLEX_FONT, 0, 1, 1, 319, 219, {0, 0, 639, 479}},
         FitCase{"1. ITALIANO", bgi::COMPLEX_FONT, 2, 0, 1, 250, 120, {249, 105, 639, 135}},
         FitCase{"5. DEUTCH", bgi::COMPLEX_FONT, 2, 0, 1, 250, 240, {249, 225, 639, 255}}),
     [](const auto& info) { return name_of(info.param.text); });
 
-TEST_F(BgiTest, TriplexMeasuresAsItsDataAtSizeZero) {
+// One font unit a pixel gives the measures of the Hershey data; size 0 takes nine tenths of
+// them, so that the installer's title (682 pixels at one unit a pixel) fits the screen.
+TEST_F(BgiTest, TriplexMeasuresAsItsDataAtOneUnitAPixelAndNineTenthsAtSizeZero) {
   open();
   bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 0);
+  EXPECT_EQ(bgi::textwidth("INSTALLAZIONE INTERFACCIA PER ZEDRA"), 614);
+  EXPECT_EQ(bgi::textwidth("SONDA LAMBDA AUTOREGISTRANTE"), 521);
+  EXPECT_EQ(bgi::textwidth("TIMEOUT ERROR !"), 267);
+  EXPECT_EQ(bgi::textwidth("INSTALLATION IN PROGRESS, WAIT..."), 545);
+  EXPECT_EQ(bgi::textheight("H"), 19);
+  bgi::setusercharsize(1, 1, 1, 1);
+  EXPECT_EQ(bgi::textwidth("INSTALLAZIONE INTERFACCIA PER ZEDRA"), 682);
   EXPECT_EQ(bgi::textwidth("SONDA LAMBDA AUTOREGISTRANTE"), 579);
   EXPECT_EQ(bgi::textwidth("TIMEOUT ERROR !"), 297);
   EXPECT_EQ(bgi::textwidth("INSTALLATION IN PROGRESS, WAIT..."), 606);
@@ -216,7 +232,7 @@ TEST_F(BgiTest, BadTextSettingsAreRefusedAndChangeNothing) {
   EXPECT_EQ(bgi::graphresult(), bgi::grError);
   bgi::setusercharsize(1, 0, 1, 1);
   EXPECT_EQ(bgi::graphresult(), bgi::grError);
-  EXPECT_EQ(bgi::textheight("H"), 21);  // still the triplex at its own size
+  EXPECT_EQ(bgi::textheight("H"), 19);  // still the triplex at size 0
   bgi::outtextxy(0, 0, "H");
   EXPECT_EQ(bounds(lit()).top, 0);  // still left/top
 }

@@ -1,40 +1,15 @@
 // A file opened with truncation is written aside and takes its name only when it is closed:
 // until then the file it replaces stays as it was, and a full disk, a program that ends
 // without closing or a stopped machine never leave a half-written file.
-#include <csignal>
 #include <functional>
 #include <ostream>
 #include <string>
 
-#include <sys/resource.h>
-
 #include "dosfs_fixture.h"
+#include "file_size_limit.h"
 
 namespace dosfs_test {
 namespace {
-
-// While it lives, writing a file beyond `limit` bytes fails with EFBIG, as on a full disk.
-// SIGXFSZ is ignored meanwhile, or the kernel's signal would end the test process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit r = saved_;
-    r.rlim_cur = limit;
-    ::setrlimit(RLIMIT_FSIZE, &r);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*handler_)(int) = SIG_DFL;
-};
 
 const std::string k62(62, '\x5A');
 

@@ -37,6 +37,7 @@ Dischetto::Dischetto() {
   Scrivi(sorgente / "zedra_in.exe", programma_in);
   Scrivi(sorgente / "leggi.txt", "istruzioni");
   Scrivi(sorgente / "PLAIN.EXE", "no language");
+  Scrivi(sorgente / "_in.exe", "no base name");
   Scrivi(sorgente / "SUB" / "DENTRO.TXT", "not installed");
 }
 

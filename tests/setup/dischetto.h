@@ -1,6 +1,7 @@
 // A distribution diskette and a hard disk in a fresh host directory: A holds FILE\ with the
 // graphics driver, the stroked fonts, the Italian and English programs and some further
-// entries; C is empty.
+// entries (a text, a program without a language, an English program without a base name, a
+// subdirectory); C is empty.
 #pragma once
 
 #include <filesystem>

@@ -1,17 +1,22 @@
 // The installer on a simulated machine: the copy rules, a second installation, the failure
-// screen, graphics that cannot start, the language menu's keys and screens, the word wrap.
+// screen, graphics that cannot start, the language menu's keys and screens, the word wrap, the
+// in-progress screen, copies that fail and a source of many files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "SETUP/SETUP.h"
 #include "dischetto.h"
 #include "pc/bgi/graphics.h"
+#include "pc/display/screen_capture.h"
 #include "pc/machine.h"
+#include "tests/dosfs/file_size_limit.h"
 
 namespace setuptest {
 namespace {
@@ -54,6 +59,18 @@ class Installatore : public testing::Test {
     return m.video().graphics;
   }
 
+  // From `da` on, keeps in `in_corso` the screen of the first pump point at which the
+  // installation directory exists on the host: the in-progress screen, drawn just before the
+  // directory is made and shown until the copying ends.
+  void FissaInCorso(pc::Micros da) { m.events().schedule(m.now() + da, sonda); }
+  std::function<void()> sonda = [this] {
+    if (fs::exists(d.c / "ZEDRA")) {
+      in_corso = m.video().graphics;
+      return;
+    }
+    m.events().schedule(m.now() + pc::Micros(1), sonda);
+  };
+
   std::string testo(int colonna, int riga, int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += static_cast<char>(m.video().text.at(colonna - 1 + i, riga - 1).ch);
@@ -63,6 +80,7 @@ class Installatore : public testing::Test {
   Dischetto d;
   pc::Machine m{pc::TimeBase::simulated};
   std::vector<pc::Framebuffer> schermi;
+  std::optional<pc::Framebuffer> in_corso;
 };
 
 // The smallest rectangle holding the pixels of `colore` in rows y0..y1: left, top, right,
@@ -80,6 +98,18 @@ std::array<int, 4> Riquadro(const pc::Framebuffer& f, int colore, int y0, int y1
   return r;
 }
 
+// Whether the pixels of `colore` inside the screen's frame keep clear of it: columns 2 to 637.
+void TestiNellaCornice(const pc::Framebuffer& f, int colore, const char* schermo) {
+  auto r = Riquadro(f, colore, 1, maxy - 1);
+  ASSERT_GE(r[0], 0) << schermo << ": nothing drawn";
+  EXPECT_GE(r[0], 2) << schermo;
+  EXPECT_LE(r[2], maxx - 2) << schermo;
+}
+
+bool Eseguibile(const fs::path& p) {
+  return (fs::status(p).permissions() & fs::perms::owner_exec) != fs::perms::none;
+}
+
 struct CasoLingua {
   int lingua;
   const char* completata;
@@ -88,6 +118,7 @@ struct CasoLingua {
   const char* file;
   const char* programma;  // what C:\ZEDRA\ZEDRA.EXE holds, nullptr when not installed
 };
+void PrintTo(const CasoLingua& c, std::ostream* os) { *os << "language " << c.lingua; }
 
 class Lingue : public Installatore, public testing::WithParamInterface<CasoLingua> {};
 
@@ -109,14 +140,20 @@ TEST_P(Lingue, InstallTheChosenVariantAndTellHowToStartIt) {
   EXPECT_EQ(stato, 0);
   ASSERT_EQ(schermi.size(), 2u);
   EXPECT_TRUE(schermi[1].pixels == atteso.pixels) << "the completion screen";
+  TestiNellaCornice(schermi[1], bgi::LIGHTRED, "the completion message and run instruction");
   EXPECT_STREQ(setup::file, c.file);
 
   fs::path zedra = d.c / "ZEDRA";
-  std::vector<std::string> nomi{"EGAVGA.BGI", "LCOM.CHR", "LEGGI.TXT", "TRIP.CHR"};
+  // A program without a language under its own name; no other variant, no variant without a
+  // base name, no SUB.
+  std::vector<std::string> nomi{"EGAVGA.BGI", "LCOM.CHR", "LEGGI.TXT", "PLAIN.EXE", "TRIP.CHR"};
   if (c.programma) nomi.push_back("ZEDRA.EXE");
-  EXPECT_EQ(Nomi(zedra), nomi);  // no other variant, no program without a language, no SUB
+  EXPECT_EQ(Nomi(zedra), nomi);
+  EXPECT_EQ(Leggi(zedra / "PLAIN.EXE"), "no language");
+  EXPECT_TRUE(Eseguibile(zedra / "PLAIN.EXE"));
   if (c.programma) {
     EXPECT_EQ(Leggi(zedra / "ZEDRA.EXE"), c.programma);
+    EXPECT_TRUE(Eseguibile(zedra / "ZEDRA.EXE")) << "the host can start the installed program";
   }
   EXPECT_EQ(Leggi(zedra / "LEGGI.TXT"), "istruzioni");
   for (const char* f : {"EGAVGA.BGI", "TRIP.CHR", "LCOM.CHR"}) EXPECT_EQ(Leggi(zedra / f), Leggi(d.sorgente / f)) << f;
@@ -228,6 +265,9 @@ TEST_F(Installatore, LanguageMenuScreen) {
   auto titolo = Riquadro(menu, bgi::LIGHTRED, 1, 100);
   EXPECT_GE(titolo[1], 35);
   EXPECT_LE(titolo[3], 65);
+  EXPECT_GE(titolo[0], 2) << "the title whole inside the screen's frame";
+  EXPECT_LE(titolo[2], maxx - 2) << "the title whole inside the screen's frame";
+  EXPECT_LE(std::abs((titolo[0] + titolo[2]) / 2 - maxx / 2), 2) << "centred";
   EXPECT_EQ(Riquadro(menu, bgi::LIGHTRED, 100, maxy - 1)[0], -1);  // one line only
   for (int i = 0; i < 5; ++i) {
     auto riga = Riquadro(menu, bgi::YELLOW, 120 + 30 * i - 12, 120 + 30 * i + 12);
@@ -281,6 +321,125 @@ TEST_F(Installatore, LongTextsWrapOnceAtTheLastSpaceBefore34) {
     EXPECT_TRUE(scritto.pixels == atteso.pixels) << c.testo;
     EXPECT_NE(Riquadro(scritto, bgi::YELLOW, 0, maxy)[0], -1);
   }
+}
+
+struct CasoInCorso {
+  int lingua;
+  const char* riga_1;
+  const char* riga_2;  // nullptr: one line
+};
+void PrintTo(const CasoInCorso& c, std::ostream* os) { *os << "language " << c.lingua; }
+
+class InCorso : public Installatore, public testing::WithParamInterface<CasoInCorso> {};
+
+// The in-progress message in yellow inside the screen's frame, centred at the middle of the
+// screen, a message of 34 characters or more on two lines 40 pixels apart. Each screen is also
+// written as a PNG in the build directory to be looked at.
+TEST_P(InCorso, ScreenShowsTheMessageWhileCopying) {
+  const CasoInCorso& c = GetParam();
+  pc::Framebuffer atteso;
+  installa({{{static_cast<std::uint8_t>('0' + c.lingua)}, [&] { FissaInCorso(pc::Micros(790000)); }},
+            {{' '}, [&] {
+               atteso = disegno([&] {
+                 bgi::setcolor(bgi::YELLOW);
+                 bgi::rectangle(0, 0, maxx, maxy);
+                 bgi::outtextxy(maxx / 2, maxy / 2, c.riga_1);
+                 if (c.riga_2) bgi::outtextxy(maxx / 2, maxy / 2 + 40, c.riga_2);
+               });
+             }}});
+  ASSERT_TRUE(in_corso.has_value()) << "the installation directory never appeared";
+  EXPECT_TRUE(in_corso->pixels == atteso.pixels) << "the in-progress screen";
+  TestiNellaCornice(*in_corso, bgi::YELLOW, "the in-progress message");
+  auto righe = Riquadro(*in_corso, bgi::YELLOW, 1, maxy - 1);
+  EXPECT_LE(righe[3], c.riga_2 ? maxy / 2 + 60 : maxy / 2 + 20);
+  EXPECT_GE(righe[3], c.riga_2 ? maxy / 2 + 40 : maxy / 2);
+
+  pc::Video schermo;
+  schermo.set_mode(pc::VideoMode::graphics);
+  schermo.graphics = *in_corso;
+  std::string errore;
+  const std::string png = std::string(SHOTS_DIR) + "/in_corso_" + std::to_string(c.lingua) + ".png";
+  EXPECT_TRUE(pc::write_screen_png(schermo, png, &errore)) << errore;
+}
+
+INSTANTIATE_TEST_SUITE_P(Installatore, InCorso,
+                         testing::Values(CasoInCorso{1, "INSTALLAZIONE IN CORSO,", "ATTENDERE..."},
+                                         CasoInCorso{2, "INSTALLATION IN PROGRESS, WAIT...", nullptr},
+                                         CasoInCorso{3, "INSTALLATION EN COURS,", "ATTENDRE..."},
+                                         CasoInCorso{4, "INSTALLACION CORRIENTE,", "ESPERAR..."},
+                                         CasoInCorso{5, "LAUFENDER ANLAGE...", nullptr}),
+                         [](const auto& info) { return "lingua_" + std::to_string(info.param.lingua); });
+
+// Every file of the source directory is installed, however many: 60 here, more than a list of
+// 50 names would hold.
+TEST_F(Installatore, EveryFileOfTheSourceIsInstalledHoweverMany) {
+  std::vector<std::string> nomi{"EGAVGA.BGI", "LCOM.CHR", "LEGGI.TXT", "PLAIN.EXE", "TRIP.CHR", "ZEDRA.EXE"};
+  for (int i = 0; i < 52; ++i) {
+    char nome[16];
+    std::snprintf(nome, sizeof nome, "F%02d.DAT", i);
+    Scrivi(d.sorgente / nome, std::string(static_cast<std::size_t>(i) + 1, static_cast<char>('a' + i % 26)));
+    nomi.push_back(nome);
+  }
+  ASSERT_EQ(Nomi(d.sorgente).size(), 60u + 1u);  // and the subdirectory
+  std::sort(nomi.begin(), nomi.end());
+  EXPECT_EQ(installa({{{'2'}, nullptr}, {{' '}, nullptr}}), 0);
+  EXPECT_EQ(Nomi(d.c / "ZEDRA"), nomi);
+  for (int i = 0; i < 52; ++i) {
+    char nome[16];
+    std::snprintf(nome, sizeof nome, "F%02d.DAT", i);
+    EXPECT_EQ(Leggi(d.c / "ZEDRA" / nome).size(), static_cast<std::size_t>(i) + 1) << nome;
+  }
+  for (const char* f : {"EGAVGA.BGI", "TRIP.CHR", "LCOM.CHR"}) EXPECT_EQ(Leggi(d.c / "ZEDRA" / f), Leggi(d.sorgente / f)) << f;
+}
+
+// One file copied on its own: what is installed under which name, and the result.
+struct CasoCopia {
+  const char* nome;
+  const char* sorgente;  // the name given to CopiaFile
+  const char* host;      // the source's host file on the diskette
+  int lingua;
+  int risultato;
+  const char* installato;  // the host file in C:\ZEDRA, nullptr when none
+  const char* file;        // the installed program's path it leaves
+};
+void PrintTo(const CasoCopia& c, std::ostream* os) { *os << c.nome; }
+
+class Copie : public Installatore, public testing::WithParamInterface<CasoCopia> {};
+
+TEST_P(Copie, InstallTheFileByItsName) {
+  const CasoCopia& c = GetParam();
+  fs::create_directories(d.c / "ZEDRA");
+  setup::file[0] = '\0';
+  EXPECT_EQ(setup::CopiaFile(c.sorgente, c.lingua), c.risultato);
+  std::vector<std::string> attesi;
+  if (c.installato) attesi.push_back(c.installato);
+  EXPECT_EQ(Nomi(d.c / "ZEDRA"), attesi);
+  if (c.installato) {
+    EXPECT_EQ(Leggi(d.c / "ZEDRA" / c.installato), Leggi(d.sorgente / c.host));
+  }
+  EXPECT_STREQ(setup::file, c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installatore, Copie,
+    testing::Values(
+        CasoCopia{"chosen_variant", "ZEDRA_IN.EXE", "zedra_in.exe", 2, 0, "ZEDRA.EXE", "C:\\ZEDRA\\ZEDRA.EXE"},
+        CasoCopia{"other_variant", "ZEDRA_IT.EXE", "ZEDRA_IT.EXE", 2, 0, nullptr, ""},
+        CasoCopia{"program_without_a_language", "PLAIN.EXE", "PLAIN.EXE", 2, 0, "PLAIN.EXE", ""},
+        CasoCopia{"variant_without_a_base_name", "_IN.EXE", "_in.exe", 2, 0, nullptr, ""},
+        CasoCopia{"further_file", "LEGGI.TXT", "leggi.txt", 1, 0, "LEGGI.TXT", ""},
+        CasoCopia{"source_that_cannot_be_read", "GONE.TXT", nullptr, 1, 1, nullptr, ""}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// A disk that fills up in the middle of a file: the copy fails and leaves no part of the file.
+TEST_F(Installatore, ACopyThatRunsOutOfRoomFailsAndLeavesNoPartOfTheFile) {
+  fs::create_directories(d.c / "ZEDRA");
+  Scrivi(d.sorgente / "GRANDE.DAT", std::string(1 << 20, 'g'));
+  {
+    dosfs_test::FileSizeLimit disco_pieno(64 * 1024);
+    EXPECT_EQ(setup::CopiaFile("GRANDE.DAT", 1), 1);
+  }
+  EXPECT_EQ(Nomi(d.c / "ZEDRA"), std::vector<std::string>{});  // nor a temporary file
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The setup program on the runner: drive A is the folder that holds it unless given.
+// The setup program on the runner: drive A is the folder that holds it unless given, and its
+// help says so.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,6 +35,19 @@ TEST(ProgrammaSetup, DriveAIsTheProgramsFolderUnlessGiven) {
     EXPECT_EQ(Esegui(comando), c.stato);
     EXPECT_EQ(Leggi(d.c / "ZEDRA" / "ZEDRA.EXE"), c.stato == 0 ? Dischetto::programma_in : "");
   }
+}
+
+// The help of the machine options tells, under --drive, where drive A is by default.
+TEST(ProgrammaSetup, HelpSaysDriveAIsTheProgramsFolderUnlessGiven) {
+  Dischetto d;
+  const fs::path aiuto = d.base / "aiuto.txt";
+  EXPECT_EQ(Esegui(std::string(SETUP_PROGRAM) + " --help >" + aiuto.string()), 0);
+  const std::string testo = Leggi(aiuto);
+  const std::size_t drive = testo.find("--drive=L=DIR");
+  ASSERT_NE(drive, std::string::npos) << testo;
+  const std::size_t a = testo.find("A is the folder that holds setup unless given", drive);
+  EXPECT_NE(a, std::string::npos) << testo;
+  EXPECT_LT(a, testo.find("--headless")) << "said with --drive";
 }
 
 }  // namespace
