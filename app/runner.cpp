@@ -27,13 +27,16 @@ namespace {
 
 constexpr int kStatusBadOptions = 2;
 
-bool write_shot(pc::Machine& m, const std::string& file, std::string* error) {
+// A real-time machine hands its PNG shots to the writer's thread, so that its line is not held
+// up while one is encoded.
+bool write_shot(pc::Machine& m, pc::ShotWriter& shots, const std::string& file, std::string* error) {
   if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".txt") == 0) {
     std::ofstream out(file, std::ios::binary);
     out << pc::text_screen_utf8(m.video().text);
     if (!out) *error = "cannot write " + file;
     return static_cast<bool>(out);
   }
+  if (!m.clock().simulated()) return shots.write_png(m.video(), file, error);
   return pc::write_screen_png(m.video(), file, error);
 }
 
@@ -212,9 +215,10 @@ int run(const Program& program, int argc, char** argv) {
 
   // Script.
   std::unique_ptr<pc::ScriptRunner> script;
+  pc::ShotWriter shots;
   if (files.script) {
     pc::ScriptRunner::Hooks hooks;
-    hooks.shot = [&machine](const std::string& f, std::string* e) { return write_shot(machine, f, e); };
+    hooks.shot = [&machine, &shots](const std::string& f, std::string* e) { return write_shot(machine, shots, f, e); };
     if (!units.empty())
       hooks.unit = [&units](const std::string& s, std::string* e) {
         for (auto& u : units)
@@ -235,6 +239,15 @@ int run(const Program& program, int argc, char** argv) {
   const pc::MachineStop& stop = machine.last_stop();
   if (stop.why != pc::MachineStop::Why::exit && !stop.message.empty())
     std::cerr << program.name << ": " << stop.message << "\n";
+  // The program's own message about graphics is on a screen nobody sees when headless, and
+  // does not name the host folder anyway.
+  if (const std::string& why = machine.bgi().open_failure(); !why.empty())
+    std::cerr << program.name << ": graphics cannot start: " << why << "\n";
+  // A shot that could not be written after all breaks the script, as it does in simulated time.
+  if (std::string failed = shots.finish(); !failed.empty()) {
+    std::cerr << program.name << ": script shot: " << failed;
+    status = pc::kStatusScriptError;
+  }
   if (transcript) transcript->flush();
   if (files.tones.is_open()) pc::write_tone_log(machine.speaker().log(), files.tones);
   if (files.unit_dump.is_open()) units.front()->dump(files.unit_dump);

@@ -2,13 +2,15 @@
 // real time, with the same settings as the virtual PC's built-in unit.
 //
 // One flow of control: poll() on the device with a time-out to the next answer byte that is
-// due; the unit's answers are written one byte time apart, as its UART would send them.
+// due; the unit's answers are written one byte time apart, as its UART would send them. The
+// transcript's lines are written as the runs of bytes end, not when the program stops.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -140,6 +142,35 @@ class DevicePort : public pc::LinePort {
   bool gone_ = false;
 };
 
+// The transcript as it goes: a run of bytes is written out once the line has been idle long
+// enough to end it, so that a reader (or a program that kills this one) sees each exchange as
+// soon as it is over.
+class LiveTranscript : public pc::LineMonitor {
+ public:
+  explicit LiveTranscript(pc::TranscriptWriter& writer) : writer_(writer) {}
+
+  void on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) override {
+    writer_.on_byte(com, dir, byte, at, byte_time);
+    run_end_ = at + kRunEnd;
+  }
+  // When the run in progress ends if no byte comes; Clock::kNever when none is in progress.
+  pc::Micros run_end() const { return run_end_; }
+  // Writes the run in progress once it has ended.
+  void flush_ended(pc::Micros now) {
+    if (now < run_end_) return;
+    writer_.flush();
+    run_end_ = pc::Clock::kNever;
+  }
+
+ private:
+  // Bytes are stamped as they complete: one more than two byte times of idle line after a byte's
+  // own byte time ends the run (the transcript's rule).
+  static constexpr pc::Micros kRunEnd = 3 * unit::kByteTime + pc::Micros(1);
+
+  pc::TranscriptWriter& writer_;
+  pc::Micros run_end_ = pc::Clock::kNever;
+};
+
 // Opens the line; -1 with a message on failure. For a pseudo-terminal the program keeps its
 // other side open too, so that the line stays up while no client is connected; that side is
 // not locked, since the client opens it for itself alone.
@@ -171,7 +202,9 @@ int open_line(const Options& o, int* held_slave, std::string* error) {
 }
 
 // Serves the line until a stop signal; false when the device failed.
-bool serve(int fd, unit::Unit& unit, pc::LineMonitor* transcript, const sigset_t& wait_mask, std::string* error) {
+// Serves the line until a stop signal; false when the device failed. The clock asks for the
+// host's finest timer precision, so each answer byte goes out when it is due.
+bool serve(int fd, unit::Unit& unit, LiveTranscript* transcript, const sigset_t& wait_mask, std::string* error) {
   pc::Clock clock(pc::TimeBase::real);
   pc::EventQueue events;
   DevicePort port(fd, clock, transcript);
@@ -181,14 +214,19 @@ bool serve(int fd, unit::Unit& unit, pc::LineMonitor* transcript, const sigset_t
   while (!g_stop) {
     while (!events.empty() && events.next_time() <= clock.host_now()) events.run_next(clock);
     clock.set(clock.host_now());
+    if (transcript) transcript->flush_ended(clock.now());
     if (port.gone()) {
       *error = "the device has gone away";
       return false;
     }
+    // The next thing due, an answer byte or the end of a transcript run, as an absolute machine
+    // time; the time left to it is taken from the host clock just before the wait.
+    pc::Micros due = events.next_time_or_never();
+    if (transcript) due = std::min(due, transcript->run_end());
     timespec timeout{};
     timespec* wait = nullptr;
-    if (!events.empty()) {
-      pc::Micros left = std::max(events.next_time() - clock.now(), pc::Micros(0));
+    if (due != pc::Clock::kNever) {
+      pc::Micros left = std::max(due - clock.host_now(), pc::Micros(0));
       timeout.tv_sec = static_cast<time_t>(left.count() / 1000000);
       timeout.tv_nsec = static_cast<long>(left.count() % 1000000 * 1000);
       wait = &timeout;
@@ -244,7 +282,11 @@ int main(int argc, char** argv) {
       return kStatusRefused;
     }
   std::unique_ptr<pc::TranscriptWriter> transcript;
-  if (transcript_file.is_open()) transcript = std::make_unique<pc::TranscriptWriter>(transcript_file);
+  std::unique_ptr<LiveTranscript> live_transcript;
+  if (transcript_file.is_open()) {
+    transcript = std::make_unique<pc::TranscriptWriter>(transcript_file);
+    live_transcript = std::make_unique<LiveTranscript>(*transcript);
+  }
 
   // The stop signals are blocked except while waiting, so that none is missed between a look
   // at the flag and the wait.
@@ -267,7 +309,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "unit-sim: %s\n", error.c_str());
     return options->pty ? kStatusFailed : kStatusRefused;  // a named device that will not do is a bad command line
   }
-  bool ok = serve(fd, unit, transcript.get(), wait_mask, &error);
+  bool ok = serve(fd, unit, live_transcript.get(), wait_mask, &error);
   pc::tty::close_device(fd);
   if (held_slave >= 0) ::close(held_slave);
   if (transcript) transcript->flush();

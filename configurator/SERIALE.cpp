@@ -31,9 +31,19 @@ constexpr std::uint8_t kLsrDati = 0x01;
 constexpr std::uint8_t kLsrOverrun = 0x02;
 constexpr std::uint8_t kLsrFraming = 0x08;
 constexpr std::uint8_t kLsrThre = 0x20;
+constexpr std::uint8_t kLsrTemt = 0x40;
+// Interrupt identification: the cause bits, and the causes the handler tells apart (a
+// line-status or received-data cause is served by the data-ready bit of the line status).
+constexpr std::uint8_t kIirCausa = 0x07;
+constexpr std::uint8_t kIirNessuna = 0x01;
+constexpr std::uint8_t kIirTrasmissione = 0x02;
+constexpr std::uint8_t kIirModem = 0x00;
 constexpr std::uint8_t kDlab = 0x80;
 constexpr std::uint8_t kModemTutti = 0x0F;  // DTR, RTS, OUT1, OUT2
 constexpr int kSweepMassimi = 4;
+// Error bits of the line status that the main flow read (and so cleared) before the interrupt
+// handler took the byte they belong to.
+std::uint8_t errori_letti = 0;
 }  // namespace
 
 void StatoInizialeSeriale() {
@@ -49,6 +59,7 @@ void StatoInizialeSeriale() {
   checksum = 0;
   istante_iniziale = istante_corrente = 0;
   time_finito = 0;
+  errori_letti = 0;
 }
 
 std::int16_t SetBaudRate(std::int16_t baud) {
@@ -91,26 +102,51 @@ std::int16_t InitBuf(std::int16_t dimt, std::int16_t dimr) {
   return 0;
 }
 
+namespace {
+
+// A received byte into the receive buffer, with the errors the line status showed with it.
+void PrendiRicevuto(std::uint8_t stato) {
+  stato = static_cast<std::uint8_t>(stato | errori_letti);
+  errori_letti = 0;
+  if (stato & kLsrFraming) errore_ricezione |= 1;
+  if (stato & kLsrOverrun) errore_ricezione |= 2;
+  if (ric_count < dim_br) {
+    bric_start[ric_count++] = dos::inportb(SIO_REG(COM, data));
+  } else {
+    errore_ricezione |= 4;
+    // The byte is read out and dropped, so that the UART's receive condition ends and the
+    // handler is not asked for again and again while the buffer stays full.
+    dos::inportb(SIO_REG(COM, data));
+  }
+}
+
+// The transmit holding register is empty: the next queued byte, or the buffer empty again.
+void MandaProssimo() {
+  if (trasm_last < trasm_count)
+    dos::outportb(SIO_REG(COM, data), btrasm_start[trasm_last++]);
+  else
+    trasm_count = trasm_last = 0;
+}
+
+}  // namespace
+
 void SerialInterrupt() {
-  std::uint8_t stato = dos::inportb(SIO_REG(COM, status));
-  dos::inportb(SIO_REG(COM, interrupt_enable));
-  dos::inportb(SIO_REG(COM, interrupt_id));
-  if (stato & kLsrDati) {
-    if (stato & kLsrFraming) errore_ricezione |= 1;
-    if (stato & kLsrOverrun) errore_ricezione |= 2;
-    if (ric_count < dim_br) {
-      bric_start[ric_count++] = dos::inportb(SIO_REG(COM, data));
-    } else {
-      errore_ricezione |= 4;
-      // The byte is read out and dropped, so that the UART's receive condition ends and the
-      // handler is not asked for again and again while the buffer stays full.
-      dos::inportb(SIO_REG(COM, data));
-    }
-  } else if (stato & kLsrThre) {
-    if (trasm_last < trasm_count)
-      dos::outportb(SIO_REG(COM, data), btrasm_start[trasm_last++]);
-    else
-      trasm_count = trasm_last = 0;
+  // The PC's interrupt controller is edge-triggered: a cause still pending at the end of
+  // interrupt keeps the UART's line high, raises nothing new and would never be served, and
+  // neither would any cause after it. So the handler serves causes until the UART reports
+  // none. The line status is read before the identification, so that a received byte is taken
+  // with the errors that came with it; the identification read that reports a transmit-empty
+  // clears it, so that cause is served in the same round whatever else is pending.
+  for (;;) {
+    const std::uint8_t stato = dos::inportb(SIO_REG(COM, status));
+    dos::inportb(SIO_REG(COM, interrupt_enable));
+    const std::uint8_t causa = dos::inportb(SIO_REG(COM, interrupt_id)) & kIirCausa;
+    if (causa == kIirNessuna) break;
+    if (stato & kLsrDati) PrendiRicevuto(stato);
+    if (causa == kIirTrasmissione)
+      MandaProssimo();
+    else if (causa == kIirModem)
+      dos::inportb(SIO_REG(COM, i_status));  // never enabled by the tool; the read ends it
   }
   dos::outportb(kPicComando, kFineInterrupt);
 }
@@ -216,6 +252,14 @@ std::int16_t ReciveCar(std::uint8_t* ch) {
   dos::enable();
   checksum = static_cast<std::uint8_t>(checksum + *ch);
   return errore_ricezione != 0 ? 1 : 0;
+}
+
+std::int16_t TrasmissioneFinita() {
+  dos::disable();
+  const std::uint8_t stato = dos::inportb(SIO_REG(COM, status));
+  errori_letti = static_cast<std::uint8_t>(errori_letti | (stato & (kLsrOverrun | kLsrFraming)));
+  dos::enable();
+  return (stato & kLsrTemt) != 0 ? 1 : 0;
 }
 
 std::int16_t NumCarT() {

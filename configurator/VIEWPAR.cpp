@@ -331,7 +331,9 @@ bool FlagDefault() {
 
 // The TPS offset and the three thresholds (addresses 0xBE-0xC1), each asked again until the
 // unit answers it; the thresholds are kept in bar units. Any first byte but the refusal is
-// taken as the answer's start. Ends on 20 waits that ran out or on a key.
+// taken as the answer's start. Ends on 20 waits that ran out or on a key. A read repeated
+// after a wait that ran out goes out on a quiet line (RichiestaEAttesa), no longer at once: the
+// late answer to one address is dropped, never kept as the value of the next.
 void LeggiSoglie() {
   int i = 0;
   do {
@@ -362,7 +364,9 @@ void MessaggioTimeOut() {
   dos::getch();
 }
 
-// One live-data block into buffer_dati[0..8]: true when it came whole with its checksum.
+// One live-data block into buffer_dati[0..8]: true when it came whole with its checksum. After
+// a wait that ran out, the next cycle's request waits for a quiet line (RichiestaEAttesa), so
+// that the loop never falls one answer behind the unit.
 bool LeggiDatiVivi() {
   if (RichiestaEAttesa(&cmd_dati_vivi, 1, 2, 1)) return false;
   if (!PrimoByteRisposta()) return false;

@@ -61,7 +61,7 @@ void ChiediHWV() {
   do {
     std::uint8_t ch;
     if (RichiestaEAttesa(&cmd_versione_hw, 1, 2, 0)) {
-      dos::delay(pausa_ms);
+      LineaQuieta(0);  // the pause, lasting until a late answer has come and gone
       continue;
     }
     ReciveCar(&ch);

@@ -1,24 +1,74 @@
 #include "pc/clock.h"
 
+#include <poll.h>
+#include <sys/prctl.h>
+#include <time.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace pc {
 
 namespace {
-std::int64_t host_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+std::int64_t read_ns(clockid_t which) {
+  timespec t{};
+  ::clock_gettime(which, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * kNsPerSecond + t.tv_nsec;
 }
+
+timespec to_timespec(std::int64_t ns) {
+  return timespec{static_cast<time_t>(ns / kNsPerSecond), static_cast<long>(ns % kNsPerSecond)};
+}
+
 }  // namespace
 
-Clock::Clock(TimeBase base) : base_(base), host_origin_ns_(host_ns()) {}
+Clock::Clock(TimeBase base) : base_(base) {
+  if (simulated()) return;
+  host_origin_ns_ = read_ns(CLOCK_MONOTONIC);
+  wall_origin_us_ = read_ns(CLOCK_REALTIME) / 1000;
+  // The default slack lets the kernel end each wait up to 50 us late, which a machine that
+  // waits for every byte of its line would add up into its own pace.
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 void Clock::set(Micros t) { now_ = std::max(now_, t); }
 
 Micros Clock::host_now() const {
   if (simulated()) return now_;
-  return Micros((host_ns() - host_origin_ns_) / 1000);
+  return Micros((read_ns(CLOCK_MONOTONIC) - host_origin_ns_) / 1000);
+}
+
+void Clock::watch(HostInput& input) {
+  if (std::find(inputs_.begin(), inputs_.end(), &input) == inputs_.end()) inputs_.push_back(&input);
+}
+
+void Clock::unwatch(HostInput& input) { std::erase(inputs_, &input); }
+
+bool Clock::wait_until(Micros until) {
+  if (simulated()) return false;
+  pollfd fds[8];
+  nfds_t count = 0;
+  for (HostInput* input : inputs_) {
+    int fd = input->input_fd();
+    if (fd >= 0 && count < std::size(fds)) fds[count++] = pollfd{fd, POLLIN, 0};
+  }
+  const bool forever = until == kNever;
+  const std::int64_t deadline_ns = forever ? 0 : host_origin_ns_ + until.count() * 1000;
+  if (count == 0 && !forever) {
+    timespec at = to_timespec(deadline_ns);
+    ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+    return false;
+  }
+  timespec left{};
+  if (!forever) {
+    std::int64_t ns = deadline_ns - read_ns(CLOCK_MONOTONIC);
+    if (ns <= 0) return false;
+    left = to_timespec(ns);
+  }
+  return ::ppoll(fds, count, forever ? nullptr : &left, nullptr) > 0;
 }
 
 EventId EventQueue::schedule(Micros at, std::function<void()> fn) {
@@ -52,6 +102,7 @@ void EventQueue::run_next(Clock& clock) {
   drop_cancelled();
   Entry e = queue_.top();
   queue_.pop();
+  ++runs_;
   clock.set(e.at);
   e.fn();
 }

@@ -2,7 +2,9 @@
 //
 // Simulated time only moves when the machine is pumped (each port access costs a little, a
 // delay jumps ahead, device events run in time order). Real time follows the host's monotonic
-// clock; the machine still runs events in time order at its pump points.
+// clock; the machine still runs events in time order at its pump points, and between them it
+// waits on the clock: until the host reaches a machine time, or until one of the host inputs the
+// clock watches (a serial device, the window) has something for the machine.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +18,22 @@ namespace pc {
 
 enum class TimeBase { simulated, real };
 
+// Something on the host that can wake a real-time machine that waits: a descriptor that becomes
+// readable (or reports a hang-up) when there is something for the machine to take.
+class HostInput {
+ public:
+  virtual ~HostInput() = default;
+  // The descriptor to wait on now; -1 while there is none (a device that has gone).
+  virtual int input_fd() const = 0;
+};
+
 class Clock {
  public:
+  // No deadline: a wait that only host input (or a signal) ends.
+  static constexpr Micros kNever = Micros::max();
+
+  // A real-time clock also asks the host for the finest timer precision for this thread (the
+  // timer slack), so that a wait ends when its deadline comes rather than up to 50 us later.
   explicit Clock(TimeBase base);
 
   TimeBase base() const { return base_; }
@@ -29,11 +45,26 @@ class Clock {
   void set(Micros t);
   // Real time base: machine time the host clock has reached (simulated: now()).
   Micros host_now() const;
+  // The host's time of day, in microseconds since 1970, when the clock started (simulated: 0).
+  std::int64_t wall_origin_us() const { return wall_origin_us_; }
+
+  // Real time: the inputs a wait ends for. An input stays watched until unwatch(); its
+  // descriptor is asked for at every wait, so it may change (a device opened again).
+  void watch(HostInput& input);
+  void unwatch(HostInput& input);
+
+  // Real time: waits until the host clock reaches machine time `until` (kNever: no deadline), or
+  // until a watched input is readable, or a signal arrives. The deadline is absolute on the
+  // monotonic clock: a wait cut short and started again ends at the same instant. True when an
+  // input ended it. Simulated: returns false at once.
+  bool wait_until(Micros until);
 
  private:
   TimeBase base_;
   Micros now_{0};
   std::int64_t host_origin_ns_ = 0;
+  std::int64_t wall_origin_us_ = 0;
+  std::vector<HostInput*> inputs_;
 };
 
 using EventId = std::uint64_t;
@@ -47,9 +78,14 @@ class EventQueue {
   bool empty() const;
   // Due time of the earliest event that is still live; only valid when !empty().
   Micros next_time() const;
+  // The due time of the earliest live event, Clock::kNever when there is none.
+  Micros next_time_or_never() const { return empty() ? Clock::kNever : next_time(); }
   // Removes and runs the earliest event; the clock is set to its due time first, so an event
   // scheduled from inside it counts from that due time.
   void run_next(Clock& clock);
+  // Changes with every event scheduled and every event run: whether anything happened on the
+  // queue between two looks.
+  std::uint64_t serial() const { return next_id_ + runs_; }
 
  private:
   struct Entry {
@@ -67,6 +103,7 @@ class EventQueue {
   mutable std::priority_queue<Entry, std::vector<Entry>, Later> queue_;
   mutable std::vector<EventId> cancelled_;
   EventId next_id_ = 1;
+  std::uint64_t runs_ = 0;
 };
 
 }  // namespace pc

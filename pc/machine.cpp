@@ -1,8 +1,6 @@
 #include "pc/machine.h"
 
 #include <algorithm>
-#include <ctime>
-#include <thread>
 
 namespace pc {
 
@@ -13,10 +11,9 @@ Machine* g_current = nullptr;
 constexpr std::int32_t kSimulatedEpoch = 1'800'000'000;
 // Interrupts one pump point may deliver; a line that nothing clears cannot hang the machine.
 constexpr int kMaxInterruptsPerPump = 16;
-// How often a real-time machine serves its pollers.
+// How often a real-time machine that is busy serves its pollers (one that waits is served as
+// soon as host input wakes it).
 constexpr Micros kRealPollInterval{200};
-// The longest a real-time machine sleeps between two looks at its devices.
-constexpr Micros kRealSleepSlice{1000};
 }  // namespace
 
 Machine::Machine(TimeBase base)
@@ -60,6 +57,7 @@ void Machine::deliver_interrupts() {
     std::uint8_t vector = 0;
     if (!pic_.pending(&vector)) return;
     pic_.acknowledge(vector);
+    ++interrupts_;
     InterruptHandler handler = cpu_.getvect(vector);
     cpu_.set_interrupts(false);
     cpu_.set_in_handler(true);
@@ -74,7 +72,8 @@ void Machine::deliver_interrupts() {
 
 void Machine::poll_all() {
   if (!clock_.simulated()) {
-    if (clock_.now() - last_poll_ < kRealPollInterval) return;
+    if (!poll_now_ && clock_.now() - last_poll_ < kRealPollInterval) return;
+    poll_now_ = false;
     last_poll_ = clock_.now();
   }
   // By index: a poller may remove itself.
@@ -82,19 +81,77 @@ void Machine::poll_all() {
   for (auto& l : lines_) l->poll();
 }
 
+Micros Machine::catch_up_target(Micros host) const {
+  // With interrupts taken, each event's handler runs before the next event: the machine may go
+  // straight to the host. Inside a handler, or with interrupts off, it goes in steps.
+  if (cpu_.interrupts_enabled() && !cpu_.in_handler()) return host;
+  return std::min(host, clock_.now() + kRealMaxStep);
+}
+
+Micros Machine::next_poller_due() const {
+  Micros due = Clock::kNever;
+  for (const Poller* p : pollers_) due = std::min(due, p->due());
+  return due;
+}
+
+void Machine::wait_host_until(Micros until) {
+  if (clock_.wait_until(until)) poll_now_ = true;
+}
+
+Micros Machine::real_target(Micros target) {
+  host_seen_ = clock_.host_now();
+  if (host_seen_ - target <= kRealLagLimit) return target;
+  return std::max(target, catch_up_target(host_seen_));
+}
+
 void Machine::tick(Micros cost) {
-  Micros target = clock_.simulated() ? clock_.now() + cost : std::min(clock_.host_now(), clock_.now() + kRealMaxStep);
+  Micros target = clock_.now() + cost;
+  if (!clock_.simulated()) target = real_target(target);
   run_events_until(target);
   clock_.set(target);
   deliver_interrupts();
   poll_all();
+  if (clock_.simulated()) return;
+  if (clock_.now() - host_seen_ > kRealLead) wait_host_until(clock_.now());
+  // A program that polls sleeps until what it polls for may have come; machine time goes no
+  // further than the next event, where the simulated program would have seen it.
+  if (polling_idle())
+    idle_step(std::min({next_second(), clock_.now() + kRealIdleCap, events_.next_time_or_never()}));
 }
 
-void Machine::sleep_host_until(Micros target) {
-  Micros until = std::min(target, clock_.now() + kRealSleepSlice);
-  if (!events_.empty()) until = std::min(until, events_.next_time());
-  Micros left = until - clock_.host_now();
-  if (left > Micros(0)) std::this_thread::sleep_for(left);
+bool Machine::polling_idle() {
+  std::uint64_t activity = events_.serial() + interrupts_ + service_calls_ + video_.version() + keyboard_.size();
+  if (activity != last_activity_) {
+    last_activity_ = activity;
+    idle_calls_ = 0;
+    return false;
+  }
+  if (++idle_calls_ < kRealIdleCalls) return false;
+  idle_calls_ = 0;
+  return true;
+}
+
+Micros Machine::next_second() const {
+  std::int64_t wall_us = clock_.wall_origin_us() + clock_.now().count();
+  return Micros((wall_us / 1000000 + 1) * 1000000 - clock_.wall_origin_us());
+}
+
+bool Machine::idle_step(Micros target) {
+  Micros host = clock_.host_now();
+  // The program waits, so nothing of it can be overtaken before the next event: the machine may
+  // go straight there, however far it lies (after a long wait for a key, say).
+  Micros to = std::min({target, std::max(catch_up_target(host), std::min(host, events_.next_time_or_never()))});
+  if (to > clock_.now()) {
+    run_events_until(to);
+    clock_.set(to);
+  }
+  deliver_interrupts();
+  if (next_poller_due() <= clock_.now()) poll_now_ = true;
+  poll_all();
+  if (clock_.now() >= target) return true;
+  if (clock_.now() < host) return false;  // still catching up
+  wait_host_until(std::min({target, events_.next_time_or_never(), next_poller_due()}));
+  return false;
 }
 
 void Machine::run_for(Micros duration) {
@@ -106,10 +163,7 @@ void Machine::run_for(Micros duration) {
     poll_all();
     return;
   }
-  for (;;) {
-    tick();
-    if (clock_.now() >= target) return;
-    sleep_host_until(target);
+  while (!idle_step(target)) {
   }
 }
 
@@ -119,16 +173,16 @@ void Machine::wait_for_key() {
     if (!keyboard_.empty()) return;
     bool more = key_wait_ ? key_wait_() : !clock_.simulated();  // a person may still type
     if (!keyboard_.empty()) return;
+    if (!more)
+      stop(MachineStop::Why::script_done, kStatusScriptDone, "the program waits for a key and none will come");
     if (clock_.simulated()) {
-      if (!more || events_.empty())
+      if (events_.empty())
         stop(MachineStop::Why::script_done, kStatusScriptDone, "the program waits for a key and none will come");
       events_.run_next(clock_);
       deliver_interrupts();
       poll_all();
     } else {
-      if (!more)
-        stop(MachineStop::Why::script_done, kStatusScriptDone, "the program waits for a key and none will come");
-      sleep_host_until(clock_.now() + kRealSleepSlice);
+      idle_step(Clock::kNever);
     }
   }
 }
@@ -156,7 +210,7 @@ void Machine::stop(MachineStop::Why why, int status, std::string message) {
 std::int32_t Machine::seconds() const {
   if (clock_.simulated())
     return kSimulatedEpoch + static_cast<std::int32_t>(clock_.now().count() / 1000000);
-  return static_cast<std::int32_t>(std::time(nullptr));
+  return static_cast<std::int32_t>((clock_.wall_origin_us() + clock_.now().count()) / 1000000);
 }
 
 }  // namespace pc

@@ -41,6 +41,10 @@ class Poller {
  public:
   virtual ~Poller() = default;
   virtual void poll() = 0;
+  // Real time: the machine time by which the poller wants poll() again even when nothing else
+  // wakes the machine (a changed screen waiting for its turn to be shown); Clock::kNever when
+  // nothing waits.
+  virtual Micros due() const { return Clock::kNever; }
 };
 
 // Exit statuses of a run that did not end by the program's own exit.
@@ -54,10 +58,21 @@ class Machine {
   static constexpr Micros kCallCost{1};
   // A call into DOS (the time of day, the heap): a software interrupt and its work.
   static constexpr Micros kDosCallCost{50};
-  // Real time: the most machine time one pump point moves on. A machine the host left unpumped
-  // for a while catches up in such steps, so that no device event overtakes an interrupt
-  // handler that a PC would have run in microseconds.
+  // Real time: the most machine time one pump point moves on while the machine catches up with
+  // the host inside an interrupt handler or with interrupts disabled. A machine the host left
+  // unpumped for a while catches up in such steps there, so that no device event overtakes a
+  // handler that a PC would have run in microseconds (elsewhere each event's handler runs
+  // before the next event, and the machine goes straight to the host).
   static constexpr Micros kRealMaxStep{100};
+  // Real time: how far machine time may fall behind the host before it catches up. Within it,
+  // each pump point costs what it costs in simulated time, so a real-time run keeps the pace
+  // of a simulated one; a wait that ends a little late is not added to the program's time.
+  static constexpr Micros kRealLagLimit{500};
+  // Real time: how far machine time may run ahead of the host (a program that polls a port
+  // spends machine time faster than the host runs it) before the machine waits for the host.
+  static constexpr Micros kRealLead{1000};
+  static constexpr int kRealIdleCalls = 64;
+  static constexpr Micros kRealIdleCap{50000};
   static constexpr std::uint16_t kCom1Base = 0x3F8, kCom2Base = 0x2F8;
 
   explicit Machine(TimeBase base);
@@ -77,11 +92,18 @@ class Machine {
   Uart8250& com(int index) { return *uarts_.at(static_cast<std::size_t>(index)); }
   Keyboard& keyboard() { return keyboard_; }
   Speaker& speaker() { return speaker_; }
-  Heap& heap() { return heap_; }
+  // The far heap and the drive map count as work when the program uses them (see tick()).
+  Heap& heap() {
+    ++service_calls_;
+    return heap_;
+  }
   Video& video() { return video_; }
   Console& console() { return console_; }
   Bgi& bgi() { return bgi_; }
-  DosFs& fs() { return fs_; }
+  DosFs& fs() {
+    ++service_calls_;
+    return fs_;
+  }
   Micros now() const { return clock_.now(); }
 
   // Plugs a backend into COM1 (index 0) or COM2 (index 1); the machine keeps it.
@@ -95,7 +117,17 @@ class Machine {
   // will ever come (then a simulated machine stops with kStatusScriptDone).
   void set_key_wait_handler(std::function<bool()> handler) { key_wait_ = std::move(handler); }
 
-  // Pump points.
+  // Pump points. In simulated time a service call moves machine time on by its cost. In real time
+  // too, as long as the machine keeps within kRealLagLimit behind and kRealLead ahead of the
+  // host: a machine that fell behind catches up, one that ran ahead waits for the host. A
+  // machine with nothing to do (a delay, a wait for a key) follows the host and sleeps until the
+  // next event, the end of the delay, a poller's due time or host input (Clock::wait_until).
+  // A program that polls (a port, the time of day) is taken to wait once kRealIdleCalls service
+  // calls in a row have found nothing happening: no event scheduled or run, no interrupt, no
+  // change of the screen or the keyboard, no use of the disk or the heap. Nothing it can look at
+  // changes before the next event, the next second of the time of day or host input, so the
+  // machine sleeps until then (at most kRealIdleCap) as it does for a delay, and the program's
+  // next look sees what came.
   void tick(Micros cost = kCallCost);
   void run_for(Micros duration);
   // Waits until the keyboard buffer holds a key.
@@ -108,14 +140,28 @@ class Machine {
   // How the last run ended.
   const MachineStop& last_stop() const { return last_stop_; }
 
-  // The whole-seconds system clock (DOS time of day).
+  // The whole-seconds system clock (DOS time of day): it moves with machine time, from a fixed
+  // time of day in simulated time and from the host's when a real-time machine starts.
   std::int32_t seconds() const;
 
  private:
   void run_events_until(Micros target);
   void deliver_interrupts();
   void poll_all();
-  void sleep_host_until(Micros target);
+  // Real time: where machine time may move now towards `host` when it has fallen behind.
+  Micros catch_up_target(Micros host) const;
+  // Real time: where a service call that would take machine time to `target` takes it: there,
+  // unless the machine has fallen more than kRealLagLimit behind the host.
+  Micros real_target(Micros target);
+  // Real time: one step of a machine with nothing to do until `target`; true once it is there.
+  bool idle_step(Micros target);
+  Micros next_poller_due() const;
+  // Real time: whether the program has polled kRealIdleCalls times with nothing happening.
+  bool polling_idle();
+  // The machine time at which the whole-seconds clock next changes.
+  Micros next_second() const;
+  // Real time: waits on the clock until machine time `until` or host input.
+  void wait_host_until(Micros until);
 
   Clock clock_;
   EventQueue events_;
@@ -134,6 +180,12 @@ class Machine {
   std::vector<Poller*> pollers_;
   std::function<bool()> key_wait_;
   Micros last_poll_{-1000000};
+  bool poll_now_ = false;  // host input woke the machine: serve the pollers at the next pump
+  Micros host_seen_{0};  // real time: the host clock when the last service call read it
+  std::uint64_t service_calls_ = 0;
+  std::uint64_t interrupts_ = 0;
+  std::uint64_t last_activity_ = 0;  // what the last service call found
+  int idle_calls_ = 0;               // service calls in a row that found nothing happening
   MachineStop last_stop_{MachineStop::Why::exit, 0, {}};
   Machine* previous_ = nullptr;
 };

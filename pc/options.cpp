@@ -76,6 +76,32 @@ std::optional<MachineOptions> parse_options(const std::vector<std::string>& args
   return o;
 }
 
+std::string unit_settings_help() {
+  return "Settings of the simulated unit, for --unit=K=V and the script's unit K=V (numbers\n"
+         "decimal or 0x hexadecimal; cells, addresses and bytes of cell:, addr:, diag:\n"
+         "hexadecimal without 0x):\n"
+         "  customer=N                the customer code it identifies with (default: the\n"
+         "                            program's own)\n"
+         "  ident=A,B                 the two identification bytes, overriding customer\n"
+         "  hw=N                      hardware version (0 to 255)\n"
+         "  refuse-hw=N               refuse the next N version requests\n"
+         "  probe=0                   do not answer the presence probe\n"
+         "  silent=1, silent=0        stop / start answering anything\n"
+         "  mute-after=N              answer N more requests (the probe counts), then fall\n"
+         "                            silent, as when the cable is pulled\n"
+         "  refuse=N, refuse=all      answer \"|\" to the next N requests / to all\n"
+         "  badsum=N                  the next N answers carry a wrong checksum\n"
+         "  drop=N                    the next N answers lose their last byte\n"
+         "  delay=MS                  answer MS ms late\n"
+         "  mem=FILE                  load a 62-byte configuration file into addresses A2\n"
+         "                            to DF\n"
+         "  cell:HH=VV, addr:HH=VV    set one parameter cell / memory address\n"
+         "  diag:HH=A,B               the two bytes of diagnosis cell HH (41 to 43)\n"
+         "  live=engine               a moving engine behind the live data (the default)\n"
+         "  live=B0,...,B8            a fixed live-data block\n"
+         "  seed=N                    seed of the engine's movement\n";
+}
+
 std::string options_help(const std::string& program) {
   return "usage: " + program + " [machine options]\n"
          "\n"
@@ -88,8 +114,8 @@ std::string options_help(const std::string& program) {
          "                            cannot be opened is said once and left unconnected); none\n"
          "                            in simulated time. A host device is held for this program\n"
          "                            alone: one that another program holds is refused, naming it\n"
-         "  --unit=K=V                a setting of the built-in simulated unit (repeatable);\n"
-         "                            mem=FILE takes a regular file of 62 bytes\n"
+         "  --unit=K=V                a setting of the built-in simulated unit (repeatable;\n"
+         "                            listed below); mem=FILE takes a regular file of 62 bytes\n"
          "  --drive=L=DIR             drive letter L is host directory DIR (repeatable);\n"
          "                            C is / unless given\n"
          "  --headless                no window and no sound; simulated time\n"
@@ -105,6 +131,8 @@ std::string options_help(const std::string& program) {
          "Files are checked before the program starts: a script that cannot be read, or an\n"
          "output (--transcript, --tones, --unit-dump) that cannot be written (a directory, a\n"
          "missing folder, no permission) stops the run. An output may be a device (/dev/null).\n"
+         "\n"
+         + unit_settings_help() +
          "\n"
          "Script commands, one a line (# starts a comment):\n"
          "  key NAME ...   keys: a character, or Enter Esc Backspace Tab Space Up Down Left\n"

@@ -38,7 +38,9 @@ constexpr const char* kDefaultHostPorts[2] = {"/dev/ttyS0", "/dev/ttyS1"};
 // Empty with `error` set on an unknown option or a bad value.
 std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error);
 
-// The --help text.
+// The --help text; it includes unit_settings_help().
 std::string options_help(const std::string& program);
+// The settings of the simulated unit (--unit=K=V, the script's unit K=V), a line or two each.
+std::string unit_settings_help();
 
 }  // namespace pc

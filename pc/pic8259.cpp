@@ -2,9 +2,16 @@
 
 namespace pc {
 
+namespace {
+constexpr std::uint8_t kIcw1 = 0x10;        // a command-port write with this bit starts an initialisation
+constexpr std::uint8_t kIcw1Level = 0x08;   // LTIM: level-triggered requests
+constexpr std::uint8_t kIcw1Single = 0x02;  // no cascade, so no ICW3
+constexpr std::uint8_t kIcw1Icw4 = 0x01;    // an ICW4 follows
+}  // namespace
+
 std::uint8_t Pic8259::in(std::uint16_t port) {
   if (port == kMaskPort) return imr_;
-  return read_isr_ ? isr_ : lines_;
+  return read_isr_ ? isr_ : requests();
 }
 
 void Pic8259::out(std::uint16_t port, std::uint8_t value) {
@@ -16,12 +23,14 @@ void Pic8259::out(std::uint16_t port, std::uint8_t value) {
     imr_ = value;
     return;
   }
-  if (value & 0x10) {  // ICW1: re-initialisation
+  if (value & kIcw1) {
     isr_ = 0;
     imr_ = 0;
     read_isr_ = false;
-    // ICW2 always follows; ICW3 unless single (bit 1); ICW4 when asked for (bit 0).
-    init_words_left_ = 1 + ((value & 0x02) ? 0 : 1) + ((value & 0x01) ? 1 : 0);
+    edges_ = 0;  // the edge sense is reset: a line already high must rise again
+    level_triggered_ = value & kIcw1Level;
+    // ICW2 always follows; ICW3 unless single; ICW4 when asked for.
+    init_words_left_ = 1 + ((value & kIcw1Single) ? 0 : 1) + ((value & kIcw1Icw4) ? 1 : 0);
     return;
   }
   if ((value & 0x18) == 0x08) {  // OCW3
@@ -42,17 +51,23 @@ void Pic8259::out(std::uint16_t port, std::uint8_t value) {
 }
 
 void Pic8259::set_line(int irq, bool high) {
-  if (high)
-    lines_ = static_cast<std::uint8_t>(lines_ | (1u << irq));
-  else
-    lines_ = static_cast<std::uint8_t>(lines_ & ~(1u << irq));
+  const std::uint8_t bit = static_cast<std::uint8_t>(1u << irq);
+  if (high) {
+    if (!(lines_ & bit)) edges_ = static_cast<std::uint8_t>(edges_ | bit);
+    lines_ = static_cast<std::uint8_t>(lines_ | bit);
+  } else {
+    lines_ = static_cast<std::uint8_t>(lines_ & ~bit);
+    edges_ = static_cast<std::uint8_t>(edges_ & ~bit);
+  }
 }
+
+std::uint8_t Pic8259::requests() const { return level_triggered_ ? lines_ : static_cast<std::uint8_t>(lines_ & edges_); }
 
 int Pic8259::highest_pending() const {
   for (int i = 0; i < 8; ++i) {
     std::uint8_t bit = static_cast<std::uint8_t>(1u << i);
     if (isr_ & bit) return -1;  // a level of higher or equal priority is in service
-    if ((lines_ & bit) && !(imr_ & bit)) return i;
+    if ((requests() & bit) && !(imr_ & bit)) return i;
   }
   return -1;
 }
@@ -65,7 +80,9 @@ bool Pic8259::pending(std::uint8_t* vector) const {
 }
 
 void Pic8259::acknowledge(std::uint8_t vector) {
-  isr_ = static_cast<std::uint8_t>(isr_ | (1u << (vector - kVectorBase)));
+  const std::uint8_t bit = static_cast<std::uint8_t>(1u << (vector - kVectorBase));
+  isr_ = static_cast<std::uint8_t>(isr_ | bit);
+  edges_ = static_cast<std::uint8_t>(edges_ & ~bit);
 }
 
 }  // namespace pc

@@ -1,8 +1,14 @@
 // The master 8259 interrupt controller of the PC: command port 0x20, mask port 0x21, IRQ 0-7
 // at vectors 0x08-0x0F.
 //
-// Request lines are levels: a line that is still high after the end of interrupt asks again,
-// which is how the UART gets every pending cause served by a handler that serves one at a time.
+// Requests are edge-triggered, as the PC's BIOS programs the chip (ICW1 0x11): a request is
+// latched when its line rises, and stays latched while the line stays high, masked or not and
+// whatever is in service, until the CPU takes it. A line that falls before that withdraws it
+// (the real chip then gives a spurious IRQ 7 if the CPU was already acknowledging; nothing here
+// comes that close). A line that is still high after the end of interrupt raises nothing new: a
+// handler must leave its device with no cause pending, or that device is never heard again
+// until its line falls and rises. An ICW1 with the level bit (LTIM) makes a line that stays high
+// ask again after every end of interrupt; any ICW1 forgets the edges latched before it.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +28,11 @@ class Pic8259 : public IoDevice {
   std::uint8_t in(std::uint16_t port) override;
   void out(std::uint16_t port, std::uint8_t value) override;
 
+  // The level of request line `irq` (0-7) as its device drives it now.
   void set_line(int irq, bool high);
   bool line(int irq) const { return (lines_ >> irq) & 1; }
+  // The interrupt request register: the requests waiting to be taken.
+  std::uint8_t requests() const;
 
   // The vector the CPU would be given now, if any request may interrupt.
   bool pending(std::uint8_t* vector) const;
@@ -37,6 +46,8 @@ class Pic8259 : public IoDevice {
   int highest_pending() const;
 
   std::uint8_t lines_ = 0;
+  std::uint8_t edges_ = 0;  // lines that rose and have not been taken since
+  bool level_triggered_ = false;
   std::uint8_t imr_ = kBiosMask;
   std::uint8_t isr_ = 0;
   bool read_isr_ = false;  // OCW3 selects ISR instead of IRR for reads of port 0x20

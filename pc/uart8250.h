@@ -3,7 +3,9 @@
 // No FIFO: one receive buffer register (a second byte before the first was read overruns it),
 // one transmit holding register in front of the shift register. Byte times follow the divisor
 // and the line format. The interrupt output is a level, recomputed after every access that can
-// change it, in IIR priority order, and gated onto the PIC line by OUT2.
+// change it, in IIR priority order, and gated onto the PIC line by OUT2. It stays high from one
+// pending cause to the next, and the PIC takes only its rising edges: a driver must serve every
+// cause before it ends the interrupt.
 #pragma once
 
 #include <cstdint>

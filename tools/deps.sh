@@ -8,11 +8,15 @@ ZEDRA_PACKAGES=(
   hershey-fonts-data console-data
   xvfb xauth xdotool socat
 )
+# What the checks of tools/test add: Clang and its runtime libraries (libFuzzer, and the
+# sanitizers as Clang links them) for the fuzz targets.
+ZEDRA_CHECK_PACKAGES=(clang libclang-rt-14-dev)
 
+# Further packages to have may be named as arguments.
 zedra_install_packages() {
   local missing=()
   local p
-  for p in "${ZEDRA_PACKAGES[@]}"; do
+  for p in "${ZEDRA_PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -26,9 +30,15 @@ zedra_install_packages() {
   fi
 }
 
-# Configures and builds the project in $1 with build type $2.
+# Configures and builds the project in $1 with build type $2; further arguments go to the
+# configuration (-DZEDRA_SANITIZE=ON), or to the build after a "--" (--target fuzz).
 zedra_build() {
   local dir=$1 type=$2
-  cmake -S "$ZEDRA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" >/dev/null &&
-    cmake --build "$dir" -j"$(nproc)"
+  shift 2
+  local configure=() build=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do configure+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  build=("$@")
+  cmake -S "$ZEDRA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" "${configure[@]}" >/dev/null &&
+    cmake --build "$dir" -j"$(nproc)" "${build[@]}"
 }

@@ -19,7 +19,7 @@ bool parse_number(std::string_view text, std::uint64_t lo, std::uint64_t hi, std
   bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   std::uint64_t value = 0;
   if (!parse_digits(hex ? text.substr(2) : text, hex ? 16 : 10, &value)) {
-    *error = "\"" + std::string(text) + "\" is not a number";
+    *error = quoted(text) + " is not a number";
     return false;
   }
   if (value < lo || value > hi) {
@@ -33,11 +33,20 @@ bool parse_number(std::string_view text, std::uint64_t lo, std::uint64_t hi, std
 bool parse_hex_byte(std::string_view text, std::uint8_t* out, std::string* error) {
   std::uint64_t value = 0;
   if (text.size() > 2 || !parse_digits(text, 16, &value)) {
-    *error = "\"" + std::string(text) + "\" is not a hexadecimal byte";
+    *error = quoted(text) + " is not a hexadecimal byte";
     return false;
   }
   *out = static_cast<std::uint8_t>(value);
   return true;
+}
+
+std::string quoted(std::string_view text) {
+  std::string s;
+  s.reserve(text.size() + 2);
+  s += '"';
+  s += text;
+  s += '"';
+  return s;
 }
 
 std::vector<std::string_view> split_list(std::string_view text) {

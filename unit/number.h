@@ -15,6 +15,10 @@ bool parse_number(std::string_view text, std::uint64_t lo, std::uint64_t hi, std
 // A byte in hexadecimal without "0x" (one or two digits). False with `error` set otherwise.
 bool parse_hex_byte(std::string_view text, std::uint8_t* out, std::string* error);
 
+// `text` between double quotes, for the messages that name a setting as it was given. Built by
+// appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a quote prepended with operator+.
+std::string quoted(std::string_view text);
+
 // The comma-separated items of a list, empty items kept.
 std::vector<std::string_view> split_list(std::string_view text);
 

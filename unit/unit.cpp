@@ -154,7 +154,7 @@ Unit::Reply Unit::write_bracket(std::uint8_t value) {
 
 std::optional<std::string> Unit::apply(std::string_view setting) {
   std::size_t eq = setting.find('=');
-  if (eq == std::string_view::npos) return "\"" + std::string(setting) + "\": a setting is K=V";
+  if (eq == std::string_view::npos) return quoted(setting) + ": a setting is K=V";
   if (auto why = apply_value(setting.substr(0, eq), setting.substr(eq + 1))) return std::string(setting) + ": " + *why;
   return std::nullopt;
 }

@@ -23,6 +23,13 @@ constexpr std::uint8_t cmd_connessione = 0x01;
 constexpr std::uint8_t cmd_disconnessione = 0x09;
 // Pause after a wait that ran out or an answer that is not understood.
 constexpr unsigned pausa_ms = 100;
+// The longest LineaQuieta waits for a line that never falls quiet (a unit that keeps sending).
+constexpr unsigned quiete_massima_ms = 10 * pausa_ms;
+
+// Set when an answer wait ran out or was ended by a key: the answer, or the rest of it, may
+// still be on its way, late (a slow unit, an adapter that holds bytes), and must not be taken
+// for the answer to the next request. LineaQuieta clears it.
+bool risposta_in_viaggio = false;
 
 const char testo_connection_error[] = "CONNECTION ERROR !";
 const char testo_timeout[] = "TIMEOUT ERROR !";
@@ -33,34 +40,47 @@ const char testo_premere[] = "Press any key to continue";
 constexpr std::uint8_t linea_singola[6] = {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9};
 constexpr std::uint8_t linea_doppia[6] = {0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC};
 
+// Drops the stale bytes of an earlier answer.
+void ScartaRicevuti() {
+  std::uint8_t ch;
+  while (NumCarR() != 0) ReciveCar(&ch);
+}
+
 // The answer wait: until the request has left the transmit buffer, then up to 2n + 24 pauses
 // of 1 ms for n answer bytes, ended early by a waiting key when guarda_tastiera is set. A
 // request that was never queued (inviata false) gets no answer: its wait runs its whole time
-// and takes no waiting byte for one.
+// and takes no waiting byte for one. While the UART is still sending the request's last bytes,
+// what arrives is dropped: the unit answers only a whole request, so those bytes are the tail of
+// something earlier (an extra byte of the last answer, an echo). The pauses count from the
+// start all the same. A byte that arrives in the pause in which the request's end is seen cannot
+// be the answer either: its first byte comes a turnaround and a byte time after the request.
 std::int16_t Attesa(std::int16_t n_caratteri, bool guarda_tastiera, bool inviata) {
   pressed = 0;
   while (inviata && NumCarT() != 0) {
   }
+  bool richiesta_in_linea = inviata && !TrasmissioneFinita();
   std::int16_t cont_timeout = static_cast<std::int16_t>(2 * n_caratteri + 25);
   for (;;) {
-    if (inviata && NumCarR() >= n_caratteri) break;
+    if (richiesta_in_linea) {
+      richiesta_in_linea = !TrasmissioneFinita();
+      ScartaRicevuti();
+      AzzeraCheckSum();  // the answer's checksum starts with its first byte
+    } else if (inviata && NumCarR() >= n_caratteri) {
+      break;
+    }
     if (--cont_timeout == 0) break;
     if (guarda_tastiera && dos::kbhit()) break;
     dos::delay(1);
   }
   if (guarda_tastiera && dos::kbhit()) {
     pressed = 1;
+    risposta_in_viaggio = true;
     return 1;
   }
   if (cont_timeout != 0) return 0;
   ++num_timeout;
+  risposta_in_viaggio = true;
   return 1;
-}
-
-// Drops the stale bytes of an earlier answer.
-void ScartaRicevuti() {
-  std::uint8_t ch;
-  while (NumCarR() != 0) ReciveCar(&ch);
 }
 
 // Queues the request and its checksum, all of it or nothing: a request cut short would reach
@@ -76,11 +96,12 @@ bool RichiestaAccodata(const std::uint8_t* richiesta, std::int16_t lunghezza) {
 
 // Starts an attempt of a general transaction, waits for the first two answer bytes and takes
 // the first, with the checksum cleared before it. True when it is 0x82 and the attempt goes on;
-// false after a refusal (the request is repeated at once), or after the 100 ms pause when the
-// wait failed or the byte is no answer.
+// false after a refusal (the request is repeated at once), after the 100 ms pause for a byte
+// that is no answer, or when the wait failed after the pause, which lasts until the line has
+// been quiet for 100 ms.
 bool RispostaAccolta(const std::uint8_t* richiesta, std::int16_t lunghezza) {
   if (RichiestaEAttesa(richiesta, lunghezza, 2, 1)) {
-    dos::delay(pausa_ms);
+    LineaQuieta(0);
     return false;
   }
   return PrimoByteRisposta();
@@ -121,8 +142,25 @@ std::int16_t AspettaCaratteri(std::int16_t n_caratteri) { return Attesa(n_caratt
 
 std::int16_t AspettaCaratteriSenzaTastiera(std::int16_t n_caratteri) { return Attesa(n_caratteri, false, true); }
 
+void LineaQuieta(std::int8_t guarda_tastiera) {
+  unsigned quieti = 0;
+  for (unsigned ms = 0; quieti < pausa_ms && ms < quiete_massima_ms; ++ms) {
+    // The request that follows ends on the key as soon as it is sent, taking nothing.
+    if (guarda_tastiera && dos::kbhit()) return;
+    dos::delay(1);
+    if (NumCarR() != 0) {
+      ScartaRicevuti();
+      quieti = 0;
+    } else {
+      ++quieti;
+    }
+  }
+  risposta_in_viaggio = false;
+}
+
 std::int16_t RichiestaEAttesa(const std::uint8_t* richiesta, std::int16_t lunghezza, std::int16_t n_risposta,
                               std::int8_t guarda_tastiera) {
+  if (risposta_in_viaggio) LineaQuieta(guarda_tastiera);
   ScartaRicevuti();
   AzzeraCheckSum();
   const bool accodata = RichiestaAccodata(richiesta, lunghezza);
@@ -313,6 +351,7 @@ void ContornaTesto(const char* s, std::int16_t color, std::int16_t x_justify, st
 }
 
 void StatoInizialeComuni() {
+  risposta_in_viaggio = false;
   recived_byte = 0;
   recived_byte_l = 0;
   num_timeout = 0;

@@ -5,12 +5,12 @@
 //
 // Results are 0 for success and 1 for failure unless said otherwise.
 //
-// The handler serves one cause per run, a received byte before a transmit-empty condition. A
-// transmit-empty that is pending together with a received byte is served by the next run: the
-// UART's interrupt line stays raised after the end of interrupt, so the handler is entered again
-// at once. A byte that arrives while the receive buffer is full is read out of the UART and
-// dropped (value 4 in errore_ricezione), so that it neither comes back as an interrupt nor
-// overruns the next byte.
+// The handler serves the UART until it reports no cause pending, a received byte before a
+// transmit-empty condition, and only then ends the interrupt: the PC's interrupt controller is
+// edge-triggered, so a cause left pending would raise nothing new and the transmission (and
+// with it every later interrupt of the port) would stall. A byte that arrives while the
+// receive buffer is full is read out of the UART and dropped (value 4 in errore_ricezione), so
+// that it neither stays pending nor overruns the next byte.
 //
 // At the end of the program the port is left running as it is: handler installed, UART
 // interrupts enabled, both serial IRQ lines unmasked. The PC goes off with the program.
@@ -54,6 +54,10 @@ std::int16_t TrasmCar(std::uint8_t ch);
 std::int16_t SpazioT();
 std::int16_t ReciveCar(std::uint8_t* ch);  // 1 when nothing was there, or errore_ricezione is set
 std::int16_t NumCarT();                    // queued bytes not yet handed to the UART
+// 1 once the UART has sent everything handed to it, its shift register included (the line
+// status' transmitter-empty bit). The error bits that reading the line status clears are kept
+// for the received byte they belong to.
+std::int16_t TrasmissioneFinita();
 std::int16_t NumCarR();                    // received bytes not yet taken
 void ResBufT();
 void ResBufR();

@@ -1,5 +1,6 @@
 #include "pc/bgi/bgi.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "pc/bgi/fonts.h"
@@ -23,12 +24,16 @@ int Bgi::open(int* driver, int* mode, const char* path) {
   } else if (!mode || *mode != bgi::VGAHI) {
     code = bgi::grInvalidMode;  // the adapter offers only the 640x480 16-colour mode
   }
+  open_failure_.clear();
   if (code == bgi::grOk) {
     driver_dir_ = path ? path : "";
-    if (!driver_dir_has(kDriverFile))
+    if (!driver_dir_has(kDriverFile)) {
       code = bgi::grFileNotFound;
-    else if (!bitmap_font())
+      open_failure_ = missing_driver();
+    } else if (!bitmap_font()) {
       code = bgi::grFileNotFound;  // the default font belongs to the driver
+      open_failure_ = std::string("the 8x8 font ") + kBitmapFontPath + " cannot be read (package console-data)";
+    }
   }
   if (code != bgi::grOk) {
     if (driver) *driver = code;
@@ -73,6 +78,37 @@ int Bgi::take_result() {
   int code = result_;
   result_ = bgi::grOk;
   return code;
+}
+
+// The driver directory as a drive and a path from the drive's root, and that drive's host
+// folder: "/home/u/C has no ZEDRA/EGAVGA.BGI".
+std::string Bgi::missing_driver() const {
+  std::string dos = driver_dir_;
+  char drive = fs_.current_drive();
+  if (dos.size() >= 2 && dos[1] == ':') {
+    drive = static_cast<char>(std::toupper(static_cast<unsigned char>(dos[0])));
+    dos.erase(0, 2);
+  }
+  if (dos.empty() || (dos[0] != '\\' && dos[0] != '/')) dos = fs_.current_dir(drive) + "\\" + dos;
+  std::string rest;
+  std::size_t from = 0;
+  while (from <= dos.size()) {
+    std::size_t to = dos.find_first_of("\\/", from);
+    if (to == std::string::npos) to = dos.size();
+    std::string part = dos.substr(from, to - from);
+    if (!part.empty() && part != ".") {
+      for (char& c : part) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      rest += part + "/";
+    }
+    from = to + 1;
+  }
+  rest += kDriverFile;
+  const std::string letter(1, drive);
+  const std::string option = "--drive=" + letter + "=DIR";
+  auto root = fs_.resolve(letter + ":\\");
+  if (!root) return "drive " + letter + ": has no host folder, so there is no " + rest + " (give " + option + ")";
+  return *root + " has no " + rest + " (drive " + letter + ": of the virtual PC; put the driver files there, or give " +
+         option + " for a folder that has them)";
 }
 
 bool Bgi::driver_dir_has(const char* name) const {

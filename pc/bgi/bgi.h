@@ -56,18 +56,26 @@ class Bgi {
   // stays loaded for the session.
   const StrokeFont* load_stroke_font(int font);
 
+  // Why the last open failed, said for the person who runs the program, when the host is the
+  // cause: the host folder that lacks the driver file (as "<the drive's folder> has no
+  // ZEDRA/EGAVGA.BGI"), a drive with no host folder, or the missing 8x8 font. Empty after an
+  // open that succeeded, and for a driver or mode the virtual VGA does not have.
+  const std::string& open_failure() const { return open_failure_; }
+
   void fail(int code) { result_ = code; }
   // The last error; reading it resets it to grOk.
   int take_result();
 
  private:
   bool driver_dir_has(const char* name) const;
+  std::string missing_driver() const;
 
   Video& video_;
   DosFs& fs_;
   GraphState state_;
   bool active_ = false;
   std::string driver_dir_;
+  std::string open_failure_;
   unsigned loaded_fonts_ = 0;  // bit n: stroked font n found in the driver directory
   int result_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "pc/display/cp437.h"
 #include "pc/display/screen_render.h"
@@ -49,16 +50,8 @@ bool encode_png(std::FILE* file, const RgbImage& image, char* failure) {
   return true;
 }
 
-}  // namespace
-
-bool write_screen_png(const Video& video, const std::string& path, std::string* error) {
-  RgbImage image;
-  if (!render_screen(video, image, error)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
+// Writes the picture into the open file and closes it; false with `error` set when that fails.
+bool finish_png(std::FILE* file, const RgbImage& image, const std::string& path, std::string* error) {
   char failure[kMessageSize] = {};
   errno = 0;
   bool encoded = encode_png(file, image, failure);
@@ -70,6 +63,67 @@ bool write_screen_png(const Video& video, const std::string& path, std::string* 
   // A failed write (a full disk) leaves its reason in errno; libpng's own message says less.
   if (error) *error = "cannot write " + path + ": " + (write_errno != 0 ? std::strerror(write_errno) : failure);
   return false;
+}
+
+std::FILE* open_png(const std::string& path, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file && error) *error = "cannot write " + path + ": " + std::strerror(errno);
+  return file;
+}
+
+}  // namespace
+
+bool write_screen_png(const Video& video, const std::string& path, std::string* error) {
+  RgbImage image;
+  if (!render_screen(video, image, error)) return false;
+  std::FILE* file = open_png(path, error);
+  return file && finish_png(file, image, path, error);
+}
+
+ShotWriter::~ShotWriter() { finish(); }
+
+bool ShotWriter::write_png(const Video& video, const std::string& path, std::string* error) {
+  if (video.mode == VideoMode::text && !text_mode_font(error)) return false;
+  std::FILE* file = open_png(path, error);
+  if (!file) return false;
+  std::unique_ptr<Shot> shot(new Shot{video, path, file});
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!writer_.joinable()) writer_ = std::thread([this] { write_queued(); });
+  queue_.push_back(std::move(shot));
+  wake_.notify_one();
+  return true;
+}
+
+void ShotWriter::write_queued() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+    if (queue_.empty()) return;
+    std::unique_ptr<Shot> shot = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    RgbImage image;
+    std::string error;
+    if (render_screen(shot->video, image, &error))
+      finish_png(shot->file, image, shot->path, &error);
+    else
+      std::fclose(shot->file);
+    lock.lock();
+    if (!error.empty()) failures_ += error + "\n";
+  }
+}
+
+std::string ShotWriter::finish() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (writer_.joinable()) {
+    stopping_ = true;
+    wake_.notify_one();
+    lock.unlock();
+    writer_.join();
+    lock.lock();
+    stopping_ = false;
+  }
+  return std::exchange(failures_, {});
 }
 
 std::string text_screen_utf8(const TextScreen& screen) {

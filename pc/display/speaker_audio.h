@@ -13,7 +13,8 @@ namespace pc {
 class SpeakerAudio {
  public:
   // Opens the default audio device and follows the speaker from now on; null when there is no
-  // audio device (the machine then plays silently; that is no error).
+  // audio device (the machine then plays silently; that is no error, and the audio system's
+  // messages about the missing sound card are kept off standard error).
   static std::unique_ptr<SpeakerAudio> open(Speaker& speaker);
   // Stops following the speaker and closes the device.
   ~SpeakerAudio();

@@ -1,11 +1,14 @@
 #include "pc/display/window.h"
 
 #include <SDL.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "pc/display/cp437.h"
-#include "pc/display/keymap.h"
 #include "pc/display/speaker_audio.h"
 
 namespace pc {
@@ -16,9 +19,10 @@ namespace {
 constexpr int kFrameAllowance = 48;
 // Monitors that report no refresh rate are taken to refresh this often.
 constexpr int kDefaultRefreshHz = 60;
-// The host's events are taken at most this often: a key waits no longer than that, and a
-// machine that pumps very often spends little time on the window.
-constexpr std::chrono::milliseconds kServiceInterval{1};
+// The presenter looks at the window at least this often even when nothing wakes it: SDL turns
+// SIGINT and SIGTERM into a quit request only when its events are looked at, and the signal
+// may have gone to the machine's thread.
+constexpr int kPresenterPatienceMs = 100;
 
 std::string sdl_failure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
@@ -32,103 +36,240 @@ int fitting_scale() {
 
 std::unique_ptr<WindowDisplay> WindowDisplay::open(Machine& machine, int scale, const std::string& title,
                                                    std::string* error) {
-  auto fail = [error](std::string message) -> std::unique_ptr<WindowDisplay> {
-    if (error) *error = std::move(message);
+  if (scale < 0) {
+    if (error) *error = "the window scale must be 1 or more, or 0 to fit the desktop";
     return nullptr;
-  };
-  if (scale < 0) return fail("the window scale must be 1 or more, or 0 to fit the desktop");
+  }
   if (!text_mode_font(error)) return nullptr;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(sdl_failure("cannot open the window"));
-  std::unique_ptr<WindowDisplay> display(new WindowDisplay(machine, scale == 0 ? fitting_scale() : scale));
-  int s = display->scale_;
-  display->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      kScreenWidth * s, kScreenHeight * s, 0);
-  if (!display->window_) return fail(sdl_failure("cannot open the window"));
-  display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
-  if (!display->renderer_) return fail(sdl_failure("cannot draw in the window"));
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // whole-pixel scaling, sharp glyphs
-  display->texture_ = SDL_CreateTexture(display->renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                        kScreenWidth, kScreenHeight);
-  if (!display->texture_) return fail(sdl_failure("cannot draw in the window"));
-  SDL_DisplayMode mode{};
-  int refresh_hz = SDL_GetWindowDisplayMode(display->window_, &mode) == 0 && mode.refresh_rate > 0
-                       ? mode.refresh_rate
-                       : kDefaultRefreshHz;
-  display->frame_interval_ = std::chrono::duration_cast<HostClock::duration>(std::chrono::seconds(1)) / refresh_hz;
-  SDL_StartTextInput();
-  display->audio_ = SpeakerAudio::open(machine.speaker());
-  display->present();
-  machine.add_poller(*display);
+  std::unique_ptr<WindowDisplay> display(new WindowDisplay(machine));
+  if (!display->start(scale, title, error)) return nullptr;
   return display;
 }
 
-WindowDisplay::WindowDisplay(Machine& machine, int scale) : machine_(machine), scale_(scale) {}
+WindowDisplay::WindowDisplay(Machine& machine) : machine_(machine) {}
+
+bool WindowDisplay::start(int scale, const std::string& title, std::string* error) {
+  wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wake_fd_ < 0) {
+    if (error) *error = std::string("cannot open the window: ") + std::strerror(errno);
+    return false;
+  }
+  // Before the presenter starts: SDL sets its parts up one at a time.
+  audio_ = SpeakerAudio::open(machine_.speaker());
+  exchange_.frame = std::make_unique<Video>(machine_.video());
+  handed_version_ = machine_.video().version();
+  last_handed_ = machine_.now();
+  std::promise<std::string> started;
+  std::future<std::string> failure = started.get_future();
+  presenter_ = std::thread(&WindowDisplay::present_loop, this, scale, title, std::move(started));
+  std::string why = failure.get();
+  if (!why.empty()) {
+    presenter_.join();
+    if (error) *error = why;
+    return false;
+  }
+  machine_.add_poller(*this);
+  machine_.clock().watch(*this);
+  return true;
+}
 
 WindowDisplay::~WindowDisplay() {
   machine_.remove_poller(*this);
+  machine_.clock().unwatch(*this);
+  if (presenter_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      exchange_.stopping = true;
+    }
+    wake_presenter();
+    presenter_.join();
+  }
   audio_.reset();
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (wake_fd_ >= 0) ::close(wake_fd_);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void WindowDisplay::poll() {
-  HostClock::time_point now = HostClock::now();
-  if (now - last_service_ < kServiceInterval) return;
-  last_service_ = now;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
-  if ((exposed_ || machine_.video().version() != shown_version_) && now - last_present_ >= frame_interval_)
-    present();
-  if (closed_ && !power_off_sent_) {
-    power_off_sent_ = true;
-    machine_.stop(MachineStop::Why::power_off, kStatusPowerOff, "the window was closed");
+  if (input_waiting_.exchange(false)) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] ssize_t n = ::read(wake_fd_, &count, sizeof count);
+    std::vector<DosKey> keys;
+    bool closed = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      keys.swap(exchange_.keys);
+      closed = exchange_.closed;
+    }
+    for (const DosKey& key : keys) {
+      if (key.extended)
+        machine_.keyboard().press_extended(key.code);
+      else
+        machine_.keyboard().press(key.code);
+    }
+    if (closed && !power_off_sent_) {
+      power_off_sent_ = true;
+      machine_.stop(MachineStop::Why::power_off, kStatusPowerOff, "the window was closed");
+    }
   }
+  if (machine_.video().version() != handed_version_ && machine_.now() - last_handed_ >= frame_interval_)
+    hand_frame();
 }
 
-void WindowDisplay::handle(const SDL_Event& event) {
+Micros WindowDisplay::due() const {
+  return machine_.video().version() != handed_version_ ? last_handed_ + frame_interval_ : Clock::kNever;
+}
+
+void WindowDisplay::hand_frame() {
+  std::unique_ptr<Video> frame;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frame = std::move(exchange_.spare);
+  }
+  if (!frame) frame = std::make_unique<Video>();
+  *frame = machine_.video();  // outside the lock: the presenter never waits for the copy
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (exchange_.frame && !exchange_.spare) exchange_.spare = std::move(exchange_.frame);  // never shown
+    exchange_.frame = std::move(frame);
+  }
+  handed_version_ = machine_.video().version();
+  last_handed_ = machine_.now();
+  wake_presenter();
+}
+
+void WindowDisplay::wake_presenter() {
+  SDL_Event event{};
+  event.type = wake_event_;
+  SDL_PushEvent(&event);
+}
+
+void WindowDisplay::wake_machine() {
+  input_waiting_.store(true);
+  std::uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = ::write(wake_fd_, &one, sizeof one);
+}
+
+void WindowDisplay::present_loop(int scale, std::string title, std::promise<std::string> started) {
+  std::string error;
+  if (!create_window(scale, title, &error)) {
+    destroy_window();
+    started.set_value(error);
+    return;
+  }
+  started.set_value({});
+  bool exposed = true;
+  for (;;) {
+    std::unique_ptr<Video> frame;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (exchange_.stopping) break;
+      frame = std::move(exchange_.frame);
+    }
+    if (frame || exposed) {
+      show(frame.get());
+      exposed = false;
+    }
+    if (frame) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!exchange_.spare) exchange_.spare = std::move(frame);
+    }
+    SDL_Event event;
+    bool any = SDL_WaitEventTimeout(&event, kPresenterPatienceMs) != 0;
+    while (any) {
+      handle(event, &exposed);
+      any = SDL_PollEvent(&event) != 0;
+    }
+  }
+  destroy_window();
+}
+
+bool WindowDisplay::create_window(int scale, const std::string& title, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *error = sdl_failure("cannot open the window");
+    return false;
+  }
+  scale_ = scale == 0 ? fitting_scale() : scale;
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale_,
+                             kScreenHeight * scale_, 0);
+  if (!window_) {
+    *error = sdl_failure("cannot open the window");
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) {
+    *error = sdl_failure("cannot draw in the window");
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // whole-pixel scaling, sharp glyphs
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                               kScreenHeight);
+  if (!texture_) {
+    *error = sdl_failure("cannot draw in the window");
+    return false;
+  }
+  SDL_DisplayMode mode{};
+  int refresh_hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                          : kDefaultRefreshHz;
+  frame_interval_ = Micros(1000000 / refresh_hz);
+  Uint32 wake = SDL_RegisterEvents(1);
+  wake_event_ = wake == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wake;
+  SDL_StartTextInput();
+  return true;
+}
+
+void WindowDisplay::destroy_window() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowDisplay::handle(const SDL_Event& event, bool* exposed) {
+  std::vector<DosKey> keys;
+  bool closed = false;
   switch (event.type) {
     case SDL_QUIT:
-      closed_ = true;
+      closed = true;
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        exposed_ = true;
+        *exposed = true;
       break;
     case SDL_KEYDOWN:
-      if (auto key = dos_key(event.key.keysym.sym, event.key.keysym.mod)) {
-        if (key->extended)
-          machine_.keyboard().press_extended(key->code);
-        else
-          machine_.keyboard().press(key->code);
-      }
+      if (auto key = dos_key(event.key.keysym.sym, event.key.keysym.mod)) keys.push_back(*key);
       break;
     case SDL_TEXTINPUT:
-      for (std::uint8_t code : utf8_to_cp437(event.text.text)) machine_.keyboard().press(code);
+      for (std::uint8_t code : utf8_to_cp437(event.text.text)) keys.push_back(DosKey{false, code});
       break;
     default:
       break;
   }
+  if (keys.empty() && !closed) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    exchange_.keys.insert(exchange_.keys.end(), keys.begin(), keys.end());
+    exchange_.closed = exchange_.closed || closed;
+  }
+  wake_machine();
 }
 
-void WindowDisplay::present() {
-  const Video& video = machine_.video();
-  std::uint64_t version = video.version();
-  if (!render_screen(video, frame_, nullptr)) return;  // the font was loaded when the window opened
-  SDL_Rect source{0, 0, frame_.width, frame_.height};
+void WindowDisplay::show(const Video* video) {
+  // The font was loaded when the window opened, so a text screen always renders.
+  if (video && !render_screen(*video, picture_, nullptr)) return;
+  if (picture_.rgb.empty()) return;
+  SDL_Rect source{0, 0, picture_.width, picture_.height};
   // The text screen's 400 lines sit in the middle of the 480, as on a monitor in text mode.
-  SDL_Rect target{0, (kScreenHeight - frame_.height) / 2 * scale_, frame_.width * scale_, frame_.height * scale_};
-  SDL_UpdateTexture(texture_, &source, frame_.rgb.data(), frame_.width * 3);
+  SDL_Rect target{0, (kScreenHeight - picture_.height) / 2 * scale_, picture_.width * scale_,
+                  picture_.height * scale_};
+  if (video) SDL_UpdateTexture(texture_, &source, picture_.rgb.data(), picture_.width * 3);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, &source, &target);
   SDL_RenderPresent(renderer_);
-  shown_version_ = version;
-  exposed_ = false;
-  last_present_ = HostClock::now();
 }
 
 }  // namespace pc

@@ -1,12 +1,24 @@
 // The machine's monitor, keyboard and speaker on the host: an SDL window that shows the text
 // or the graphics screen, turns key presses into DOS key codes, and plays the speaker's tones.
+//
+// The window lives on a thread of its own, the presenter: it owns everything SDL draws with,
+// takes the host's window events and shows the frames the machine hands it. Showing a frame
+// takes milliseconds (more on a display without graphics acceleration), so the machine never
+// waits for it: at a pump point it only copies the screen when it has changed, at most once a
+// refresh of the monitor, and takes the keys the presenter has queued. The program still runs
+// on one thread, and in simulated time nothing of this exists.
 #pragma once
 
-#include <chrono>
+#include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "pc/display/keymap.h"
 #include "pc/display/screen_render.h"
 #include "pc/machine.h"
 
@@ -19,13 +31,15 @@ namespace pc {
 
 class SpeakerAudio;
 
-class WindowDisplay : public Poller {
+class WindowDisplay : public Poller, public HostInput {
  public:
   // Opens the window at `scale` times 640x480 (0: the largest whole scale that fits the desktop)
-  // and serves it at the machine's pump points from now on. Null with `error` set when there is
-  // no display to open it on or the text mode's font is missing. The speaker plays on the host's
-  // audio device when there is one, silently otherwise. While the window is open, SIGINT and
-  // SIGTERM close it (SDL turns them into a quit request).
+  // showing the machine's screen, and serves it at the machine's pump points from now on; a
+  // machine that waits wakes for the window's keys and for its closing. Null with `error` set
+  // when there is no display to open it on or the text mode's font is missing. The speaker plays
+  // on the host's audio device when there is one, silently otherwise (the audio system's own
+  // complaints about a host without a sound card are not shown). While the window is open,
+  // SIGINT and SIGTERM close it (SDL turns them into a quit request).
   static std::unique_ptr<WindowDisplay> open(Machine& machine, int scale, const std::string& title,
                                              std::string* error);
   // Stops serving the machine; closes the window and the audio device.
@@ -33,34 +47,64 @@ class WindowDisplay : public Poller {
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
-  // Takes the host's events (keys into the machine's keyboard buffer; closing the window
-  // switches the machine off: Machine::stop with kStatusPowerOff, thrown from here once) and
-  // shows the screen again when it has changed, at most once a refresh of the monitor.
+  // Takes the keys typed since into the machine's keyboard buffer; closing the window switches
+  // the machine off (Machine::stop with kStatusPowerOff, thrown from here once). Hands a changed
+  // screen to the presenter when a refresh of the monitor has passed since the last one.
   void poll() override;
+  // When a changed screen that waits for its turn is to be handed on.
+  Micros due() const override;
+  // Readable when keys or the closing wait to be taken.
+  int input_fd() const override { return wake_fd_; }
 
   int scale() const { return scale_; }
 
  private:
-  using HostClock = std::chrono::steady_clock;
+  // What the presenter and the machine hand each other; guarded by mutex_.
+  struct Exchange {
+    std::unique_ptr<Video> frame;  // the screen to show next
+    std::unique_ptr<Video> spare;  // a shown frame's memory, to copy the next one into
+    std::vector<DosKey> keys;
+    bool closed = false;    // the user closed the window
+    bool stopping = false;  // the machine is done with the window
+  };
 
-  WindowDisplay(Machine& machine, int scale);
-  void handle(const SDL_Event& event);
-  void present();
+  explicit WindowDisplay(Machine& machine);
+  bool start(int scale, const std::string& title, std::string* error);
+  void hand_frame();
+  void wake_presenter();
+  void wake_machine();
+
+  // The presenter's side.
+  // The presenter's thread: opens the window (the empty message, or why it cannot, goes to
+  // `started`), then serves it until the machine is done with it.
+  void present_loop(int scale, std::string title, std::promise<std::string> started);
+  bool create_window(int scale, const std::string& title, std::string* error);
+  void destroy_window();
+  void handle(const SDL_Event& event, bool* exposed);
+  void show(const Video* video);
 
   Machine& machine_;
-  int scale_;
+  int scale_ = 1;
+  std::unique_ptr<SpeakerAudio> audio_;
+  int wake_fd_ = -1;
+
+  // The machine's side.
+  Micros frame_interval_{16667};
+  Micros last_handed_{-1000000};
+  std::uint64_t handed_version_ = 0;
+  bool power_off_sent_ = false;
+
+  std::mutex mutex_;
+  Exchange exchange_;
+  std::atomic<bool> input_waiting_{false};  // the presenter queued keys or the closing
+  std::uint32_t wake_event_ = 0;  // the SDL event type that wakes the presenter
+  std::thread presenter_;
+
+  // Touched by the presenter only.
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  std::unique_ptr<SpeakerAudio> audio_;
-  RgbImage frame_;
-  HostClock::duration frame_interval_{};
-  HostClock::time_point last_service_{};
-  HostClock::time_point last_present_{};
-  std::uint64_t shown_version_ = 0;
-  bool exposed_ = true;  // the window needs drawing whatever the screen's version
-  bool closed_ = false;
-  bool power_off_sent_ = false;
+  RgbImage picture_;
 };
 
 }  // namespace pc

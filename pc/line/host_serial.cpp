@@ -1,5 +1,6 @@
 #include "pc/line/host_serial.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -10,13 +11,21 @@ namespace pc {
 
 HostSerialLine::HostSerialLine(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
 
-HostSerialLine::~HostSerialLine() { tty::close_device(fd_); }
+HostSerialLine::~HostSerialLine() {
+  if (clock_) clock_->unwatch(*this);
+  if (events_) {
+    if (delivery_) events_->cancel(delivery_);
+    if (reopening_) events_->cancel(reopening_);
+  }
+  tty::close_device(fd_);
+}
 
 void HostSerialLine::attach(LinePort& port, Clock& clock, EventQueue& events) {
-  (void)events;
   port_ = &port;
   clock_ = &clock;
+  events_ = &events;
   format_ = port.format();
+  clock.watch(*this);
   configure();
 }
 
@@ -36,6 +45,7 @@ void HostSerialLine::configure() {
 void HostSerialLine::format_changed(const LineFormat& format) {
   format_ = format;
   if (connected()) apply_format();
+  schedule_delivery();  // a byte that waits goes on at the new pace
 }
 
 void HostSerialLine::modem_changed(bool dtr, bool rts) {
@@ -68,13 +78,35 @@ void HostSerialLine::receive_available() {
   do {
     t = tty::read_available(fd_, buffer.data(), buffer.size());
     for (std::size_t i = 0; i < t.bytes; ++i)
-      if (auto b = marks_.feed(buffer[i])) port_->receive(b->value, b->error);
+      if (auto b = marks_.feed(buffer[i])) waiting_.push_back(Incoming{b->value, b->error});
     if (t.gone) {
       lose_device("the device has gone");
-      return;
+      break;
     }
     if (t.error) last_error_ = path_ + ": cannot read: " + std::strerror(t.error);
   } while (t.bytes == buffer.size());
+  schedule_delivery();
+}
+
+// The next waiting byte goes on one byte time, at the port's format now, after the one before.
+void HostSerialLine::schedule_delivery() {
+  if (waiting_.empty() || !events_) return;
+  Micros at = std::max(clock_->now(), last_delivered_ + port_->format().byte_time());
+  if (delivery_) {
+    if (at == delivery_at_) return;
+    events_->cancel(delivery_);
+  }
+  delivery_at_ = at;
+  delivery_ = events_->schedule(at, [this] { deliver(); });
+}
+
+void HostSerialLine::deliver() {
+  delivery_ = 0;
+  Incoming in = waiting_.front();
+  waiting_.pop_front();
+  last_delivered_ = clock_->now();
+  port_->receive(in.byte, in.error);
+  schedule_delivery();
 }
 
 void HostSerialLine::lose_device(const std::string& why) {
@@ -83,12 +115,19 @@ void HostSerialLine::lose_device(const std::string& why) {
   fd_ = -1;
   unsent_.clear();
   marks_.reset();
-  last_attempt_ = clock_ ? clock_->now() : Micros(0);
+  schedule_reopen();
+}
+
+void HostSerialLine::schedule_reopen() {
+  if (!events_ || reopening_) return;
+  reopening_ = events_->schedule(clock_->now() + kReopenInterval, [this] {
+    reopening_ = 0;
+    try_reopen();
+    if (!connected()) schedule_reopen();
+  });
 }
 
 void HostSerialLine::try_reopen() {
-  if (!clock_ || clock_->now() - last_attempt_ < kReopenInterval) return;
-  last_attempt_ = clock_->now();
   std::string error;
   int fd = tty::open_device(path_, &error);
   if (fd < 0) {
@@ -101,9 +140,7 @@ void HostSerialLine::try_reopen() {
 }
 
 void HostSerialLine::poll() {
-  if (!port_) return;
-  if (!connected()) try_reopen();
-  if (!connected()) return;
+  if (!port_ || !connected()) return;
   flush();
   if (connected()) receive_available();
 }

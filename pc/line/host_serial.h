@@ -6,11 +6,15 @@
 // that a USB adapter hands received bytes on at once. A format the host has no speed for leaves
 // the device as it was and is reported in last_error().
 //
-// Receiving: at every pump point poll() reads whatever the device holds and gives each byte to
-// the port, which makes them reach the 8250 one byte time apart as on the wire. The host side
-// never drops a byte: when the tool stops reading, bytes wait in the device and in the port's
-// line queue and still arrive one byte time apart, so the 8250 overruns exactly when its driver
-// leaves a received byte unread for longer than a byte time, as on a real PC.
+// Receiving: the device's input is discarded when it is opened (bytes a previous session left
+// there are no answer to anything this one asks). From then on, at every pump point and
+// whenever the machine is woken by the device, poll() reads whatever the device holds. The
+// bytes wait in the line and reach the port one byte time apart, each byte time taken from the
+// line format in force when the byte is handed on (a byte that waited while the port was at its
+// power-on format goes on at the pace the driver programmed since). The host side never drops a
+// byte: when the tool stops reading, bytes wait in the device and in the line and still arrive
+// one byte time apart, so the 8250 overruns exactly when its driver leaves a received byte
+// unread for longer than a byte time, as on a real PC.
 //
 // Line errors: the device marks bytes that arrived with a framing or parity error, and breaks
 // (error_marks.h); they reach the 8250 as bytes with a framing error, as on the PC's own port.
@@ -19,13 +23,14 @@
 // take at once goes first at the next pump point.
 //
 // Device gone (an adapter pulled, a pseudo-terminal whose other end closed): the line closes the
-// device, and from then on a pump point tries every kReopenInterval of machine time to open the
-// same path again; when it opens, the last format and modem lines are applied and low latency
+// device, and from then on tries every kReopenInterval of machine time (an event of the machine,
+// so a machine that waits for a key tries as well) to open the same path again; when it opens, the last format and modem lines are applied and low latency
 // requested again, so the next exchange goes through. Bytes sent while it is gone are lost, as
 // on a pulled cable.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +40,9 @@
 
 namespace pc {
 
-class HostSerialLine : public LineBackend {
+// In real time the line is one of the clock's host inputs: a machine that waits wakes when the
+// device has something (or hangs up).
+class HostSerialLine : public LineBackend, public HostInput {
  public:
   static constexpr Micros kReopenInterval{250000};
 
@@ -50,6 +57,7 @@ class HostSerialLine : public LineBackend {
   void modem_changed(bool dtr, bool rts) override;
   void transmit(std::uint8_t byte) override;
   void poll() override;
+  int input_fd() const override { return fd_; }
 
   const std::string& path() const { return path_; }
   bool connected() const { return fd_ >= 0; }
@@ -64,18 +72,31 @@ class HostSerialLine : public LineBackend {
   void configure();
   void flush();
   void receive_available();
+  void schedule_delivery();
+  void deliver();
   void lose_device(const std::string& why);
+  void schedule_reopen();
   void try_reopen();
+
+  struct Incoming {
+    std::uint8_t byte;
+    bool error;
+  };
 
   std::string path_;
   int fd_;
   LinePort* port_ = nullptr;
   Clock* clock_ = nullptr;
+  EventQueue* events_ = nullptr;
+  std::deque<Incoming> waiting_;  // read from the device, not yet handed to the port
+  EventId delivery_ = 0;          // the next handing on, when one is scheduled
+  Micros delivery_at_{0};
+  Micros last_delivered_{-1000000000};
+  EventId reopening_ = 0;
   LineFormat format_{};
   bool dtr_ = false, rts_ = false;
   std::vector<std::uint8_t> unsent_;
   tty::ErrorMarkDecoder marks_;
-  Micros last_attempt_{0};
   int reopened_ = 0;
   std::string last_error_;
 };

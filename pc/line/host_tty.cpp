@@ -182,6 +182,9 @@ int open_device(const std::string& path, std::string* error, bool* absent) {
     set_error(error, describe("cannot have", path, err) + " for this program alone");
     return -1;
   }
+  // What waits in the device came before this program: the answers to another session's
+  // requests, or noise from an adapter plugged in.
+  ::tcflush(fd, TCIFLUSH);
   return fd;
 }
 

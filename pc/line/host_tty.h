@@ -18,7 +18,7 @@ namespace pc::tty {
 // non-blocking, then held with an exclusive lock (flock) and the exclusive-use flag (TIOCEXCL).
 // The flag refuses other openers except root; the lock refuses root as well, so a second
 // program (another configurator, a unit-sim) never shares the line. Both go when the
-// descriptor is closed. Returns the file descriptor, or -1 with a message naming the device and
+// descriptor is closed. What the device had received before it was opened is discarded. Returns the file descriptor, or -1 with a message naming the device and
 // the cause: a permission failure names the `dialout` group that serial devices belong to; a
 // device in use names the program that holds it, "unit-sim (process 1234)", where the host's
 // lock table tells (a holder that took no lock is "another program"). *absent, when given,

@@ -170,7 +170,9 @@ struct CasoRitento {
   const char* nome;
   const Transazione* transazione;
   Byte prima;
-  bool pausa;           // the retry comes after the 100 ms pause
+  // The retry comes after the 100 ms pause: after a byte that is no answer, and after every
+  // wait that ran out (the quiet line that lets a late answer come and go first).
+  bool pausa;
   std::int16_t attese;  // answer waits counted as run out
 };
 
@@ -205,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasoRitento{"read_refused", &kLettura, {0x7C, 0x7C}, false, 0},
                     CasoRitento{"read_bad_checksum", &kLettura, {0x82, 0x05, 0x88}, false, 0},
                     CasoRitento{"read_not_an_answer", &kLettura, {0x55, 0x55}, true, 0},
-                    CasoRitento{"read_last_byte_missing", &kLettura, {0x82, 0x05}, false, 1},
+                    CasoRitento{"read_last_byte_missing", &kLettura, {0x82, 0x05}, true, 1},
                     CasoRitento{"read_silence", &kLettura, {}, true, 1},
                     CasoRitento{"command_refused", &kComando, {0x7C, 0x7C}, false, 0},
                     CasoRitento{"command_bad_acknowledgement", &kComando, {0x82, 0x83}, false, 0},
@@ -263,6 +265,38 @@ INSTANTIATE_TEST_SUITE_P(Tasti, TastoPremuto,
                                          CasoTasto{"read_silent", &kLettura, {}, 250ms},
                                          CasoTasto{"command_silent", &kComando, {}, 250ms}),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+// A byte that arrives while the request is still on its way to the unit (the tail of an
+// earlier answer, say) cannot be its answer: the unit answers only once it has the whole
+// request. Taken for the answer's first byte, this stray 0x82 would shift the answer by one,
+// and with these bytes the shifted answer would pass its checksum with the wrong values. The
+// request's three bytes end on the line about 6.5 ms after it is queued; its second and third
+// byte are handed to the UART by the first two transmit-empty interrupts.
+class RichiestaInCorso : public testing::TestWithParam<int> {};
+
+TEST_P(RichiestaInCorso, ByteArrivedBeforeTheRequestEndedIsNotItsAnswer) {
+  Banco banco;
+  banco.centralina().avvio_sano(42, 3);
+  banco.centralina().sempre({0x07, 0x80, 0x87}, {0x82, 0x10, 0x14, 0xA6});
+  int esito = -1;
+  banco.esegui([&] {
+    ApriLinea();
+    dos::delay(10);
+    auto& m = banco.macchina();
+    m.events().schedule(m.now() + pc::Micros(GetParam()), [&m] { m.com(0).receive(0x82, false); });
+    esito = RiceviDatoGenerale(0x07, 1, 0x80, 1);
+    return 0;
+  });
+  EXPECT_EQ(esito, 0);
+  EXPECT_EQ(zedra::recived_byte, 0x10);
+  EXPECT_EQ(zedra::recived_byte_l, 0x14);
+  EXPECT_EQ(banco.centralina().quante({0x07, 0x80, 0x87}), 1);
+}
+
+// Microseconds after the request is queued: while its bytes are still being handed to the
+// UART; with the last one in the UART, its first two on the line; with the last one on the line.
+INSTANTIATE_TEST_SUITE_P(Arrivi, RichiestaInCorso, testing::Values(1000, 3000, 5500),
+                         [](const auto& info) { return "at_" + std::to_string(info.param) + "_us"; });
 
 // A silent unit: 21 requests, each followed by the pause, then the time-out screen, result 1.
 struct CasoSilenzio {

@@ -110,6 +110,40 @@ TEST_F(ScreenShot, AFileThatCannotBeWrittenIsReported) {
   }
 }
 
+// A shot written on the writer's thread shows the screen as it was when it was taken, however the
+// screen changes while the picture is encoded; shots come out in the order they were taken.
+TEST_F(ScreenShot, AShotWrittenAfterTheCallShowsTheScreenOfTheCall) {
+  video.set_mode(pc::VideoMode::graphics);
+  const std::string second = path() + ".second.png";
+  pc::ShotWriter shots;
+  std::string error;
+  video.graphics.set(10, 20, 14);
+  ASSERT_TRUE(shots.write_png(video, path(), &error)) << error;
+  video.graphics.set(10, 20, 4);
+  ASSERT_TRUE(shots.write_png(video, second, &error)) << error;
+  video.graphics.set(10, 20, 2);
+  EXPECT_EQ(shots.finish(), "");
+  Picture first_png = read_png(path());
+  Picture second_png = read_png(second);
+  ASSERT_EQ(first_png.width, 640);
+  ASSERT_EQ(second_png.width, 640);
+  EXPECT_TRUE(same(first_png.at(10, 20), pc::kPalette[14]));
+  EXPECT_TRUE(same(second_png.at(10, 20), pc::kPalette[4]));
+  std::remove(second.c_str());
+}
+
+// A path that cannot be opened fails at the call; a write that fails later (a full disk) is
+// told by finish(), once.
+TEST_F(ScreenShot, TheWriterTellsEachFailureOnce) {
+  pc::ShotWriter shots;
+  std::string error;
+  EXPECT_FALSE(shots.write_png(video, "/nonexistent-directory/shot.png", &error));
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  ASSERT_TRUE(shots.write_png(video, "/dev/full", &error)) << error;
+  EXPECT_EQ(shots.finish(), "cannot write /dev/full: No space left on device\n");
+  EXPECT_EQ(shots.finish(), "");
+}
+
 std::string spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 // Puts code page 437 codes straight into the cells, from column x of row y (0-based).

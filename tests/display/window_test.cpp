@@ -12,11 +12,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "pc/display/screen_render.h"
+#include "pc/display/window.h"
+#include "pc/dos.h"
+#include "tests/support/xvfb.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -172,26 +177,8 @@ bool window_shows(Display* display, Window window, const pc::RgbImage& expected,
 class WindowOnXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Xvfb picks a free display number itself and writes it to the pipe.
-    int numbers[2];
-    ASSERT_EQ(pipe(numbers), 0);
-    bool started = xvfb_.start({"Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0", "1024x768x24",
-                                "-nolisten", "tcp"},
-                               false, temp_file("xvfb.err"));
-    close(numbers[1]);
-    std::string number;
-    pollfd p{numbers[0], POLLIN, 0};
-    char chunk[32];
-    ssize_t n = 0;
-    while (started && poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())) > 0 &&
-           (n = read(numbers[0], chunk, sizeof chunk)) > 0) {
-      number.append(chunk, static_cast<std::size_t>(n));
-      if (number.find('\n') != std::string::npos) break;
-    }
-    close(numbers[0]);
-    while (!number.empty() && number.back() == '\n') number.pop_back();
-    if (!started || number.empty()) GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?)";
-    display_name_ = ":" + number;
+    if (!xvfb_.start(temp_file("xvfb.err"))) GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?)";
+    display_name_ = xvfb_.display();
     setenv("DISPLAY", display_name_.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // the speaker's device opens and closes, silently
     display_ = XOpenDisplay(display_name_.c_str());
@@ -202,7 +189,7 @@ class WindowOnXvfb : public ::testing::Test {
     if (display_) XCloseDisplay(display_);
   }
 
-  Child xvfb_;
+  test_support::Xvfb xvfb_;
   std::string display_name_;
   Display* display_ = nullptr;
 };
@@ -260,6 +247,56 @@ TEST_F(WindowOnXvfb, KeysArriveAsDosCodesAndClosingSwitchesTheMachineOff) {
   ASSERT_TRUE(ask_window_to_close(display_, window));
   EXPECT_EQ(echo.read_line(), "stop 130");
   EXPECT_EQ(echo.wait_exit(), 130);
+}
+
+// Showing a frame takes milliseconds on an X server without graphics acceleration. The machine
+// only hands the changed screen to the window's presenter, so a program that changes the screen
+// at every step of 1 ms keeps that pace in real time while the window shows it.
+TEST_F(WindowOnXvfb, ShowingTheScreenNeverHoldsUpTheMachine) {
+#ifdef ZEDRA_SANITIZED
+  GTEST_SKIP() << "a sanitized build is too slow to be timed";
+#endif
+  pc::Machine machine(pc::TimeBase::real);
+  std::string error;
+  auto window = pc::WindowDisplay::open(machine, 1, "pace", &error);
+  ASSERT_TRUE(window) << error;
+  constexpr int kSteps = 1500;
+  int late = 0;
+  pc::Micros longest{0};
+  machine.run([&] {
+    machine.video().set_mode(pc::VideoMode::graphics);
+    pc::Micros before = machine.clock().host_now();
+    for (int step = 0; step < kSteps; ++step) {
+      for (int x = 0; x < pc::kScreenWidth; ++x)
+        machine.video().graphics.set(x, step % pc::kScreenHeight, static_cast<std::uint8_t>(step));
+      dos::delay(1);
+      pc::Micros after = machine.clock().host_now();
+      if (after - before > pc::Millis(3)) ++late;
+      longest = std::max(longest, after - before);
+      before = after;
+    }
+    return 0;
+  });
+  EXPECT_LE(late, kSteps / 100) << "steps of 1 ms that took more than 3 ms; the longest took " << longest.count()
+                                << " us";
+}
+
+// On a host without a sound card (as this one may be) the audio system has its say on standard
+// error as SDL looks for a device; the window opens without a line of it.
+TEST_F(WindowOnXvfb, AHostWithoutSoundSaysNothingAboutIt) {
+  unsetenv("SDL_AUDIODRIVER");  // the host's own audio, whatever it has
+  Child echo;
+  ASSERT_TRUE(echo.start({KEYECHO_PATH, "0"}, true, temp_file("quiet.err")));
+  ASSERT_EQ(echo.read_line(), "ready") << "see " << temp_file("quiet.err");
+  std::string window_id = command_output("xdotool search --sync --name '^keyecho$' | head -n 1");
+  ASSERT_FALSE(window_id.empty());
+  ASSERT_TRUE(ask_window_to_close(display_, std::stoul(window_id)));
+  EXPECT_EQ(echo.read_line(), "stop 130");
+  EXPECT_EQ(echo.wait_exit(), 130);
+  std::ifstream in(temp_file("quiet.err"));
+  std::stringstream errors;
+  errors << in.rdbuf();
+  EXPECT_EQ(errors.str(), "");
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 // The start-up over a real pseudo-terminal: unit-sim serves one side in real time, the
 // configurator's virtual PC drives the other through its host serial line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "esecuzione.h"
 #include "tests/support/unit_sim_process.h"
@@ -52,6 +59,99 @@ TEST(Pty, StartUpAndQuitAgainstUnitSimInRealTime) {
   const std::string unit_side = e.file("unit-transcript.txt");
   EXPECT_EQ(bytes_of(unit_side, "TX"), pc_tx);
   EXPECT_EQ(bytes_of(unit_side, "RX"), pc_rx);
+}
+
+// The transcript's lines without their times, and the time of each.
+struct Lines {
+  std::vector<std::string> text;
+  std::vector<double> ms;
+};
+Lines LinesOf(const std::string& transcript) {
+  Lines lines;
+  std::istringstream in(transcript);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto space = line.find(' ');
+    lines.ms.push_back(std::stod(line.substr(0, space)));
+    lines.text.push_back(line.substr(space + 1));
+  }
+  return lines;
+}
+
+// A client of unit-sim's pseudo-terminal, on the side a serial line opens.
+class Client {
+ public:
+  explicit Client(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
+  ~Client() { close(); }
+  bool is_open() const { return fd_ >= 0; }
+  void send(const std::vector<std::uint8_t>& bytes) const {
+    ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Whether `count` bytes have arrived within two seconds; they stay unread.
+  bool holds(int count) const {
+    for (int i = 0; i < 200; ++i) {
+      int waiting = 0;
+      if (::ioctl(fd_, FIONREAD, &waiting) == 0 && waiting >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+const std::vector<std::uint8_t> kProbe{0x0A, 0x0A};
+
+// A session that ended with answers in flight leaves them in the pseudo-terminal (unit-sim
+// holds it open). The next session does not take them for the answers to its own probe, nor
+// wait for them at the pace of a port not yet programmed: its probe is answered at once.
+TEST(Pty, StaleBytesOnTheDeviceDoNotDelayTheProbe) {
+  Esecuzione e;
+  test_support::UnitSimProcess sim(UNIT_SIM, {"--pty"});
+  const std::string pty = sim.first_line(std::chrono::seconds(10));
+  ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
+  {
+    Client earlier(pty);
+    ASSERT_TRUE(earlier.is_open());
+    earlier.send(kProbe);
+    earlier.send(kProbe);
+    ASSERT_TRUE(earlier.holds(2)) << "unit-sim did not answer the earlier session";
+  }
+  const int status = e.esegui(CONFIGURATOR_EN,
+                              {"--realtime", "--com1=" + pty, "--com2=none", "--drive=C=" + e.disco_c()},
+                              "idle 20000\nkey q\n");
+  EXPECT_EQ(status, 0) << e.file("stderr.txt");
+  const Lines t = LinesOf(e.file("transcript.txt"));
+  ASSERT_GE(t.text.size(), 3u) << e.file("transcript.txt");
+  EXPECT_EQ(t.text[0], "COM1 TX 0A 0A");
+  EXPECT_EQ(t.text[1], "COM1 RX 82");
+  EXPECT_LT(t.ms[1] - t.ms[0], 20.0) << "the probe's answer";
+  EXPECT_LT(t.ms[2], 500.0) << "the start-up after the probe: " << t.text[2];
+}
+
+// unit-sim writes each exchange to its transcript once it is over, not when it is stopped: a
+// client reads the lines while unit-sim still serves.
+TEST(Pty, UnitSimWritesEachExchangeToItsTranscriptAsItEnds) {
+  Esecuzione e;
+  test_support::UnitSimProcess sim(UNIT_SIM, {"--pty", "--transcript=" + e.percorso("unit.txt")});
+  const std::string pty = sim.first_line(std::chrono::seconds(10));
+  ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
+  Client client(pty);
+  ASSERT_TRUE(client.is_open());
+  client.send(kProbe);
+  ASSERT_TRUE(client.holds(1));
+  std::vector<std::string> lines;
+  for (int i = 0; i < 200 && lines.size() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    lines = LinesOf(e.file("unit.txt")).text;
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"COM1 TX 0A 0A", "COM1 RX 82"}));
+  EXPECT_EQ(sim.stop(), 0);
 }
 
 }  // namespace

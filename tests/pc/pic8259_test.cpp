@@ -1,4 +1,5 @@
-// The master 8259: mask register, priorities, in-service levels and the end of interrupt.
+// The master 8259: edge-triggered requests, mask register, priorities, in-service levels and the
+// end of interrupt.
 #include <gtest/gtest.h>
 
 #include "pc/pic8259.h"
@@ -43,17 +44,85 @@ TEST(Pic8259, LowerLevelWaitsWhileAHigherIsInServiceAndEoiEndsTheHighest) {
   EXPECT_EQ(pending_vector(pic), 0x0C);
 }
 
-TEST(Pic8259, LineStillHighAfterTheEndOfInterruptAsksAgain) {
+// The PC's BIOS programs the 8259 edge-triggered: a request is latched when the line rises,
+// and a line that is still high after the end of interrupt raises nothing new.
+TEST(Pic8259, LineStillHighAfterTheEndOfInterruptRaisesNothingNew) {
   Pic8259 pic;
   pic.out(Pic8259::kMaskPort, 0x00);
   pic.set_line(4, true);
+  ASSERT_EQ(pending_vector(pic), 0x0C);
   pic.acknowledge(0x0C);
   pic.out(Pic8259::kCommandPort, 0x20);
-  EXPECT_EQ(pending_vector(pic), 0x0C);
-  pic.acknowledge(0x0C);
+  EXPECT_EQ(pending_vector(pic), 0) << "no new edge";
+  pic.set_line(4, true);
+  EXPECT_EQ(pending_vector(pic), 0) << "a level set again without falling is no edge";
   pic.set_line(4, false);
-  pic.out(Pic8259::kCommandPort, 0x20);
-  EXPECT_EQ(pending_vector(pic), 0);
+  pic.set_line(4, true);
+  EXPECT_EQ(pending_vector(pic), 0x0C) << "the line fell and rose again";
+}
+
+// What becomes of a rising edge before the CPU takes it.
+struct CasoFronte {
+  const char* nome;
+  std::uint8_t mask_at_edge;  // the mask when the line rises
+  bool falls_before_taken;    // the line goes low again before the request is taken
+  bool in_service_at_edge;    // IRQ 4 is being served when the line rises
+  std::uint8_t pending;       // the vector given once the mask is open and nothing is in service
+};
+
+class Fronte : public testing::TestWithParam<CasoFronte> {};
+
+TEST_P(Fronte, IsLatchedUntilTakenWhileTheLineStaysHigh) {
+  const CasoFronte& c = GetParam();
+  Pic8259 pic;
+  pic.out(Pic8259::kMaskPort, c.mask_at_edge);
+  if (c.in_service_at_edge) {
+    pic.set_line(4, true);
+    pic.acknowledge(0x0C);
+    pic.set_line(4, false);
+  }
+  pic.set_line(4, true);
+  if (c.falls_before_taken) pic.set_line(4, false);
+  pic.out(Pic8259::kMaskPort, 0x00);
+  if (c.in_service_at_edge) {
+    EXPECT_EQ(pending_vector(pic), 0) << "waits for the end of the interrupt being served";
+    pic.out(Pic8259::kCommandPort, 0x20);
+  }
+  EXPECT_EQ(pending_vector(pic), c.pending);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, Fronte,
+    testing::Values(CasoFronte{"open_line", 0x00, false, false, 0x0C},
+                    CasoFronte{"edge_while_masked_is_kept", 0xFF, false, false, 0x0C},
+                    CasoFronte{"edge_while_in_service_is_kept", 0x00, false, true, 0x0C},
+                    CasoFronte{"line_low_again_withdraws_it", 0x00, true, false, 0},
+                    CasoFronte{"masked_and_low_again", 0xFF, true, false, 0}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// After an initialisation a line that was already high must fall and rise again; with ICW1's
+// level bit (LTIM) a line that stays high asks again after every end of interrupt.
+TEST(Pic8259, InitialisationChoosesEdgeOrLevelAndForgetsOldEdges) {
+  const struct {
+    const char* mode;
+    std::uint8_t icw1;
+    std::uint8_t pending_after_init, pending_after_eoi;
+  } cases[] = {{"edge", 0x11, 0, 0}, {"level", 0x19, 0x0C, 0x0C}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Pic8259 pic;
+    pic.set_line(4, true);
+    pic.out(Pic8259::kCommandPort, c.icw1);
+    for (int i = 0; i < 3; ++i) pic.out(Pic8259::kMaskPort, 0x08);  // ICW2 to ICW4
+    pic.out(Pic8259::kMaskPort, 0x00);
+    EXPECT_EQ(pending_vector(pic), c.pending_after_init);
+    pic.set_line(4, false);
+    pic.set_line(4, true);
+    ASSERT_EQ(pending_vector(pic), 0x0C);
+    pic.acknowledge(0x0C);
+    pic.out(Pic8259::kCommandPort, 0x20);
+    EXPECT_EQ(pending_vector(pic), c.pending_after_eoi);
+  }
 }
 
 TEST(Pic8259, Ocw3SelectsInServiceOrRequestsForCommandPortReads) {
@@ -62,11 +131,11 @@ TEST(Pic8259, Ocw3SelectsInServiceOrRequestsForCommandPortReads) {
   pic.set_line(3, true);
   pic.set_line(4, true);
   pic.acknowledge(0x0B);
-  EXPECT_EQ(pic.in(Pic8259::kCommandPort), 0x18) << "requests by default";
+  EXPECT_EQ(pic.in(Pic8259::kCommandPort), 0x10) << "requests by default; the one taken has left them";
   pic.out(Pic8259::kCommandPort, 0x0B);
   EXPECT_EQ(pic.in(Pic8259::kCommandPort), 0x08);
   pic.out(Pic8259::kCommandPort, 0x0A);
-  EXPECT_EQ(pic.in(Pic8259::kCommandPort), 0x18);
+  EXPECT_EQ(pic.in(Pic8259::kCommandPort), 0x10);
 }
 
 }  // namespace

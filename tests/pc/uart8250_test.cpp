@@ -215,4 +215,37 @@ TEST_F(UartTest, IirReportsTheHighestCauseAndEachCauseHasItsOwnClearing) {
   EXPECT_EQ(in(Uart8250::kIir), 0x01);
 }
 
+// The UART's output stays high from one cause to the next, so the PC's edge-triggered 8259
+// asks once: a handler that serves only the received byte and ends the interrupt leaves the
+// transmit-empty pending and hears nothing more; once every cause is served the line falls, and
+// the next cause is a new request.
+TEST_F(UartTest, OneRequestForCausesPendingTogetherAndANewOneOnlyAfterTheLineFell) {
+  program();
+  pic.out(pc::Pic8259::kMaskPort, 0xEF);
+  out(Uart8250::kMcr, 0x08);
+  out(Uart8250::kIer, 0x03);
+  in(Uart8250::kIir);  // the enable raised THRE; its report clears it
+  out(Uart8250::kData, 0x01);
+  peer.send({0x42});
+  run_for(kByte4800 + kBit4800);  // THRE rose, then the byte arrived
+  auto taken = [&] {
+    std::uint8_t v = 0;
+    if (!pic.pending(&v)) return false;
+    pic.acknowledge(v);
+    return true;
+  };
+  ASSERT_TRUE(taken());
+  EXPECT_EQ(in(Uart8250::kData), 0x42);
+  pic.out(pc::Pic8259::kCommandPort, 0x20);
+  EXPECT_EQ(uart.peek_iir(), 0x02);
+  EXPECT_TRUE(irq_line());
+  EXPECT_FALSE(taken()) << "the transmit-empty left pending raised nothing new";
+
+  EXPECT_EQ(in(Uart8250::kIir), 0x02);
+  EXPECT_FALSE(irq_line());
+  peer.send({0x43});
+  run_for(kByte4800);
+  EXPECT_TRUE(taken()) << "a cause after the line fell";
+}
+
 }  // namespace

@@ -192,8 +192,8 @@ TEST_F(TrasferimentoTest, ChecksumAddsBothDirectionsModulo256) {
 }
 
 // A received byte and a transmit-empty pending together are both served before the main flow
-// goes on: the handler serves the byte, and the interrupt line, still raised, brings it back for
-// the transmit-empty.
+// goes on: the handler serves the UART until it reports nothing pending, since the PC's
+// interrupt controller, edge-triggered, would not bring it back for a cause left pending.
 TEST_F(TrasferimentoTest, ReceivedByteAndTransmitEmptyPendingTogetherAreBothServed) {
   run_started([&] {
     TrasmCar(0x01);
@@ -206,9 +206,39 @@ TEST_F(TrasferimentoTest, ReceivedByteAndTransmitEmptyPendingTogetherAreBothServ
     dos::enable();
     EXPECT_EQ(zedra::ric_count, 1);
     EXPECT_EQ(zedra::trasm_last, 2);
+    EXPECT_EQ(uart(0).peek_iir(), 0x01) << "the handler left a cause pending";
     AspettaTrasmessi();
   });
   EXPECT_EQ(unit.received_bytes(), (Bytes{0x01, 0x02}));
+}
+
+// Bytes arriving all the while a long transmission goes out, with the main flow holding
+// interrupts off for a millisecond at a time (as the tool's own critical sections and other
+// handlers do, only longer): a transmit-empty often becomes pending together with a received
+// byte. Each is served, so the transmission never stalls and nothing is lost either way.
+TEST_F(TrasferimentoTest, TransmissionNeverStallsWhileBytesArrive) {
+  Bytes inviati, arrivati;
+  for (int i = 0; i < 20; ++i) {
+    inviati.push_back(static_cast<std::uint8_t>(0x10 + i));
+    arrivati.push_back(static_cast<std::uint8_t>(0x50 + i));
+  }
+  Bytes presi;
+  run_started([&] {
+    unit.send(arrivati);
+    for (std::uint8_t b : inviati) EXPECT_EQ(TrasmCar(b), 0);
+    std::uint8_t ch = 0;
+    for (int ms = 0; ms < 200 && presi.size() < arrivati.size(); ++ms) {
+      dos::disable();
+      dos::delay(1);
+      dos::enable();
+      while (zedra::NumCarR() > 0 && ReciveCar(&ch) == 0) presi.push_back(ch);
+    }
+    AspettaTrasmessi();
+    EXPECT_EQ(zedra::NumCarT(), 0) << "the transmission stalled";
+    EXPECT_EQ(zedra::errore_ricezione, 0);
+  });
+  EXPECT_EQ(unit.received_bytes(), inviati);
+  EXPECT_EQ(presi, arrivati);
 }
 
 // Each error sets its bit; the byte that came with the error is still delivered, and every

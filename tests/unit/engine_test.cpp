@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <string>
+#include <tuple>
 
 #include "peer.h"
+#include "seeds.h"
 
 namespace unit_test {
 namespace {
@@ -29,7 +32,7 @@ std::vector<LiveBlock> watch(unit::Unit& u, pc::Micros period, pc::Micros durati
   return blocks;
 }
 
-std::vector<LiveBlock> watch_with(const std::vector<std::string>& settings, std::uint64_t seed = kSeed,
+std::vector<LiveBlock> watch_with(const std::vector<std::string>& settings, std::uint64_t seed,
                                   pc::Micros period = pc::Millis(50), pc::Micros duration = pc::Millis(600000)) {
   unit::Unit u(kCustomer, seed);
   for (const std::string& s : settings) EXPECT_EQ(u.apply(s), std::nullopt) << s;
@@ -44,8 +47,16 @@ std::set<int> values_of(const std::vector<LiveBlock>& blocks, Field f) {
   return v;
 }
 
-TEST(Engine, TenMinutesStayInRangeAndMove) {
-  auto blocks = watch_with({});
+// Each engine run, with every seed of the sweep.
+class Engine : public testing::TestWithParam<std::uint64_t> {
+ protected:
+  std::uint64_t seed() const { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Unit, Engine, testing::ValuesIn(kSeeds), seed_name);
+
+TEST_P(Engine, TenMinutesStayInRangeAndMove) {
+  auto blocks = watch_with({}, seed());
   ASSERT_EQ(blocks.size(), 12000u);
   for (const LiveBlock& b : blocks) {
     ASSERT_LE(b[kLambda], 51) << "a 0-1 V sensor reads at most 1 V";
@@ -80,9 +91,9 @@ TEST(Engine, TenMinutesStayInRangeAndMove) {
   EXPECT_GE(swings, 300);
 }
 
-TEST(Engine, ActuatorStepsLeanerOnRichAndRicherOnLean) {
+TEST_P(Engine, ActuatorStepsLeanerOnRichAndRicherOnLean) {
   // Every engine step, without cut-off, which drives the actuator to a set position.
-  auto blocks = watch_with({"cell:95=00"}, kSeed, unit::Engine::kStep, pc::Millis(300000));
+  auto blocks = watch_with({"cell:95=00"}, seed(), unit::Engine::kStep, pc::Millis(300000));
   int checked = 0;
   for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
     const LiveBlock &now = blocks[i], &next = blocks[i + 1];
@@ -98,8 +109,8 @@ TEST(Engine, ActuatorStepsLeanerOnRichAndRicherOnLean) {
   EXPECT_GE(checked, 10000);
 }
 
-TEST(Engine, CutOffDrivesTheActuatorToItsPositionAndTheMixtureLean) {
-  auto blocks = watch_with({"addr:D3=14"}, kSeed, unit::Engine::kStep, pc::Millis(300000));
+TEST_P(Engine, CutOffDrivesTheActuatorToItsPositionAndTheMixtureLean) {
+  auto blocks = watch_with({"addr:D3=14"}, seed(), unit::Engine::kStep, pc::Millis(300000));
   int at_cut_off_position = 0, lean = 0;
   for (const LiveBlock& b : blocks) {
     ASSERT_GE(b[kPosition], 0x14);
@@ -112,20 +123,20 @@ TEST(Engine, CutOffDrivesTheActuatorToItsPositionAndTheMixtureLean) {
   EXPECT_GE(lean * 10, at_cut_off_position * 9);
 }
 
-TEST(Engine, FixedDefaultPositionIsReported) {
-  for (const LiveBlock& b : watch_with({"cell:98=01", "addr:D1=77"})) ASSERT_EQ(b[kDefault], 0x77);
+TEST_P(Engine, FixedDefaultPositionIsReported) {
+  for (const LiveBlock& b : watch_with({"cell:98=01", "addr:D1=77"}, seed())) ASSERT_EQ(b[kDefault], 0x77);
 }
 
-TEST(Engine, SameSeedSameEngineHoweverOftenAsked) {
-  auto often = watch_with({}, 7, pc::Millis(10), pc::Millis(119000));
-  auto seldom = watch_with({}, 7, pc::Millis(70), pc::Millis(119000));
+TEST_P(Engine, SameSeedSameEngineHoweverOftenAsked) {
+  auto often = watch_with({}, seed(), pc::Millis(10), pc::Millis(119000));
+  auto seldom = watch_with({}, seed(), pc::Millis(70), pc::Millis(119000));
   ASSERT_EQ(seldom.size() * 7, often.size());
   for (std::size_t i = 0; i < seldom.size(); ++i) ASSERT_EQ(seldom[i], often[i * 7]) << "at " << i * 70 << " ms";
-  EXPECT_NE(watch_with({}, 8, pc::Millis(70), pc::Millis(119000)), seldom);
+  EXPECT_NE(watch_with({}, seed() + 1, pc::Millis(70), pc::Millis(119000)), seldom);
 }
 
-TEST(Engine, SeedSettingRestartsTheEngine) {
-  EXPECT_EQ(watch_with({"seed=9"}, 1), watch_with({}, 9));
+TEST_P(Engine, SeedSettingRestartsTheEngine) {
+  EXPECT_EQ(watch_with({"seed=" + std::to_string(seed())}, seed() + 1), watch_with({}, seed()));
 }
 
 // The sensor types change how the unit reads the car, never how the car runs: with one seed,
@@ -136,13 +147,14 @@ struct TypePair {
   std::function<bool(const LiveBlock& typed, const LiveBlock& standard)> related;
 };
 
-class SensorTypes : public testing::TestWithParam<TypePair> {};
+class SensorTypes : public testing::TestWithParam<std::tuple<TypePair, std::uint64_t>> {};
 
 TEST_P(SensorTypes, ReadTheSameCar) {
-  auto standard = watch_with({});
-  auto typed = watch_with({GetParam().setting});
+  const auto& [type, seed] = GetParam();
+  auto standard = watch_with({}, seed);
+  auto typed = watch_with({type.setting}, seed);
   ASSERT_EQ(typed.size(), standard.size());
-  for (std::size_t i = 0; i < typed.size(); ++i) ASSERT_TRUE(GetParam().related(typed[i], standard[i])) << "sample " << i;
+  for (std::size_t i = 0; i < typed.size(); ++i) ASSERT_TRUE(type.related(typed[i], standard[i])) << "sample " << i;
 }
 
 const TypePair kTypes[] = {
@@ -175,8 +187,11 @@ const TypePair kTypes[] = {
      [](const LiveBlock& t, const LiveBlock& s) { return t[kSpeed] == s[kSpeed] / 2; }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Unit, SensorTypes, testing::ValuesIn(kTypes),
-                         param_name<TypePair>);
+INSTANTIATE_TEST_SUITE_P(Unit, SensorTypes, testing::Combine(testing::ValuesIn(kTypes), testing::ValuesIn(kSeeds)),
+                         [](const testing::TestParamInfo<SensorTypes::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_seed_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 // Live-data request through a peer, the block without its frame.
 LiveBlock live(Peer& peer) {
@@ -186,8 +201,8 @@ LiveBlock live(Peer& peer) {
   return b;
 }
 
-TEST(Engine, WriteBracketHoldsTheGroupBackFromTheEngineUntilItCloses) {
-  unit::Unit u(kCustomer, kSeed);
+TEST_P(Engine, WriteBracketHoldsTheGroupBackFromTheEngineUntilItCloses) {
+  unit::Unit u(kCustomer, seed());
   Peer peer(u);
   ASSERT_NE(live(peer)[kDefault], 0xBE);
   ASSERT_EQ(peer.send({0x0C, 0x01, 0x0D}), (Bytes{0x82, 0x82}));
@@ -200,8 +215,8 @@ TEST(Engine, WriteBracketHoldsTheGroupBackFromTheEngineUntilItCloses) {
   EXPECT_EQ(live(peer)[kDefault], 0xBE);
 }
 
-TEST(Engine, EndOfALoadStartsTheLearningAgain) {
-  unit::Unit u(kCustomer, kSeed);
+TEST_P(Engine, EndOfALoadStartsTheLearningAgain) {
+  unit::Unit u(kCustomer, seed());
   Peer peer(u);
   LiveBlock b = live(peer);
   while (b[kTps] < 60) b = live(peer);  // cruising now

@@ -3,8 +3,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "peer.h"
+#include "seeds.h"
+#include "unit/rng.h"
 
 namespace unit_test {
 namespace {
@@ -77,6 +81,62 @@ const Conversation kFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Unit, Fault, testing::ValuesIn(kFaults), param_name<Conversation>);
+
+// A fault run: from one seed, requests that change nothing in the unit (probe, identification,
+// version, address reads, live data, disconnection), each with a random set of faults in force
+// for it alone. A healthy unit with the same seed hears the same bytes at the same times; the
+// unit with faults answers as the healthy one would, spoilt as those faults say: nothing when
+// silent or for an unanswered probe, else the refusal in place of a refused answer, a wrong
+// checksum on an answer that has one, the last byte lost, the whole answer late. So the faults
+// never touch what the answers carry, the moving engine's live data among them.
+struct Quiet {
+  Bytes request;
+  bool checksummed;  // its answer ends with a checksum
+};
+
+const Quiet kQuiet[] = {{{0x0A, 0x0A}, false}, {{0x01, 0x01}, true}, {{0x12, 0x12}, true}, {kReadA6, true},
+                        {{0x07, 0xD1, 0xD8}, true}, {{0x0B, 0x0B}, true}, {kDisconnect, true}};
+
+class FaultRun : public testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(FaultRun, AnswersAreTheHealthyOnesSpoiltAsTheFaultsInForceSay) {
+  unit::Rng rng(GetParam());
+  unit::Unit sick(kCustomer, GetParam()), healthy(kCustomer, GetParam());
+  Peer to_sick(sick), to_healthy(healthy);
+  auto one_in = [&rng](int n) { return rng.between(1, n) == 1; };
+  for (int step = 0; step < 500; ++step) {
+    const Quiet& q = kQuiet[rng.between(0, static_cast<int>(std::size(kQuiet)) - 1)];
+    const bool probe = q.request[0] == 0x0A, version = q.request[0] == 0x12;
+    const bool silent = one_in(10), unanswered_probe = one_in(4), refuse = one_in(4), refuse_hw = one_in(3),
+               badsum = one_in(4), drop = one_in(4);
+    const int delay = one_in(4) ? rng.between(1, 40) : 0;
+    for (const std::string& s :
+         {"silent=" + std::to_string(silent), "probe=" + std::to_string(!unanswered_probe),
+          "refuse=" + std::to_string(refuse), "refuse-hw=" + std::to_string(refuse_hw),
+          "badsum=" + std::to_string(badsum), "drop=" + std::to_string(drop), "delay=" + std::to_string(delay)})
+      ASSERT_EQ(sick.apply(s), std::nullopt) << s;
+
+    Bytes want = to_healthy.send(q.request);
+    bool checksummed = q.checksummed;
+    if (silent || (probe && unanswered_probe)) {
+      want.clear();
+    } else {
+      if (refuse || (version && refuse_hw)) {
+        want = kRefused;
+        checksummed = false;
+      }
+      if (badsum && checksummed) ++want.back();
+      if (drop) want.pop_back();
+    }
+    SCOPED_TRACE("step " + std::to_string(step) + ", request " + hex(q.request));
+    ASSERT_EQ(hex(to_sick.send(q.request)), hex(want));
+    if (!want.empty()) {
+      ASSERT_EQ(to_sick.delay(), pc::Millis(delay));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Unit, FaultRun, testing::ValuesIn(kSeeds), seed_name);
 
 TEST(Fault, DelayLeavesTheAnswerAsItIsAndSaysHowLate) {
   unit::Unit u(kCustomer, kSeed);

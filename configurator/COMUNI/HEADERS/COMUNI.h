@@ -43,7 +43,8 @@ extern std::int8_t cliente;
 // Waits until the request just queued has left the transmit buffer and then until at least
 // n_caratteri answer bytes are waiting: 0 when they are there; 1 when a key is waiting
 // (pressed is then 1; the key is not read) or when 2*n_caratteri + 24 pauses of 1 ms went by
-// (num_timeout is then one more).
+// (num_timeout is then one more). After a 1, the next request waits for a quiet line (see
+// RichiestaEAttesa).
 std::int16_t AspettaCaratteri(std::int16_t n_caratteri);
 // The same wait, blind to the keyboard: a waiting key neither ends it nor sets pressed. The
 // exchanges that do not read the keyboard use it, so the key stays for the menu that follows.
@@ -58,8 +59,25 @@ std::int16_t AspettaCaratteriSenzaTastiera(std::int16_t n_caratteri);
 // waiting key) and the exchange repeats it as after any such wait; a line that never frees
 // the buffer still ends the exchange at its limit of waits. Every exchange of the tool starts
 // so.
+//
+// No byte that arrived before the request is taken for its answer. Bytes that come while the
+// UART is still sending the request are dropped too (the unit answers only a whole request). And after any answer wait (this one or one for the
+// rest of the answer) that ran out or ended on a key, the answer may still come, late: the next
+// request, of this exchange or of any other, waits first for the line to be quiet
+// (LineaQuieta), so that the late answer comes before it and is dropped. Unlike the original
+// tool, then, an attempt that ends on a wait that ran out is never repeated at once: the
+// handshake, the disconnection, the parameter display's threshold and live-data reads, and the
+// general transactions when the last bytes of an answer are missing, repeat after a quiet line
+// of at least 100 ms. Where the general transactions and the version query pause 100 ms after
+// a wait that ran out, the pause is the quiet line. Refusals and wrong checksums, whose answers
+// came whole, are still repeated at once.
 std::int16_t RichiestaEAttesa(const std::uint8_t* richiesta, std::int16_t lunghezza, std::int16_t n_risposta,
                               std::int8_t guarda_tastiera);
+// Waits until no byte has arrived for 100 ms in a row (1 s at most, for a line that never falls
+// quiet), dropping what comes: the late answer of a wait that ran out arrives and is dropped.
+// With guarda_tastiera not 0 a waiting key ends it at once; the next request then ends on the
+// key without taking a byte, and the line is made quiet before the one after.
+void LineaQuieta(std::int8_t guarda_tastiera);
 
 // Reads one value: comando, then address when si_address is not 0, then the checksum; a
 // two-byte answer when due_byte is not 0. 0 with the data in recived_byte (and

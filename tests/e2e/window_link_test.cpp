@@ -1,0 +1,127 @@
+// The configurator in its window (on an X server of the test's own) against unit-sim over a
+// pseudo-terminal, in real time, as a user at a workshop laptop runs it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "esecuzione.h"
+#include "tests/support/unit_sim_process.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+using e2e::Esecuzione;
+
+// Runs the program in a window on `display` with `options`, the script and the transcript in
+// the run's directory; its standard error goes to stderr.txt. The exit status, or -1.
+int RunInWindow(Esecuzione& e, const std::string& program, const std::string& display,
+                const std::vector<std::string>& options, const std::string& script) {
+  std::ofstream(e.percorso("script.txt")) << script;
+  std::vector<std::string> args = {program, "--scale=1", "--script=" + e.percorso("script.txt"),
+                                   "--transcript=" + e.percorso("transcript.txt")};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  setenv("DISPLAY", display.c_str(), 1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, e.percorso("stdout.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, e.percorso("stderr.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Line {
+  double ms;
+  std::string text;  // "COM1 RX 82 ..."
+  int bytes;
+};
+std::vector<Line> Transcript(const std::string& text) {
+  std::vector<Line> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto space = line.find(' ');
+    std::istringstream words(line.substr(space + 1));
+    std::string word;
+    int count = 0;
+    while (words >> word) ++count;
+    lines.push_back(Line{std::stod(line.substr(0, space)), line.substr(space + 1), count - 2});
+  }
+  return lines;
+}
+
+constexpr double kByteMs = 2.0833;
+// The tool waits for the first two answer bytes from when the request's last byte left its
+// buffer, which is when the first completed: the second answer byte must complete within its
+// 28 ms, so the first within one byte time less.
+constexpr double kAnswerWaitMs = 28.0 - kByteMs;
+
+// A unit that answers 16 ms late, as behind an adapter that holds received bytes that long:
+// the window is shown while the parameter display runs, and no request leaves late for it, so
+// every live request of a 10-second visit is answered within the tool's wait.
+TEST(WindowLink, EveryLiveRequestIsAnsweredInTimeByALateUnit) {
+#ifdef ZEDRA_SANITIZED
+  GTEST_SKIP() << "a sanitized build is too slow to be timed";
+#endif
+  Esecuzione e;
+  test_support::Xvfb xvfb;
+  if (!xvfb.start(e.percorso("xvfb.txt"))) GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?)";
+  test_support::UnitSimProcess sim(UNIT_SIM, {"delay=16", "--pty"});
+  const std::string pty = sim.first_line(std::chrono::seconds(10));
+  ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
+  const int status = RunInWindow(e, CONFIGURATOR_EN, xvfb.display(),
+                                 {"--com1=" + pty, "--com2=none", "--drive=C=" + e.disco_c()},
+                                 "idle 20000\nkey 1\nwait 10000\nkey Esc\nidle 20000\nkey q\n");
+  ASSERT_EQ(status, 0) << e.file("stderr.txt");
+  EXPECT_EQ(e.file("stderr.txt").find("ALSA"), std::string::npos) << e.file("stderr.txt");
+
+  const std::vector<Line> t = Transcript(e.file("transcript.txt"));
+  int requests = 0, answered = 0, status_reads = 0;
+  double first = -1, last = -1;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    // The display reads the status address again when the default flag of a live block moved.
+    if (first >= 0 && t[i].text == "COM1 TX 07 7A 81") ++status_reads;
+    if (t[i].text != "COM1 TX 0B 0B") continue;
+    ++requests;
+    if (first < 0) first = t[i].ms;
+    last = t[i].ms;
+    if (i + 1 < t.size() && t[i + 1].text.rfind("COM1 RX 82 ", 0) == 0 && t[i + 1].bytes == 11 &&
+        t[i + 1].ms - t[i].ms <= kAnswerWaitMs)
+      ++answered;
+    else
+      ADD_FAILURE() << "the request at " << t[i].ms << " ms was not answered in time: "
+                    << (i + 1 < t.size() ? t[i + 1].text + " at " + std::to_string(t[i + 1].ms) : "nothing");
+    // A transcript line is stamped when its first byte is on the line: the next request follows
+    // the 11 bytes of the answer after the tool's poll, never a frame of the window later.
+    if (i > 0 && t[i - 1].bytes == 11 && t[i - 1].text.rfind("COM1 RX 82 ", 0) == 0) {
+      EXPECT_LE(t[i].ms - t[i - 1].ms, 11 * kByteMs + 4) << "the request at " << t[i].ms << " ms left late";
+    }
+  }
+  // A live cycle is 13 bytes on the line, the unit's turnaround and its 16 ms, and the tool's
+  // poll; a status read costs 6 bytes and the same waits. The visit's live part lasts most of
+  // its 10 s (the first reads of the display take about half a second).
+  const double cycle = 13 * kByteMs + 1 + 16 + 1, status_read = 6 * kByteMs + 1 + 16 + 1;
+  EXPECT_GE(last - first, 9000);
+  ASSERT_GE(requests, 2);
+  EXPECT_LE((last - first - status_reads * status_read) / (requests - 1), cycle * 1.05);
+  EXPECT_EQ(answered, requests);
+}
+
+}  // namespace
