@@ -26,6 +26,28 @@ constexpr int kPresenterPatienceMs = 100;
 
 std::string sdl_failure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
+// Whether `renderer` draws through OpenGL on a rasteriser of the host's processor (Mesa's, on a
+// display without graphics acceleration such as a virtual X server). Such a rasteriser wakes a
+// thread per core for every frame, and costs several times what SDL's own software renderer
+// does to show the same picture.
+bool draws_on_software_gl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return false;
+  const std::string name = info.name;
+  if (name.rfind("opengl", 0) != 0) return false;
+  // The renderer's context is current on this thread once it has been created.
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get_string) return false;
+  const unsigned char* text = get_string(kGlRenderer);
+  if (!text) return false;
+  const std::string rasteriser = reinterpret_cast<const char*>(text);
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"})
+    if (rasteriser.find(software) != std::string::npos) return true;
+  return false;
+}
+
 int fitting_scale() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
@@ -189,17 +211,29 @@ bool WindowDisplay::create_window(int scale, const std::string& title, std::stri
     return false;
   }
   scale_ = scale == 0 ? fitting_scale() : scale;
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale_,
-                             kScreenHeight * scale_, 0);
-  if (!window_) {
-    *error = sdl_failure("cannot open the window");
-    return false;
+  for (Uint32 flags : {0u, static_cast<Uint32>(SDL_RENDERER_SOFTWARE)}) {
+    if (flags == SDL_RENDERER_SOFTWARE) {
+      // A window that drew through OpenGL is made again without it, and shown through the X
+      // server's own framebuffer.
+      SDL_DestroyRenderer(renderer_);
+      SDL_DestroyWindow(window_);
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale_,
+                               kScreenHeight * scale_, 0);
+    if (!window_) {
+      *error = sdl_failure("cannot open the window");
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_) {
+      *error = sdl_failure("cannot draw in the window");
+      return false;
+    }
+    if (!draws_on_software_gl(renderer_)) break;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
-    *error = sdl_failure("cannot draw in the window");
-    return false;
-  }
+  SDL_RendererInfo info{};
+  renderer_name_ = SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // whole-pixel scaling, sharp glyphs
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                kScreenHeight);

@@ -57,6 +57,9 @@ class WindowDisplay : public Poller, public HostInput {
   int input_fd() const override { return wake_fd_; }
 
   int scale() const { return scale_; }
+  // The SDL renderer the window draws with ("opengl", "software", ...). Where OpenGL would run
+  // on the processor (no graphics acceleration), the window draws with SDL's software renderer.
+  const std::string& renderer_name() const { return renderer_name_; }
 
  private:
   // What the presenter and the machine hand each other; guarded by mutex_.
@@ -85,6 +88,7 @@ class WindowDisplay : public Poller, public HostInput {
 
   Machine& machine_;
   int scale_ = 1;
+  std::string renderer_name_;  // set by the presenter before open() returns
   std::unique_ptr<SpeakerAudio> audio_;
   int wake_fd_ = -1;
 

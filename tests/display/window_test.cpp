@@ -281,6 +281,18 @@ TEST_F(WindowOnXvfb, ShowingTheScreenNeverHoldsUpTheMachine) {
                                 << " us";
 }
 
+// Xvfb has no graphics acceleration: OpenGL there runs on Mesa's rasteriser, which takes a
+// thread per core and several times the processor time for every frame. The window draws with
+// SDL's own software renderer instead.
+TEST_F(WindowOnXvfb, WithoutAccelerationTheWindowDrawsWithSdlSoftwareRenderer) {
+  unsetenv("SDL_RENDER_DRIVER");
+  pc::Machine machine(pc::TimeBase::real);
+  std::string error;
+  auto window = pc::WindowDisplay::open(machine, 1, "software", &error);
+  ASSERT_TRUE(window) << error;
+  EXPECT_EQ(window->renderer_name(), "software");
+}
+
 // On a host without a sound card (as this one may be) the audio system has its say on standard
 // error as SDL looks for a device; the window opens without a line of it.
 TEST_F(WindowOnXvfb, AHostWithoutSoundSaysNothingAboutIt) {
