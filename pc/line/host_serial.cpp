@@ -88,10 +88,14 @@ void HostSerialLine::receive_available() {
   schedule_delivery();
 }
 
-// The next waiting byte goes on one byte time, at the port's format now, after the one before.
+// The next waiting byte goes on one byte time, at the port's format now, after the one before,
+// and never before the machine time the host has reached: a real-time machine reads the device
+// wherever it stands, which may be behind the host (a delay that ends where it began to be
+// late, before the next service call catches up), and a byte stamped there would reach the
+// program earlier than it came.
 void HostSerialLine::schedule_delivery() {
   if (waiting_.empty() || !events_) return;
-  Micros at = std::max(clock_->now(), last_delivered_ + port_->format().byte_time());
+  Micros at = std::max({clock_->now(), clock_->host_now(), last_delivered_ + port_->format().byte_time()});
   if (delivery_) {
     if (at == delivery_at_) return;
     events_->cancel(delivery_);

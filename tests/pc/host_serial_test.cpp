@@ -168,4 +168,29 @@ TEST_F(HostSerialOnPty, AWaitingMachineWakesWhenTheDeviceHasAByte) {
   EXPECT_LT(latency[latency.size() / 2], Micros(250)) << "from the far end's write to the 8250";
 }
 
+// A byte reaches the 8250 at the machine time the host had reached when it came, wherever the
+// machine stood when it read the device: here the program has kept the host busy for 20 ms
+// without a service call (the machine is that far behind), and its next call is a delay, which
+// reads the device before the machine has caught up.
+TEST_F(HostSerialOnPty, AByteIsNeverStampedBeforeItCame) {
+  pc::Machine m(pc::TimeBase::real);
+  Attach(m);
+  std::vector<std::uint8_t> taken;
+  Micros sent{0};
+  m.run([&] {
+    Program4800();
+    dos::delay(5);
+    sent = m.clock().host_now();
+    Send({0x5A});
+    WaitUntilTheDeviceHoldsIt();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    dos::delay(1);
+    TakeBytes(1, Millis(50), &taken);
+    return 0;
+  });
+  EXPECT_EQ(taken, (std::vector<std::uint8_t>{0x5A}));
+  ASSERT_EQ(received_.bytes.size(), 1u);
+  EXPECT_GE(received_.bytes[0].at, sent + Millis(20)) << "sent at " << sent.count() << " us";
+}
+
 }  // namespace
