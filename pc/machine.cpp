@@ -155,6 +155,9 @@ bool Machine::idle_step(Micros target) {
 }
 
 void Machine::run_for(Micros duration) {
+  // A delay is the program keeping time: the calls around it are no idle polling, or the
+  // machine would sleep in them too and stretch every wait the program counts in delays.
+  idle_calls_ = 0;
   Micros target = clock_.now() + duration;
   if (clock_.simulated()) {
     run_events_until(target);

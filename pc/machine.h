@@ -123,7 +123,7 @@ class Machine {
   // machine with nothing to do (a delay, a wait for a key) follows the host and sleeps until the
   // next event, the end of the delay, a poller's due time or host input (Clock::wait_until).
   // A program that polls (a port, the time of day) is taken to wait once kRealIdleCalls service
-  // calls in a row have found nothing happening: no event scheduled or run, no interrupt, no
+  // calls in a row, with no delay among them, have found nothing happening: no event scheduled or run, no interrupt, no
   // change of the screen or the keyboard, no use of the disk or the heap. Nothing it can look at
   // changes before the next event, the next second of the time of day or host input, so the
   // machine sleeps until then (at most kRealIdleCap) as it does for a delay, and the program's

@@ -44,6 +44,23 @@ TEST(RealTime, DelaysKeepTheSimulatedPace) {
   EXPECT_GE(host_end - host_start, Millis(200) - Micros(500));
 }
 
+// A program that counts its own delays between looks at a port (the tool's answer wait does)
+// has waited as long as in simulated time, however far off the next event lies: the machine
+// sleeps in the delays, never in the looks between them.
+TEST(RealTime, LooksBetweenDelaysDoNotStretchThem) {
+  pc::Machine m(pc::TimeBase::real);
+  m.events().schedule(Millis(500), [] {});
+  m.run([&] {
+    for (int i = 0; i < 30; ++i) {
+      for (int look = 0; look < 4; ++look) dos::inportb(kLsr);
+      dos::kbhit();
+      dos::delay(1);
+    }
+    return 0;
+  });
+  EXPECT_LT(m.now(), Millis(31));
+}
+
 // How late the host itself wakes a thread that asks for the finest timer precision and sleeps
 // to absolute deadlines one byte time apart: the best a machine can do on this host, now. The
 // tenth of the wakes that came soonest: on a loaded host it varies less than the median.

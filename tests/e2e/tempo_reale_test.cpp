@@ -1,0 +1,61 @@
+// The same run in real time and in simulated time: with the built-in unit, which lives on the
+// machine's clock, the program must say the same things to it whichever time base runs it.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "esecuzione.h"
+
+namespace {
+
+using e2e::Esecuzione;
+
+// The requests of the PC in order, a transcript line each without times, up to the first
+// request of live data (from there on, how many come in the visit's two seconds may differ by
+// one, as the host lets the two runs end).
+std::vector<std::string> RequestsUpToLiveData(const Esecuzione& e) {
+  std::vector<std::string> tx;
+  for (const std::string& line : e.trascrizione()) {
+    if (line.rfind("COM1 TX ", 0) != 0) continue;
+    tx.push_back(line);
+    if (line == "COM1 TX 0B 0B") break;
+  }
+  return tx;
+}
+struct Visit {
+  const char* name;
+  const char* script;
+};
+void PrintTo(const Visit& visit, std::ostream* out) { *out << visit.name; }
+
+class BothTimeBases : public testing::TestWithParam<Visit> {};
+
+// Answers later than the tool's wait: every one must run out in real time as it does in
+// simulated time (a wait counted in delays of 1 ms lasts as long in both), so that the display's
+// first reads end on the time-out screen and none takes the late answer for its own.
+TEST_P(BothTimeBases, AskTheSameOfALateUnit) {
+  Esecuzione simulated, real;
+  const std::vector<std::string> options = {"--com1=sim", "--com2=none", "--drive=C=" + simulated.disco_c()};
+  ASSERT_EQ(simulated.esegui(CONFIGURATOR_EN, options, GetParam().script), 0) << simulated.file("stderr.txt");
+  std::vector<std::string> real_options = {"--com1=sim", "--com2=none", "--drive=C=" + real.disco_c(), "--realtime"};
+  ASSERT_EQ(real.esegui(CONFIGURATOR_EN, real_options, GetParam().script), 0) << real.file("stderr.txt");
+  const std::vector<std::string> expected = RequestsUpToLiveData(simulated);
+  ASSERT_GT(expected.size(), 21u);
+  ASSERT_EQ(expected.back(), "COM1 TX 0B 0B");
+  EXPECT_EQ(RequestsUpToLiveData(real), expected);
+}
+
+// The unit answers 30 or 60 ms late from the main menu on; the display's first read runs out 21
+// times and shows the time-out screen; the unit is in time again, a key closes the screen, the
+// display reads on and shows live data for two seconds; Esc leaves it and Q quits.
+INSTANTIATE_TEST_SUITE_P(
+    Delays, BothTimeBases,
+    testing::Values(Visit{"answers_30_ms_late", "idle 20000\nunit delay=30\nkey 1\nidle 20000\nunit delay=0\nkey Enter\n"
+                                                "wait 2000\nkey Esc\nidle 20000\nkey q\n"},
+                    Visit{"answers_60_ms_late", "idle 20000\nunit delay=60\nkey 1\nidle 20000\nunit delay=0\nkey Enter\n"
+                                                "wait 2000\nkey Esc\nidle 20000\nkey q\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
