@@ -285,6 +285,9 @@ TEST_F(WindowOnXvfb, ShowingTheScreenNeverHoldsUpTheMachine) {
 // thread per core and several times the processor time for every frame. The window draws with
 // SDL's own software renderer instead.
 TEST_F(WindowOnXvfb, WithoutAccelerationTheWindowDrawsWithSdlSoftwareRenderer) {
+#ifdef ZEDRA_SANITIZED
+  GTEST_SKIP() << "the system's GL driver, which this test loads, keeps memory it never frees";
+#endif
   unsetenv("SDL_RENDER_DRIVER");
   pc::Machine machine(pc::TimeBase::real);
   std::string error;
