@@ -128,7 +128,7 @@ void draw_panel(plstream& pls, const PanelInfo& panel, int index, const std::vec
   const double top = 0.96, bottom = 0.1, gap = 0.035;
   const double h = (top - bottom - gap * (kPanels.size() - 1)) / kPanels.size();
   const double y1 = top - index * (h + gap);
-  pls.vpor(0.11, 0.97, y1 - h, y1);
+  pls.vpor(0.12, 0.97, y1 - h, y1);
   const Range y = value_range(panel.panel, samples);
   pls.wind(x.lo, x.hi, y.lo, y.hi);
   pls.col0(kGrid);
@@ -136,7 +136,7 @@ void draw_panel(plstream& pls, const PanelInfo& panel, int index, const std::vec
   pls.col0(kInk);
   const bool last = index + 1 == static_cast<int>(kPanels.size());
   pls.box(last ? "bcnst" : "bcst", 0, 0, "bcnstv", 0, 0);
-  pls.mtex("l", 4.6, 0.5, 0.5, *panel.unit ? panel.unit : "code");
+  pls.mtex("l", 5.2, 0.5, 0.5, *panel.unit ? panel.unit : "code");
   pls.mtex("t", 0.6, 0.0, 0.0, panel.title);
   // The series, each named in its colour above the panel's right half.
   int series = 0;

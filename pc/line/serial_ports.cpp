@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <set>
 
 #include "pc/line/host_tty.h"
 
@@ -139,7 +139,8 @@ std::string permission_hint(const std::string& group, bool listed_in_group, bool
 
 std::vector<SerialPort> find_serial_ports(const PortSearch& search) {
   std::vector<SerialPort> adapters, others;
-  std::map<std::string, bool> seen;  // by the device's own path
+  // The devices the links lead to, by path and by the kernel's name of them.
+  std::set<std::string> seen;
   std::error_code ec;
   std::vector<fs::path> links;
   for (const auto& e : fs::directory_iterator(search.by_id, ec)) links.push_back(e.path());
@@ -152,7 +153,8 @@ std::vector<SerialPort> find_serial_ports(const PortSearch& search) {
     p.driver = f.driver;
     p.usb = !f.known || f.usb;
     p.unusable = unusable(p.device, search);
-    seen[same_file_key(p.device)] = true;
+    seen.insert(same_file_key(p.device));
+    seen.insert(fs::path(p.device).filename().string());
     (p.usb ? adapters : others).push_back(p);
   }
   std::vector<std::string> names;
@@ -164,7 +166,7 @@ std::vector<SerialPort> find_serial_ports(const PortSearch& search) {
     if (!f.known || f.no_hardware) continue;
     SerialPort p;
     p.device = "/dev/" + name;
-    if (seen.count(same_file_key(p.device))) continue;
+    if (seen.count(name) || seen.count(same_file_key(p.device))) continue;
     p.driver = f.driver;
     p.usb = f.usb;
     p.unusable = unusable(p.device, search);
