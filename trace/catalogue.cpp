@@ -1,9 +1,9 @@
 #include "trace/catalogue.h"
 
-#include <cstdio>
 #include <optional>
 #include <vector>
 
+#include "trace/format.h"
 #include "unit/memory.h"
 
 namespace trace {
@@ -108,17 +108,7 @@ std::optional<Entry> address_entry(std::uint8_t address) {
   return std::nullopt;
 }
 
-std::string hex(std::uint8_t b) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", b);
-  return text;
-}
-
-std::string fixed(double v, int decimals, const char* unit) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f %s", decimals, v, unit);
-  return text;
-}
+std::string fixed(double v, int decimals, const char* unit) { return trace::fixed(v, decimals) + " " + unit; }
 
 std::string seconds(double s) { return fixed(s, 3, "s"); }
 

@@ -1,6 +1,6 @@
 #include "trace/csv.h"
 
-#include <cstdio>
+#include "trace/format.h"
 
 namespace trace {
 
@@ -15,15 +15,10 @@ std::string csv_header() {
 }
 
 std::string csv_row(const LiveSample& s) {
-  char field[32];
-  std::snprintf(field, sizeof field, "%.6f", static_cast<double>(s.at.count()) / 1e6);
-  std::string text = field;
+  std::string text = fixed(static_cast<double>(s.at.count()) / 1e6, 6);
   for (const LiveColumn& c : kLiveColumns) {
     text += ',';
-    if (auto v = c.value(s)) {
-      std::snprintf(field, sizeof field, "%.*f", c.decimals, *v);
-      text += field;
-    }
+    if (auto v = c.value(s)) text += fixed(*v, c.decimals);
   }
   return text;
 }

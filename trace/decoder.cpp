@@ -13,39 +13,13 @@ namespace {
 using Kind = Exchange::Kind;
 using Outcome = Exchange::Outcome;
 
-// The cell write goes out as 05 v cks, or as 05 v 00 cks with the high byte.
-constexpr std::size_t kShortCellWrite = 3, kLongCellWrite = 4;
-// Data bytes of the answers that carry data.
+// Data bytes of the diagnosis watches' answers.
 constexpr std::size_t kWatchBytes = 2;
 
-// The length of a request by its command; 0 for a command the catalogue does not have (the
-// cell write: its longer form).
-std::size_t request_length(std::uint8_t command) {
-  switch (command) {
-    case unit::kConnect:
-    case unit::kCellRead:
-    case unit::kDisconnect:
-    case unit::kProbe:
-    case unit::kLiveData:
-    case unit::kStoreLoad:
-    case unit::kHardwareVersion:
-      return 2;
-    case unit::kCellSelect:
-    case unit::kAddressRead:
-    case unit::kWriteBracket:
-      return 3;
-    case unit::kCellWrite:
-      return kLongCellWrite;
-    case unit::kAddressWrite:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
+// A cell write goes out as 05 v 00 cks, or as 05 v cks into a diagnosis cell.
 bool well_formed_length(const std::vector<std::uint8_t>& r) {
-  const std::size_t n = request_length(r[0]);
-  if (r[0] == unit::kCellWrite) return r.size() == kShortCellWrite || r.size() == kLongCellWrite;
+  const std::size_t n = unit::request_length(r[0]);
+  if (r[0] == unit::kCellWrite) return r.size() == unit::kShortCellWriteLength || r.size() == n;
   return n != 0 && r.size() == n;
 }
 
@@ -157,9 +131,10 @@ Outcome classify(Shape shape, std::size_t data, const std::vector<std::uint8_t>&
   return Outcome::unexpected;
 }
 
-// Whether a request already holds all the bytes its command has.
+// Whether a request already holds all the bytes its command has (a short cell write ends
+// with its run or the answer).
 bool request_complete(const std::vector<std::uint8_t>& r) {
-  const std::size_t n = request_length(r[0]);
+  const std::size_t n = unit::request_length(r[0]);
   return n != 0 && r.size() >= n;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "trace/catalogue.h"
+#include "trace/format.h"
 
 namespace trace {
 
@@ -10,22 +11,6 @@ namespace {
 
 using Kind = Exchange::Kind;
 using Outcome = Exchange::Outcome;
-
-std::string hex(std::uint8_t b) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", b);
-  return text;
-}
-
-std::string bytes(const std::vector<std::uint8_t>& v) {
-  std::string text;
-  for (std::uint8_t b : v) {
-    char two[4];
-    std::snprintf(two, sizeof two, "%s%02X", text.empty() ? "" : " ", b);
-    text += two;
-  }
-  return text;
-}
 
 std::string named(const std::string& what, std::uint8_t where, const std::string& name) {
   return what + " " + hex(where) + (name.empty() ? "" : " (" + name + ")");
@@ -52,8 +37,8 @@ std::string request(const Exchange& e) {
     case Kind::write_bracket:
       return *e.value == 1 ? "write bracket open" : *e.value == 0 ? "write bracket close" : "write bracket " + hex(*e.value);
     case Kind::end_of_load: return "end of configuration load";
-    case Kind::unknown_request: return "unknown request " + bytes(e.request);
-    case Kind::bad_request: return "request with a bad checksum " + bytes(e.request);
+    case Kind::unknown_request: return "unknown request " + hex_bytes(e.request);
+    case Kind::bad_request: return "request with a bad checksum " + hex_bytes(e.request);
     case Kind::unasked: return "unit, unasked";
   }
   return {};
@@ -78,19 +63,13 @@ std::string answer(const Exchange& e) {
     case Outcome::acknowledged: return "ack";
     case Outcome::refused: return "refused";
     case Outcome::no_answer: return "no answer (time-out)";
-    case Outcome::bad_checksum: return "bad checksum: " + bytes(e.answer);
-    case Outcome::cut_short: return "cut short: " + bytes(e.answer);
+    case Outcome::bad_checksum: return "bad checksum: " + hex_bytes(e.answer);
+    case Outcome::cut_short: return "cut short: " + hex_bytes(e.answer);
     case Outcome::unexpected:
-      if (e.kind == Kind::unasked) return bytes(e.answer);
-      return "unexpected answer: " + bytes(e.answer);
+      if (e.kind == Kind::unasked) return hex_bytes(e.answer);
+      return "unexpected answer: " + hex_bytes(e.answer);
   }
   return {};
-}
-
-std::string number(double v, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  return text;
 }
 
 }  // namespace
@@ -101,7 +80,7 @@ std::string describe_live(const LiveSample& s) {
     if (!text.empty()) text += ", ";
     text += c.name;
     if (auto v = c.value(s))
-      text += " " + number(*v, c.decimals) + (*c.unit ? std::string(" ") + c.unit : "");
+      text += " " + fixed(*v, c.decimals) + (*c.unit ? std::string(" ") + c.unit : "");
     else
       text += std::string(" unknown until ") + c.needs + " is read";
   }
