@@ -166,10 +166,11 @@ void draw_key(plstream& pls, const std::vector<Mark>& marks, Range x) {
   pls.col0(kInk);
   pls.mtex("b", 5.5, pos, 0.0, "marks on the time axis:");
   pos += 0.32;
-  for (const auto& [kind, name] : kinds) {
-    const auto n = std::count_if(marks.begin(), marks.end(), [&](const Mark& m) { return m.kind == kind && within(m, x); });
-    pls.col0(colour_of(kind));
-    const std::string text = std::string("| ") + name + " (" + std::to_string(n) + ")";
+  for (const auto& kind : kinds) {
+    const auto n = std::count_if(marks.begin(), marks.end(),
+                                 [&](const Mark& m) { return m.kind == kind.first && within(m, x); });
+    pls.col0(colour_of(kind.first));
+    const std::string text = std::string("| ") + kind.second + " (" + std::to_string(n) + ")";
     pls.mtex("b", 5.5, pos, 0.0, text.c_str());
     pos += 0.22;
   }
