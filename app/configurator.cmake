@@ -1,7 +1,7 @@
 # The program runner and the configurator's two language builds.
-add_library(app_runner STATIC ${CMAKE_CURRENT_LIST_DIR}/runner.cpp)
+add_library(app_runner STATIC ${CMAKE_CURRENT_LIST_DIR}/runner.cpp ${CMAKE_CURRENT_LIST_DIR}/datalog.cpp)
 target_include_directories(app_runner PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(app_runner PUBLIC pc pc_display unit)
+target_link_libraries(app_runner PUBLIC pc pc_display unit trace)
 
 if(TARGET configurator_en)
   foreach(lingua it en)

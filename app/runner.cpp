@@ -1,5 +1,7 @@
 #include "app/runner.h"
 
+#include "app/datalog.h"
+
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "pc/display/window.h"
 #include "pc/host_files.h"
 #include "pc/line/host_serial.h"
+#include "pc/line/serial_ports.h"
 #include "pc/machine.h"
 #include "pc/options.h"
 #include "pc/script.h"
@@ -69,7 +72,7 @@ std::string program_folder(const char* argv0) {
 // work stops the run there, not half-way through or silently at the end.
 struct RunFiles {
   std::optional<std::vector<pc::ScriptCommand>> script;
-  std::ofstream transcript, tones, unit_dump;
+  std::ofstream transcript, tones, unit_dump, datalog;
 };
 
 // An output file of the run with the option that names it.
@@ -78,10 +81,11 @@ struct Output {
   const std::string& path;
   std::ofstream& out;
 };
-std::array<Output, 3> outputs(const pc::MachineOptions& o, RunFiles& files) {
+std::array<Output, 4> outputs(const pc::MachineOptions& o, RunFiles& files) {
   return {{{"--transcript", o.transcript, files.transcript},
            {"--tones", o.tones, files.tones},
-           {"--unit-dump", o.unit_dump, files.unit_dump}}};
+           {"--unit-dump", o.unit_dump, files.unit_dump},
+           {"--datalog", o.datalog, files.datalog}}};
 }
 
 // The status that stops the run, with its message on standard error; nothing when all opened.
@@ -107,6 +111,34 @@ std::optional<int> open_run_files(const Program& program, const pc::MachineOptio
   return std::nullopt;
 }
 
+// Gives each port that asks for --comN=auto the first USB-serial adapter that the other port
+// was not given, by its stable name, and says which it took; the status that stops the run when
+// there is none.
+std::optional<int> take_usb_adapters(const Program& program, pc::MachineOptions* o) {
+  if (o->com[0].kind != pc::PortChoice::Kind::usb_auto && o->com[1].kind != pc::PortChoice::Kind::usb_auto)
+    return std::nullopt;
+  const pc::PortSearch search = pc::PortSearch::from_environment();
+  const std::vector<pc::SerialPort> ports = pc::find_serial_ports(search);
+  for (int i = 0; i < 2; ++i) {
+    if (o->com[i].kind != pc::PortChoice::Kind::usb_auto) continue;
+    const pc::PortChoice& other = o->com[1 - i];
+    std::vector<std::string> taken;
+    if (other.kind == pc::PortChoice::Kind::host) taken.push_back(other.path);
+    std::string error;
+    auto adapter = pc::first_free_adapter(ports, taken, search, &error);
+    const std::string port = "--com" + std::to_string(i + 1);
+    if (!adapter) {
+      std::cerr << program.name << ": " << port << "=auto: " << error << "\n";
+      return kStatusBadOptions;
+    }
+    const std::string& name = adapter->stable_name.empty() ? adapter->device : adapter->stable_name;
+    std::cerr << program.name << ": " << port << "=auto: COM" << i + 1 << " is " << name << " ("
+              << adapter->device << (adapter->driver.empty() ? "" : ", " + adapter->driver) << ")\n";
+    o->com[i] = pc::PortChoice{pc::PortChoice::Kind::host, name};
+  }
+  return std::nullopt;
+}
+
 // Attaches what the options put on the two serial ports; the status that stops the run when a
 // port that was asked for cannot be had. A host port nobody named is attached when the host
 // has it: when it is there but cannot be opened the reason is said once, and the port stays
@@ -119,6 +151,7 @@ std::optional<int> attach_ports(const Program& program, const pc::MachineOptions
     std::string port = "--com" + std::to_string(i + 1);
     switch (p.kind) {
       case pc::PortChoice::Kind::none:
+      case pc::PortChoice::Kind::usb_auto:  // given its adapter before
         break;
       case pc::PortChoice::Kind::sim: {
         auto u = std::make_unique<unit::Unit>(program.unit_customer);
@@ -170,6 +203,12 @@ int run(const Program& program, int argc, char** argv) {
     std::cout << pc::options_help(program.name);
     return 0;
   }
+  if (options->list_ports) {
+    const pc::PortSearch search = pc::PortSearch::from_environment();
+    std::cout << pc::describe_serial_ports(pc::find_serial_ports(search), search);
+    return 0;
+  }
+  if (auto status = take_usb_adapters(program, &*options)) return *status;
   const pc::MachineOptions& o = *options;
   bool has_unit = o.com[0].kind == pc::PortChoice::Kind::sim || o.com[1].kind == pc::PortChoice::Kind::sim;
   const char* needs_unit = !o.unit_settings.empty() ? "--unit" : !o.unit_dump.empty() ? "--unit-dump" : nullptr;
@@ -198,10 +237,11 @@ int run(const Program& program, int argc, char** argv) {
   if (auto status = attach_ports(program, o, machine, &units)) return *status;
 
   std::unique_ptr<pc::TranscriptWriter> transcript;
-  if (files.transcript.is_open()) {
-    transcript = std::make_unique<pc::TranscriptWriter>(files.transcript);
-    for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(transcript.get());
-  }
+  if (files.transcript.is_open()) transcript = std::make_unique<pc::TranscriptWriter>(files.transcript);
+  std::unique_ptr<DatalogMonitor> datalog;
+  if (files.datalog.is_open()) datalog = std::make_unique<DatalogMonitor>(files.datalog, transcript.get());
+  if (pc::LineMonitor* monitor = datalog ? static_cast<pc::LineMonitor*>(datalog.get()) : transcript.get())
+    for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(monitor);
 
   // Screen.
   std::unique_ptr<pc::WindowDisplay> window;

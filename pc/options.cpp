@@ -16,6 +16,7 @@ bool take(const std::string& arg, const std::string& name, std::string* value) {
 PortChoice port_choice(const std::string& what) {
   if (what == "sim") return PortChoice{PortChoice::Kind::sim, {}};
   if (what == "none") return PortChoice{PortChoice::Kind::none, {}};
+  if (what == "auto") return PortChoice{PortChoice::Kind::usb_auto, {}};
   return PortChoice{PortChoice::Kind::host, what};
 }
 
@@ -44,8 +45,10 @@ std::optional<MachineOptions> parse_options(const std::vector<std::string>& args
       o.headless = true;
     } else if (arg == "--realtime") {
       o.realtime = true;
+    } else if (arg == "--list-ports") {
+      o.list_ports = true;
     } else if (take(arg, "--com1", &v) || take(arg, "--com2", &v)) {
-      if (v.empty()) return fail(arg + ": say a device path, sim or none");
+      if (v.empty()) return fail(arg + ": say a device path, auto, sim or none");
       o.com[arg[5] - '1'] = port_choice(v);
     } else if (take(arg, "--unit", &v)) {
       if (v.find('=') == std::string::npos) return fail(arg + ": a unit setting is K=V");
@@ -59,12 +62,13 @@ std::optional<MachineOptions> parse_options(const std::vector<std::string>& args
       o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))),
                             std::filesystem::absolute(dir).string());
     } else if (take(arg, "--script", &v) || take(arg, "--transcript", &v) || take(arg, "--tones", &v) ||
-               take(arg, "--unit-dump", &v)) {
+               take(arg, "--unit-dump", &v) || take(arg, "--datalog", &v)) {
       if (v.empty()) return fail(arg + ": say a file");
       std::string name = arg.substr(2, arg.find('=') - 2);
       (name == "script"       ? o.script
        : name == "transcript" ? o.transcript
        : name == "tones"      ? o.tones
+       : name == "datalog"    ? o.datalog
                               : o.unit_dump) = v;
     } else if (take(arg, "--scale", &v)) {
       if (!positive_int(v, &o.scale)) return fail(arg + ": the scale is a whole number from 1");
@@ -108,8 +112,10 @@ std::string options_help(const std::string& program) {
          "The program runs on a virtual PC; these options set up that machine.\n"
          "\n"
          "  --com1=WHAT, --com2=WHAT  what the first / second serial port is connected to:\n"
-         "                            a host device path (/dev/ttyUSB0), sim (the built-in\n"
-         "                            simulated unit) or none. Default: /dev/ttyS0, /dev/ttyS1\n"
+         "                            a host device path (/dev/ttyUSB0), auto (the first USB-serial\n"
+         "                            adapter not given to the other port, by its stable name,\n"
+         "                            which is said), sim (the built-in simulated unit) or none.\n"
+         "                            Default: /dev/ttyS0, /dev/ttyS1\n"
          "                            when the machine runs in real time (one that is there but\n"
          "                            cannot be opened is said once and left unconnected); none\n"
          "                            in simulated time. A host device is held for this program\n"
@@ -125,12 +131,21 @@ std::string options_help(const std::string& program) {
          "  --tones=FILE              every speaker tone\n"
          "  --unit-dump=FILE          at the end, the simulated unit's whole memory (with a\n"
          "                            port on sim)\n"
+         "  --datalog=FILE.csv        the live values of every live-data block as CSV while the\n"
+         "                            program runs (time in seconds, a column per value), each\n"
+         "                            row written whole and flushed as its block comes in\n"
+         "  --list-ports              list the host's serial devices (stable names from\n"
+         "                            /dev/serial/by-id, driver, whether this user may open\n"
+         "                            them and why not) and stop. ZEDRA_SERIAL_BY_ID and\n"
+         "                            ZEDRA_SYSFS name other folders for this search and for\n"
+         "                            --comN=auto\n"
          "  --scale=N                 window scale (default: fit the desktop)\n"
          "  --help                    this text\n"
          "\n"
          "Files are checked before the program starts: a script that cannot be read, or an\n"
-         "output (--transcript, --tones, --unit-dump) that cannot be written (a directory, a\n"
-         "missing folder, no permission) stops the run. An output may be a device (/dev/null).\n"
+         "output (--transcript, --tones, --unit-dump, --datalog) that cannot be written (a\n"
+         "directory, a missing folder, no permission) stops the run. An output may be a device\n"
+         "(/dev/null).\n"
          "\n"
          + unit_settings_help() +
          "\n"

@@ -10,7 +10,7 @@
 namespace pc {
 
 struct PortChoice {
-  enum class Kind { host_default, host, sim, none };
+  enum class Kind { host_default, host, sim, none, usb_auto };  // usb_auto: the first free USB adapter
   Kind kind = Kind::host_default;
   std::string path;  // for host_default and host
 };
@@ -25,8 +25,10 @@ struct MachineOptions {
   std::string transcript;
   std::string tones;
   std::string unit_dump;
+  std::string datalog;  // CSV of the live values
   int scale = 0;  // 0: fit the desktop
   bool help = false;
+  bool list_ports = false;
 
   // Simulated time runs headless without --realtime.
   bool simulated_time() const { return headless && !realtime; }

@@ -5,9 +5,7 @@
 namespace pc {
 
 void TranscriptWriter::on_byte(int com, Direction dir, std::uint8_t byte, Micros at, Micros byte_time) {
-  // Bytes are stamped when they complete; back to back they are one byte time apart, so the
-  // idle time between two of them is the gap less one byte time.
-  bool continues = !bytes_.empty() && com == com_ && dir == dir_ && at - last_ - byte_time <= 2 * byte_time;
+  bool continues = !bytes_.empty() && com == com_ && dir == dir_ && continues_run(last_, at, byte_time);
   if (!continues) {
     flush();
     com_ = com;

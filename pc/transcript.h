@@ -12,6 +12,12 @@
 
 namespace pc {
 
+// Whether a byte completing at `at` continues the run whose last byte completed at `last`, on
+// the same port in the same direction: bytes are stamped when they complete, so back to back
+// they are one byte time apart, and the idle time between two of them is the gap less one byte
+// time.
+inline bool continues_run(Micros last, Micros at, Micros byte_time) { return at - last - byte_time <= 2 * byte_time; }
+
 class TranscriptWriter : public LineMonitor {
  public:
   explicit TranscriptWriter(std::ostream& out) : out_(out) {}

@@ -7,6 +7,7 @@ ZEDRA_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   hershey-fonts-data console-data
   xvfb xauth xdotool socat
+  libplplot-dev plplot-driver-cairo
 )
 # What the checks of tools/test add: Clang and its runtime libraries (libFuzzer, and the
 # sanitizers as Clang links them) for the fuzz targets.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "unit/memory.h"
+#include "unit/sensors.h"
 
 namespace unit {
 
@@ -17,15 +18,6 @@ constexpr std::uint8_t kSwitchLow = 15, kSwitchHigh = 240;
 constexpr int kSwitchOpensAbove = Engine::kClosedThrottle + 4;
 // Up to this much above closed, the throttle counts as released (idle, cut-off).
 constexpr int kReleasedThrottle = Engine::kClosedThrottle + 2;
-// The speed byte is this over the rpm, by ignition type (four cylinders and the coil types).
-constexpr int speed_factor(std::uint8_t ignition) {
-  switch (ignition) {
-    case 1: return 93600;  // 5 cylinders
-    case 2: return 78000;  // 6 cylinders
-    case 3: return 58500;  // 8 cylinders
-    default: return 117000;
-  }
-}
 // Actuator steps per engine step: under the lambda control, and when driven to a set position.
 constexpr int kControlRate = 1, kDriveRate = 4;
 
@@ -36,29 +28,30 @@ std::uint8_t byte_of(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 
 int lowest_opening(const EngineConfig& c) { return std::min(c.min_opening, c.max_opening); }
 int highest_opening(const EngineConfig& c) { return std::max(c.min_opening, c.max_opening); }
 
+// The 0-5 V sensor types swing five times as far as a 0-1 V one.
 std::uint8_t lambda_reading(int mv, std::uint8_t type) {
   switch (type) {
-    case 1:
-    case 2: return byte_of(mv * 256 / 1000);                  // 0-5 V
-    case 3:
-    case 4: return byte_of(255 - mv * 256 / 1000);            // 5-0 V
-    case 5: return byte_of((800 + mv * 4 / 5) * 256 / 5000);  // 0.8-1.6 V
-    default: return byte_of(mv * 256 / 5000);                 // 0-1 V
+    case kLambda0To5VTypeA:
+    case kLambda0To5VTypeB: return byte_of(5 * mv * kAdcCounts / kAdcFullScaleMv);
+    case kLambda5To0VTypeA:
+    case kLambda5To0VTypeB: return byte_of(255 - 5 * mv * kAdcCounts / kAdcFullScaleMv);
+    case kLambda08To16V: return byte_of((800 + mv * 4 / 5) * kAdcCounts / kAdcFullScaleMv);
+    default: return byte_of(mv * kAdcCounts / kAdcFullScaleMv);
   }
 }
 
 std::uint8_t tps_reading(int throttle, const EngineConfig& c) {
   switch (c.tps_type) {
-    case 1: return byte_of(255 - throttle);
-    case 2: return throttle > kSwitchOpensAbove ? kSwitchHigh : kSwitchLow;
-    case 3: return throttle > kSwitchOpensAbove ? kSwitchLow : kSwitchHigh;
-    case 4: return byte_of(c.mono_offset + throttle - Engine::kClosedThrottle);
+    case kTpsLinearFalling: return byte_of(255 - throttle);
+    case kTpsSwitch: return throttle > kSwitchOpensAbove ? kSwitchHigh : kSwitchLow;
+    case kTpsSwitchFalling: return throttle > kSwitchOpensAbove ? kSwitchLow : kSwitchHigh;
+    case kTpsMonoBosch: return byte_of(c.mono_offset + throttle - Engine::kClosedThrottle);
     default: return byte_of(throttle);
   }
 }
 
 std::uint8_t zone_of(int throttle, const EngineConfig& c) {
-  if (c.tps_type == 2 || c.tps_type == 3) return throttle > kSwitchOpensAbove ? 1 : 0;
+  if (switch_tps(c.tps_type)) return throttle > kSwitchOpensAbove ? 1 : 0;
   std::uint8_t zone = 0;
   while (zone < c.thresholds.size() && throttle > c.thresholds[zone]) ++zone;
   return zone;

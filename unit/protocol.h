@@ -1,6 +1,7 @@
 // The unit's side of the link: line settings, command codes and answer codes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "pc/line.h"
@@ -32,6 +33,32 @@ enum Command : std::uint8_t {
   kStoreLoad = 0x0D,
   kHardwareVersion = 0x12,
 };
+
+// The length of a request by its command, its checksum included; 0 for a byte that starts
+// none. The cell write has two forms: the value with a high byte (this length), and the value
+// alone into a diagnosis cell (kShortCellWriteLength).
+constexpr std::size_t request_length(std::uint8_t command) {
+  switch (command) {
+    case kConnect:
+    case kCellRead:
+    case kDisconnect:
+    case kProbe:
+    case kLiveData:
+    case kStoreLoad:
+    case kHardwareVersion:
+      return 2;
+    case kCellSelect:
+    case kAddressRead:
+    case kWriteBracket:
+      return 3;
+    case kAddressWrite:
+    case kCellWrite:
+      return 4;
+    default:
+      return 0;
+  }
+}
+inline constexpr std::size_t kShortCellWriteLength = 3;
 
 // Answer codes.
 inline constexpr std::uint8_t kAnswer = 0x82;   // first byte of an acknowledgement or a data answer

@@ -51,26 +51,8 @@ std::optional<Answer> Unit::receive(std::uint8_t byte, pc::Micros at) {
 }
 
 std::size_t Unit::request_length(std::uint8_t command) const {
-  switch (command) {
-    case kConnect:
-    case kCellRead:
-    case kDisconnect:
-    case kProbe:
-    case kLiveData:
-    case kStoreLoad:
-    case kHardwareVersion:
-      return 2;
-    case kCellSelect:
-    case kAddressRead:
-    case kWriteBracket:
-      return 3;
-    case kAddressWrite:
-      return 4;
-    case kCellWrite:
-      return selected_ && Memory::one_byte_write(*selected_) ? 3 : 4;
-    default:
-      return 0;
-  }
+  if (command == kCellWrite && selected_ && Memory::one_byte_write(*selected_)) return kShortCellWriteLength;
+  return unit::request_length(command);
 }
 
 std::optional<std::vector<std::uint8_t>> Unit::answer(const std::vector<std::uint8_t>& request, pc::Micros at) {

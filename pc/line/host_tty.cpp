@@ -64,33 +64,6 @@ std::string open_hint(int err) {
 // file with no hardware behind it (a PC's second serial port that the machine lacks).
 bool is_absent_error(int err) { return err == ENOENT || err == ENOTDIR || err == ENXIO || err == ENODEV || err == EIO; }
 
-// The program holding an exclusive lock on the file at path, "unit-sim (process 1234)", from
-// the kernel's lock table (/proc/locks: "1: FLOCK  ADVISORY  WRITE 1234 00:1a:3 0 EOF", the
-// device of the file system in hexadecimal and the inode); empty when the host does not say.
-std::string holder_of(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  while (std::getline(locks, line)) {
-    std::istringstream fields(line);
-    std::string id, kind, mode, access, file;
-    long pid = 0;
-    fields >> id >> kind;
-    if (kind == "->") continue;  // a program waiting for the lock, not holding it
-    if (!(fields >> mode >> access >> pid >> file) || access != "WRITE" || pid <= 0) continue;
-    unsigned major_dev = 0, minor_dev = 0;
-    unsigned long inode = 0;
-    if (std::sscanf(file.c_str(), "%x:%x:%lu", &major_dev, &minor_dev, &inode) != 3) continue;
-    if (major_dev != major(st.st_dev) || minor_dev != minor(st.st_dev) || inode != st.st_ino) continue;
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    return (name.empty() ? "a program" : name) + " (process " + std::to_string(pid) + ")";
-  }
-  return {};
-}
-
 std::string in_use(const std::string& path, const std::string& holder) {
   return "cannot open " + path + ": " + (holder.empty() ? "another program" : holder) + " is using it";
 }
@@ -150,6 +123,32 @@ Outcome set_low_latency_flag(int fd, const std::string& path, std::string* error
 }
 
 }  // namespace
+
+// The kernel's lock table, /proc/locks, has a line per lock: "1: FLOCK  ADVISORY  WRITE 1234
+// 00:1a:3 0 EOF", the device of the file system in hexadecimal and the inode.
+std::string holder_of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string id, kind, mode, access, file;
+    long pid = 0;
+    fields >> id >> kind;
+    if (kind == "->") continue;  // a program waiting for the lock, not holding it
+    if (!(fields >> mode >> access >> pid >> file) || access != "WRITE" || pid <= 0) continue;
+    unsigned major_dev = 0, minor_dev = 0;
+    unsigned long inode = 0;
+    if (std::sscanf(file.c_str(), "%x:%x:%lu", &major_dev, &minor_dev, &inode) != 3) continue;
+    if (major_dev != major(st.st_dev) || minor_dev != minor(st.st_dev) || inode != st.st_ino) continue;
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return (name.empty() ? "a program" : name) + " (process " + std::to_string(pid) + ")";
+  }
+  return {};
+}
 
 int open_device(const std::string& path, std::string* error, bool* absent) {
   if (absent) *absent = false;

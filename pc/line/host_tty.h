@@ -26,6 +26,11 @@ namespace pc::tty {
 // hardware behind it) rather than one that cannot be had.
 int open_device(const std::string& path, std::string* error, bool* absent = nullptr);
 
+// The program holding the lock that open_device() takes on the device at path, "unit-sim
+// (process 1234)", from the kernel's lock table; empty when nobody holds it or the host does not
+// say.
+std::string holder_of(const std::string& path);
+
 // Closes a descriptor from open_device() or open_pty(); -1 is ignored.
 void close_device(int fd);
 

@@ -28,7 +28,7 @@ TEST(Options, EveryOptionIsRead) {
   std::string dir = std::filesystem::temp_directory_path().string();
   auto o = parse({"--com1=sim", "--com2=/dev/ttyUSB0", "--unit=hw=3", "--unit=cell:80=01", "--drive=c=" + dir,
                   "--headless", "--script=s.txt", "--transcript=t.txt", "--tones=tones.txt",
-                  "--unit-dump=d.txt", "--scale=2"},
+                  "--unit-dump=d.txt", "--datalog=live.csv", "--scale=2"},
                  &error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->com[0].kind, PortChoice::Kind::sim);
@@ -42,7 +42,18 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_EQ(o->transcript, "t.txt");
   EXPECT_EQ(o->tones, "tones.txt");
   EXPECT_EQ(o->unit_dump, "d.txt");
+  EXPECT_EQ(o->datalog, "live.csv");
   EXPECT_EQ(o->scale, 2);
+  EXPECT_FALSE(o->list_ports);
+}
+
+TEST(Options, AutoAsksForAUsbAdapterAndListPortsForTheList) {
+  std::string error;
+  auto o = parse({"--com1=auto", "--com2=auto", "--list-ports"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->com[0].kind, PortChoice::Kind::usb_auto);
+  EXPECT_EQ(o->com[1].kind, PortChoice::Kind::usb_auto);
+  EXPECT_TRUE(o->list_ports);
 }
 
 TEST(Options, RealtimeHeadlessFollowsTheHostClock) {
@@ -66,6 +77,7 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
       {{"--scale=0"}, "whole number"},
       {{"--scale=x"}, "whole number"},
       {{"--script="}, "say a file"},
+      {{"--datalog="}, "say a file"},
       {{"--realtime"}, "--headless"},
   };
   for (const Case& c : cases) {
@@ -78,7 +90,8 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
 TEST(Options, HelpNamesEveryOption) {
   std::string help = pc::options_help("configurator-en");
   for (const char* name : {"--com1", "--com2", "--unit", "--drive", "--headless", "--realtime", "--script",
-                           "--transcript", "--tones", "--unit-dump", "--scale", "124", "125"})
+                           "--transcript", "--tones", "--unit-dump", "--datalog", "--list-ports", "auto", "--scale",
+                           "ZEDRA_SERIAL_BY_ID", "124", "125"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

@@ -1,0 +1,35 @@
+// --datalog: the live values of a run as CSV while it runs. Watches both serial lines as the
+// transcript does, decodes them as they go, and writes a row for every live-data block as soon
+// as its last byte is in, whole and flushed, so that a crash or a pulled cable loses at most the
+// block on the line.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+#include "pc/line.h"
+#include "trace/csv.h"
+#include "trace/decoder.h"
+
+namespace app {
+
+class DatalogMonitor : public pc::LineMonitor {
+ public:
+  // Writes the CSV header at once. Every byte is passed on to `next` (the transcript) as well,
+  // when there is one.
+  DatalogMonitor(std::ostream& out, pc::LineMonitor* next);
+
+  void on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) override;
+
+ private:
+  trace::CsvLog log_;
+  trace::Decoder decoder_;
+  pc::LineMonitor* next_;
+  // The last byte on the lines, to tell where a run begins.
+  bool any_ = false;
+  int com_ = 0;
+  Direction dir_ = Direction::tx;
+  pc::Micros last_{0};
+};
+
+}  // namespace app

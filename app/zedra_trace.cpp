@@ -1,0 +1,122 @@
+// zedra-trace: the line transcript of a run (--transcript) as readable exchanges, as the CSV of
+// its live values, or as a plot of them.
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "trace/csv.h"
+#include "trace/decoder.h"
+#include "trace/plot.h"
+#include "trace/text.h"
+#include "trace/transcript_reader.h"
+
+namespace {
+
+constexpr int kStatusSkipped = 1, kStatusUsage = 2;
+
+const char* const kUsage =
+    "usage: zedra-trace FILE [--csv] [--plot=PICTURE.png|PICTURE.svg]\n"
+    "\n"
+    "Decodes the line transcript FILE that a run wrote with --transcript (- for standard input).\n"
+    "Without options it prints every exchange of the PC and the unit on a line: the time of the\n"
+    "request in ms, the port, the request, the answer and what its value means, as far as the\n"
+    "types read earlier in the same run tell (lambda and TPS by the sensor types, engine speeds\n"
+    "by the ignition type; a value whose type was not read yet says so).\n"
+    "\n"
+    "  --csv            print the live values of every live-data block as CSV instead: the time\n"
+    "                   in seconds, then one column per value with its unit in the header (a\n"
+    "                   value not known yet is an empty field)\n"
+    "  --plot=PICTURE   draw the live values over time into PICTURE (.png or .svg), a panel per\n"
+    "                   quantity, with time-outs, refusals and spoilt answers marked on the time\n"
+    "                   axis; prints nothing else unless --csv is given too\n"
+    "  --help           this text\n"
+    "\n"
+    "Exit status: 0; 1 when lines that are not transcript lines were skipped (each is named on\n"
+    "standard error) or there was nothing to plot; 2 for bad options, a file that cannot be read\n"
+    "or a picture that cannot be written.\n";
+
+struct Options {
+  std::string file, plot;
+  bool csv = false;
+};
+
+bool parse(int argc, char** argv, Options* o, bool* help) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      *help = true;
+    } else if (arg == "--csv") {
+      o->csv = true;
+    } else if (arg.rfind("--plot=", 0) == 0 && arg.size() > 7) {
+      o->plot = arg.substr(7);
+    } else if ((arg.empty() || arg[0] != '-' || arg == "-") && o->file.empty()) {
+      o->file = arg;
+    } else {
+      std::cerr << "zedra-trace: " << (arg[0] == '-' && arg != "-" ? "unknown option " : "one transcript at a time: ")
+                << arg << " (see --help)\n";
+      return false;
+    }
+  }
+  if (!*help && o->file.empty()) {
+    std::cerr << "zedra-trace: name the transcript to decode (see --help)\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  bool help = false;
+  if (!parse(argc, argv, &o, &help)) return kStatusUsage;
+  if (help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  std::ifstream file;
+  if (o.file != "-") {
+    file.open(o.file);
+    if (!file) {
+      std::cerr << "zedra-trace: cannot read " << o.file << "\n";
+      return kStatusUsage;
+    }
+  }
+  std::istream& in = o.file == "-" ? std::cin : file;
+
+  const bool text = !o.csv && o.plot.empty();
+  std::vector<trace::LiveSample> samples;
+  std::vector<trace::Mark> marks;
+  if (o.csv) std::cout << trace::csv_header() << '\n';
+  trace::Decoder decoder([&](const trace::Exchange& e) {
+    if (text) std::cout << trace::describe(e) << '\n';
+    if (!e.live) {
+      if (auto m = trace::mark_of(e)) marks.push_back(*m);
+      return;
+    }
+    if (o.csv) std::cout << trace::csv_row(*e.live) << '\n';
+    if (!o.plot.empty()) samples.push_back(*e.live);
+  });
+  const std::size_t skipped = trace::decode_transcript(in, decoder, [&](std::size_t line, const std::string& what) {
+    std::cerr << "zedra-trace: " << o.file << ":" << line << ": skipped, " << what << "\n";
+  });
+  if (in.bad()) {
+    std::cerr << "zedra-trace: cannot read " << o.file << " to its end\n";
+    return kStatusUsage;
+  }
+  int status = skipped ? kStatusSkipped : 0;
+  if (!o.plot.empty()) {
+    std::string error;
+    if (!trace::plot_live(samples, marks, o.plot, &error)) {
+      std::cerr << "zedra-trace: " << error << "\n";
+      return samples.empty() ? kStatusSkipped : kStatusUsage;
+    }
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "zedra-trace: cannot write the standard output\n";
+    return kStatusUsage;
+  }
+  return status;
+}

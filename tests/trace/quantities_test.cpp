@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "trace/csv.h"
+#include "trace/quantities.h"
+
+namespace {
+
+TEST(Quantities, EngineSpeedByTheIgnitionType) {
+  const struct {
+    std::uint8_t speed, ignition;
+    double rpm;
+  } cases[] = {
+      {100, 0, 1170}, {100, 1, 936}, {100, 2, 780}, {100, 3, 585}, {100, 4, 1170}, {100, 5, 1170},
+      {0xFF, 0, 0},     // no speed
+      {0, 0, 29250},    // below the fastest byte: read as 4
+      {2, 3, 14625},
+  };
+  for (const auto& c : cases) {
+    auto r = trace::rpm(c.speed, c.ignition);
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(*r, c.rpm) << int(c.speed) << " " << int(c.ignition);
+  }
+  EXPECT_FALSE(trace::rpm(100, std::nullopt));
+}
+
+TEST(Quantities, SensorVoltsByTheSensorTypes) {
+  EXPECT_DOUBLE_EQ(trace::volts(128), 2.5);
+  EXPECT_DOUBLE_EQ(trace::volts(255), 255 * 5.0 / 256);
+  for (std::uint8_t type : {0, 1, 2, 5}) EXPECT_DOUBLE_EQ(*trace::lambda_volts(40, type), 40 * 5.0 / 256);
+  for (std::uint8_t type : {3, 4}) EXPECT_DOUBLE_EQ(*trace::lambda_volts(40, type), 215 * 5.0 / 256);
+  for (std::uint8_t type : {0, 2, 4, 5}) EXPECT_DOUBLE_EQ(*trace::minimum_tps_volts(40, type), 40 * 5.0 / 256);
+  for (std::uint8_t type : {1, 3}) EXPECT_DOUBLE_EQ(*trace::minimum_tps_volts(40, type), 215 * 5.0 / 256);
+  EXPECT_FALSE(trace::lambda_volts(40, std::nullopt));
+  EXPECT_FALSE(trace::minimum_tps_volts(40, std::nullopt));
+}
+
+TEST(Csv, AColumnPerValueWithItsUnitAndEmptyFieldsForTheUnknown) {
+  EXPECT_EQ(trace::csv_header(),
+            "time [s],lambda [V],lambda code,TPS [V],minimum TPS [V],zone,engine speed [rpm],speed reference [rpm],"
+            "actuator position,default position");
+  const trace::LiveSample s =
+      trace::decode_live(pc::Micros(60005205), 1, {0x04, 0, 0x17, 0x17, 1, 0x4F, 0x3A, 40, 104}, trace::Knowledge{0, {}, {}});
+  EXPECT_EQ(trace::csv_row(s), "60.005205,,0,0.449,,1,1481,2017,40,104");
+}
+
+}  // namespace

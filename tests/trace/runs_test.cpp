@@ -1,0 +1,346 @@
+// The decoder on the transcripts of real runs: headless runs of the configurator through every
+// screen, runs where the simulated unit misbehaves, the datalog of a live visit against the
+// unit's engine, and zedra-trace's outputs made from them.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "tests/e2e/esecuzione.h"
+#include "trace/decoder.h"
+#include "trace/text.h"
+#include "trace/transcript_reader.h"
+#include "unit/engine.h"
+#include "unit/memory.h"
+#include "unit/protocol.h"
+#include "unit/unit.h"
+
+extern char** environ;
+
+namespace {
+
+using e2e::Esecuzione;
+using trace::Exchange;
+using Kind = Exchange::Kind;
+using Outcome = Exchange::Outcome;
+
+std::string Script(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+std::string Down(int n) {
+  std::string s = "key";
+  for (int i = 0; i < n; ++i) s += " Down";
+  return s;
+}
+
+std::vector<std::string> Options(const Esecuzione& run, std::vector<std::string> more = {}) {
+  std::vector<std::string> o{"--com1=sim", "--com2=none", "--drive=C=" + run.disco_c()};
+  o.insert(o.end(), more.begin(), more.end());
+  return o;
+}
+
+// A transcript decoded, with the bytes it held.
+struct Decoded {
+  std::vector<Exchange> exchanges;
+  std::size_t bytes = 0, skipped = 0;
+  std::size_t count(Outcome o) const {
+    return static_cast<std::size_t>(std::count_if(exchanges.begin(), exchanges.end(), [&](const Exchange& e) { return e.outcome == o; }));
+  }
+  std::size_t bytes_in_exchanges() const {
+    std::size_t n = 0;
+    for (const Exchange& e : exchanges) n += e.request.size() + e.answer.size();
+    return n;
+  }
+};
+
+Decoded Decode(const std::string& transcript) {
+  Decoded d;
+  std::istringstream lines(transcript);
+  std::string line, error;
+  while (std::getline(lines, line))
+    if (auto run = trace::parse_transcript_line(line, &error)) d.bytes += run->bytes.size();
+  trace::Decoder decoder([&](const Exchange& e) { d.exchanges.push_back(e); });
+  std::istringstream in(transcript);
+  d.skipped = trace::decode_transcript(in, decoder, [](std::size_t, const std::string&) {});
+  return d;
+}
+
+std::vector<std::vector<std::string>> CsvRows(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(csv);
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream f(line);
+    while (std::getline(f, field, ',')) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.push_back("");
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Main menu, the parameter display, a change in the car configuration, a diagnosis watch
+// switched, a file saved and loaded back, the orderly stop.
+TEST(TraceOfRuns, EveryScreenEveryExchangeAnsweredAndEveryByteAccountedFor) {
+  Esecuzione run;
+  run.esegui(CONFIGURATOR_EN, Options(run),
+             Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key 2", "idle", Down(6) + " Enter", "idle",
+                     Down(4) + " Enter", "idle", "key Esc", "idle", "key 3", "idle", "key Enter", "idle", "key Esc",
+                     "idle", "key 4", "idle", "key 1", "idle", "type TRACE1", "key Enter", "idle", "key 2", "idle",
+                     "key Enter", "idle", "key Esc", "idle", "key q"}));
+  const Decoded d = Decode(run.file("transcript.txt"));
+  ASSERT_GT(d.exchanges.size(), 200u);
+  EXPECT_EQ(d.skipped, 0u);
+  EXPECT_EQ(d.bytes_in_exchanges(), d.bytes);
+  std::set<Kind> kinds;
+  for (const Exchange& e : d.exchanges) {
+    kinds.insert(e.kind);
+    EXPECT_TRUE(e.outcome == Outcome::answered || e.outcome == Outcome::acknowledged) << trace::describe(e);
+  }
+  for (Kind k : {Kind::probe, Kind::connect, Kind::hardware_version, Kind::cell_select, Kind::cell_read,
+                 Kind::cell_write, Kind::address_read, Kind::address_write, Kind::disconnect, Kind::live_data,
+                 Kind::write_bracket, Kind::end_of_load})
+    EXPECT_TRUE(kinds.count(k)) << static_cast<int>(k);
+  std::string text;
+  for (const Exchange& e : d.exchanges) text += trace::describe(e) + "\n";
+  EXPECT_NE(text.find("cell 0x85 write 0x04 -> ack (TPS type: mono Bosch)"), std::string::npos);
+  EXPECT_NE(text.find("cell 0x80 read -> 0x00 (ignition: 4 cylinders)"), std::string::npos);
+  EXPECT_NE(text.find("select cell 0x41 (sensor-not-working watch) -> ack"), std::string::npos);
+}
+
+// The unit misbehaving on purpose during the parameter display: each fault shows as what it is,
+// as many times as it was asked for, and nothing is lost or counted twice.
+TEST(TraceOfRuns, FaultsOfTheUnitAreTold) {
+  const struct {
+    const char* setting;
+    Outcome outcome;
+    std::size_t times;  // 0: at least the tool's 20 time-outs
+  } cases[] = {
+      {"refuse=3", Outcome::refused, 3},
+      {"badsum=3", Outcome::bad_checksum, 3},
+      {"drop=3", Outcome::cut_short, 3},
+      {"silent=1", Outcome::no_answer, 0},
+  };
+  for (const auto& c : cases) {
+    Esecuzione run;
+    run.esegui(CONFIGURATOR_EN, Options(run),
+               Script({"idle", "key 1", "wait 1000", std::string("unit ") + c.setting, "wait 4000", "key Esc",
+                       "wait 1000", "key Esc", "wait 1000", "key q", "wait 5000"}));
+    const Decoded d = Decode(run.file("transcript.txt"));
+    EXPECT_EQ(d.bytes_in_exchanges(), d.bytes) << c.setting;
+    if (c.times)
+      EXPECT_EQ(d.count(c.outcome), c.times) << c.setting;
+    else
+      EXPECT_GE(d.count(c.outcome), 20u) << c.setting;
+    for (const Exchange& e : d.exchanges) {
+      if (e.outcome == c.outcome) continue;
+      EXPECT_TRUE(e.outcome == Outcome::answered || e.outcome == Outcome::acknowledged)
+          << c.setting << ": " << trace::describe(e);
+    }
+  }
+}
+
+// A transcript cut anywhere, even inside a line, is decoded up to the cut.
+TEST(TraceOfRuns, CutTranscriptsAreDecodedUpToTheCut) {
+  Esecuzione run;
+  run.esegui(CONFIGURATOR_EN, Options(run), Script({"idle", "key 1", "wait 500", "key Esc", "idle", "key q"}));
+  const std::string whole = run.file("transcript.txt");
+  ASSERT_GT(whole.size(), 1000u);
+  for (std::size_t cut = 1; cut < whole.size(); cut += 97) {
+    const std::string part = whole.substr(0, cut);
+    const Decoded d = Decode(part);
+    EXPECT_LE(d.skipped, 1u) << cut;
+    EXPECT_EQ(d.bytes_in_exchanges(), d.bytes) << cut;
+  }
+}
+
+std::uint64_t Micros(const std::string& seconds) {
+  return static_cast<std::uint64_t>(std::llround(std::stod(seconds) * 1e6));
+}
+
+// 60 s of live display in simulated time: each row of the datalog holds what the unit's engine
+// showed when the request reached it, and zedra-trace makes the same CSV of the transcript.
+TEST(TraceOfRuns, SixtySecondsOfLiveDataMatchTheEngine) {
+  Esecuzione run;
+  const std::string datalog = run.percorso("live.csv");
+  run.esegui(CONFIGURATOR_EN, Options(run, {"--datalog=" + datalog}),
+             Script({"idle", "key 1", "wait 60000", "key Esc", "idle", "key q"}));
+  const auto rows = CsvRows(run.file("live.csv"));
+  ASSERT_GT(rows.size(), 1900u);  // a block every 30 ms or so
+  EXPECT_GE(std::stod(rows.back()[0]), 60.0);
+
+  const unit::Memory factory;
+  const unit::EngineConfig config = unit::EngineConfig::from(factory);
+  unit::Engine engine(unit::Unit::kDefaultSeed, config);
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 10u);
+    // The unit reads its engine when the request's second byte is in.
+    engine.advance_to(pc::Micros(static_cast<std::int64_t>(Micros(row[0]))) + unit::kByteTime, config);
+    const unit::LiveBlock b = engine.block(config);
+    const std::string at = " at " + row[0];
+    EXPECT_NEAR(std::stod(row[1]), b[0] * 5.0 / 256, 0.0006) << at;  // a 0-1 V sensor
+    EXPECT_EQ(std::stoi(row[2]), b[1]) << at;
+    EXPECT_NEAR(std::stod(row[3]), b[2] * 5.0 / 256, 0.0006) << at;
+    EXPECT_NEAR(std::stod(row[4]), b[3] * 5.0 / 256, 0.0006) << at;  // a rising TPS
+    EXPECT_EQ(std::stoi(row[5]), b[4]) << at;
+    EXPECT_NEAR(std::stod(row[6]), 117000.0 / b[5], 0.5) << at;  // four cylinders
+    EXPECT_NEAR(std::stod(row[7]), 117000.0 / b[6], 0.5) << at;
+    EXPECT_EQ(std::stoi(row[8]), b[7]) << at;
+    EXPECT_EQ(std::stoi(row[9]), b[8]) << at;
+  }
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' --csv '" + run.percorso("transcript.txt") + "' >'" + run.percorso("trace.csv") + "'"),
+            0);
+  EXPECT_EQ(run.file("trace.csv"), run.file("live.csv"));
+}
+
+// The unit falls silent during the visit: the datalog ends on the last block that came whole.
+TEST(TraceOfRuns, ADatalogEndsOnACompleteRowWhenTheUnitFallsSilent) {
+  Esecuzione run;
+  const std::string datalog = run.percorso("live.csv");
+  run.esegui(CONFIGURATOR_EN, Options(run, {"--datalog=" + datalog}),
+             Script({"idle", "key 1", "wait 5000", "unit silent=1", "wait 6000", "key Esc", "wait 1000", "key Esc",
+                     "wait 1000", "key q", "wait 5000"}));
+  const std::string csv = run.file("live.csv");
+  ASSERT_FALSE(csv.empty());
+  EXPECT_EQ(csv.back(), '\n');
+  const auto rows = CsvRows(csv);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back().size(), 10u);
+  const Decoded d = Decode(run.file("transcript.txt"));
+  const Exchange* last_block = nullptr;
+  for (const Exchange& e : d.exchanges)
+    if (e.live) last_block = &e;
+  ASSERT_TRUE(last_block);
+  EXPECT_EQ(Micros(rows.back()[0]), static_cast<std::uint64_t>(last_block->at.count()));
+  EXPECT_GE(d.count(Outcome::no_answer), 20u);
+  EXPECT_GT(last_block->at, pc::Micros(5000000));
+
+  // Its plot: five panels of live values, the time-outs marked in red at the end.
+  const std::string png = run.percorso("silent.png");
+  ASSERT_EQ(Shell("'" ZEDRA_TRACE "' '" + run.percorso("transcript.txt") + "' --plot='" + png + "'"), 0);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  EXPECT_EQ(image.width, 1400u);
+  EXPECT_EQ(image.height, 1600u);
+  // Pixels near the first series' blue and the time-out red (the lines are drawn smooth), by
+  // fifth of the picture's height.
+  std::array<int, 5> blue{}, red{};
+  for (std::size_t y = 0; y < image.height; ++y)
+    for (std::size_t x = 0; x < image.width; ++x) {
+      const png_byte* p = &rgb[(y * image.width + x) * 3];
+      const std::size_t band = std::min<std::size_t>(4, y * 5 / image.height);
+      if (p[0] < 80 && p[1] > 60 && p[1] < 130 && p[2] > 160) ++blue[band];
+      if (p[0] > 170 && p[1] < 90 && p[2] < 90) ++red[band];
+    }
+  for (std::size_t band = 0; band < 5; ++band) {
+    EXPECT_GT(blue[band], 500) << band;
+    EXPECT_GT(red[band], 20) << band;
+  }
+}
+
+TEST(TraceOfRuns, ADatalogThatCannotBeWrittenStopsTheRunAtOnce) {
+  Esecuzione run;
+  EXPECT_EQ(run.esegui(CONFIGURATOR_EN, Options(run, {"--datalog=" + run.disco_vuoto()}), "idle\nkey q\n"), 2);
+  EXPECT_NE(run.file("stderr.txt").find("--datalog: cannot write"), std::string::npos) << run.file("stderr.txt");
+  EXPECT_EQ(run.file("transcript.txt"), "");
+}
+
+// A crash loses at most the block on the line: the datalog of a run killed in the middle of
+// the parameter display holds whole rows only.
+TEST(TraceOfRuns, AKilledRunLeavesWholeRows) {
+  Esecuzione run;
+  const std::string datalog = run.percorso("live.csv");
+  std::ofstream(run.percorso("script.txt")) << "idle\nkey 1\nwait 600000\n";
+  std::vector<std::string> args{CONFIGURATOR_EN,        "--headless",
+                                "--realtime",           "--com1=sim",
+                                "--com2=none",          "--drive=C=" + run.disco_c(),
+                                "--datalog=" + datalog, "--script=" + run.percorso("script.txt")};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (CsvRows(run.file("live.csv")).size() < 40 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  const std::string csv = run.file("live.csv");
+  ASSERT_FALSE(csv.empty());
+  EXPECT_EQ(csv.back(), '\n');
+  const auto rows = CsvRows(csv);
+  EXPECT_GE(rows.size(), 40u);
+  for (const auto& row : rows) EXPECT_EQ(row.size(), 10u);
+}
+
+TEST(ZedraTrace, RefusesWhatItCannotDoWithAReason) {
+  Esecuzione run;
+  std::ofstream(run.percorso("bad.txt")) << "2.402 COM1 TX 0A 0A\nnot a line\n7.568 COM1 RX 82\n";
+  std::ofstream(run.percorso("nolive.txt")) << "2.402 COM1 TX 0A 0A\n7.568 COM1 RX 82\n";
+  const struct {
+    std::string args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"'" + run.percorso("missing.txt") + "'", 2, "cannot read"},
+      {"--colour '" + run.percorso("bad.txt") + "'", 2, "unknown option --colour"},
+      {"", 2, "name the transcript"},
+      {"'" + run.percorso("bad.txt") + "'", 1, "bad.txt:2: skipped"},
+      {"'" + run.percorso("nolive.txt") + "' --plot='" + run.percorso("p.gif") + "'", 1, "nothing to plot"},
+      {"'" + run.percorso("bad.txt") + "' --plot='" + run.percorso("p.gif") + "'", 1, "nothing to plot"},
+  };
+  for (const auto& c : cases) {
+    const int status = Shell("'" ZEDRA_TRACE "' " + c.args + " >'" + run.percorso("out.txt") + "' 2>'" +
+                           run.percorso("err.txt") + "'");
+    EXPECT_EQ(status, c.status) << c.args;
+    EXPECT_NE(run.file("err.txt").find(c.says), std::string::npos) << c.args << ": " << run.file("err.txt");
+  }
+  // What it could read of the bad file is decoded all the same, from standard input too.
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' - <'" + run.percorso("bad.txt") + "' >'" + run.percorso("out.txt") + "' 2>/dev/null"),
+            1);
+  EXPECT_EQ(run.file("out.txt"), "2.402 COM1 probe -> present\n");
+}
+
+TEST(ZedraTrace, PlotsIntoSvgAndRefusesOtherPictures) {
+  Esecuzione run;
+  run.esegui(CONFIGURATOR_EN, Options(run), Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key q"}));
+  const std::string transcript = "'" + run.percorso("transcript.txt") + "'";
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + transcript + " --plot='" + run.percorso("p.svg") + "'"), 0);
+  const std::string svg = run.file("p.svg");
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + transcript + " --plot='" + run.percorso("p.gif") + "' 2>'" +
+                run.percorso("err.txt") + "'"),
+            2);
+  EXPECT_NE(run.file("err.txt").find(".png or an .svg"), std::string::npos);
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + transcript + " --plot='" + run.disco_vuoto() + "/no/p.png' 2>'" +
+                run.percorso("err.txt") + "'"),
+            2);
+  EXPECT_NE(run.file("err.txt").find("cannot write"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "trace/live.h"
+
+namespace trace {
+
+namespace {
+
+// Positions in the live-data block.
+enum : std::size_t {
+  kLambda = 0,
+  kLambdaCode = 1,
+  kTps = 2,
+  kMinimumTps = 3,
+  kZone = 4,
+  kSpeed = 5,
+  kSpeedReference = 6,
+  kActuator = 7,
+  kDefaultPosition = 8,
+};
+
+constexpr const char* kLambdaType = "the lambda-sensor type";
+constexpr const char* kTpsType = "the TPS type";
+constexpr const char* kIgnition = "the ignition type";
+
+}  // namespace
+
+LiveSample decode_live(pc::Micros at, int com, const unit::LiveBlock& raw, const Knowledge& known) {
+  LiveSample s;
+  s.at = at;
+  s.com = com;
+  s.raw = raw;
+  s.lambda = lambda_volts(raw[kLambda], known.lambda_type);
+  s.lambda_code = raw[kLambdaCode];
+  s.tps = volts(raw[kTps]);
+  s.minimum_tps = minimum_tps_volts(raw[kMinimumTps], known.tps_type);
+  s.zone = raw[kZone];
+  s.speed = rpm(raw[kSpeed], known.ignition);
+  s.speed_reference = rpm(raw[kSpeedReference], known.ignition);
+  s.actuator = raw[kActuator];
+  s.default_position = raw[kDefaultPosition];
+  return s;
+}
+
+const std::array<PanelInfo, 5> kPanels{{
+    {Panel::lambda, "lambda sensor", "V"},
+    {Panel::tps, "throttle position sensor", "V"},
+    {Panel::speed, "engine speed", "rpm"},
+    {Panel::actuator, "gas actuator", "position"},
+    {Panel::state, "zone and lambda code", ""},
+}};
+
+const std::array<LiveColumn, 9> kLiveColumns{{
+    {"lambda", "V", 3, kLambdaType, Panel::lambda, [](const LiveSample& s) { return s.lambda; }},
+    {"lambda code", "", 0, nullptr, Panel::state,
+     [](const LiveSample& s) { return std::optional<double>(s.lambda_code); }},
+    {"TPS", "V", 3, nullptr, Panel::tps, [](const LiveSample& s) { return std::optional<double>(s.tps); }},
+    {"minimum TPS", "V", 3, kTpsType, Panel::tps, [](const LiveSample& s) { return s.minimum_tps; }},
+    {"zone", "", 0, nullptr, Panel::state, [](const LiveSample& s) { return std::optional<double>(s.zone); }},
+    {"engine speed", "rpm", 0, kIgnition, Panel::speed, [](const LiveSample& s) { return s.speed; }},
+    {"speed reference", "rpm", 0, kIgnition, Panel::speed, [](const LiveSample& s) { return s.speed_reference; }},
+    {"actuator position", "", 0, nullptr, Panel::actuator,
+     [](const LiveSample& s) { return std::optional<double>(s.actuator); }},
+    {"default position", "", 0, nullptr, Panel::actuator,
+     [](const LiveSample& s) { return std::optional<double>(s.default_position); }},
+}};
+
+}  // namespace trace

@@ -1,0 +1,235 @@
+#include "trace/plot.h"
+
+#include <plstream.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace trace {
+
+namespace {
+
+// Colours of the plotting library's first map, by index; 0 is the background.
+enum Colour : PLINT { kBackground = 0, kInk, kFirstSeries, kSecondSeries, kTimeOut, kRefusal, kSpoilt, kGrid };
+constexpr std::array<std::array<PLINT, 3>, 8> kColours{{
+    {255, 255, 255},  // background
+    {30, 30, 30},     // axes and text
+    {20, 90, 200},    // first series of a panel
+    {230, 120, 20},   // second series
+    {210, 20, 20},    // time-out
+    {150, 60, 200},   // refusal
+    {20, 150, 60},    // spoilt answer
+    {200, 200, 200},  // grid
+}};
+
+constexpr PLINT kWidth = 1400, kHeight = 1600;
+// A gap in the live data longer than this breaks its lines (the display was left, the unit fell
+// silent).
+constexpr pc::Micros kGap{1000000};
+// Marks after the last live block stretch the time axis while each follows the one before
+// within this (the unit falling silent at the end of the visit), not when they come from
+// another screen much later.
+constexpr pc::Micros kTrailingMarks{5000000};
+
+struct Range {
+  double lo, hi;
+};
+
+double seconds(pc::Micros t) { return static_cast<double>(t.count()) / 1e6; }
+
+std::string lower_extension(const std::string& file) {
+  const auto dot = file.rfind('.');
+  if (dot == std::string::npos) return {};
+  std::string ext = file.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+bool has_file_device(const char* name) {
+  constexpr int kMaxDevices = 128;
+  std::array<const char*, kMaxDevices> menu{}, names{};
+  const char** m = menu.data();
+  const char** n = names.data();
+  int count = kMaxDevices;
+  plgFileDevs(&m, &n, &count);
+  for (int i = 0; i < count; ++i)
+    if (n[i] && std::strcmp(n[i], name) == 0) return true;
+  return false;
+}
+
+// The values of the panel's columns, and their range with a margin.
+Range value_range(Panel panel, const std::vector<LiveSample>& samples) {
+  switch (panel) {
+    case Panel::tps: return {0, 5};
+    case Panel::actuator: return {0, 255};
+    case Panel::state: return {-0.5, 3.5};
+    default: break;
+  }
+  double hi = panel == Panel::lambda ? 1.0 : 1000.0;
+  for (const LiveSample& s : samples)
+    for (const LiveColumn& c : kLiveColumns)
+      if (c.panel == panel)
+        if (auto v = c.value(s)) hi = std::max(hi, *v);
+  return {0, hi * 1.08};
+}
+
+// One series: its known values as lines, broken at gaps and at values not known.
+void draw_series(plstream& pls, const LiveColumn& column, const std::vector<LiveSample>& samples) {
+  std::vector<PLFLT> x, y;
+  auto flush = [&] {
+    if (x.size() > 1) pls.line(static_cast<PLINT>(x.size()), x.data(), y.data());
+    else if (x.size() == 1) pls.poin(1, x.data(), y.data(), 1);
+    x.clear();
+    y.clear();
+  };
+  pc::Micros last{0};
+  for (const LiveSample& s : samples) {
+    auto v = column.value(s);
+    if (!v || (!x.empty() && s.at - last > kGap)) flush();
+    if (v) {
+      x.push_back(seconds(s.at));
+      y.push_back(*v);
+      last = s.at;
+    }
+  }
+  flush();
+}
+
+Colour colour_of(Mark::Kind k) {
+  switch (k) {
+    case Mark::Kind::time_out: return kTimeOut;
+    case Mark::Kind::refusal: return kRefusal;
+    case Mark::Kind::spoilt: return kSpoilt;
+  }
+  return kTimeOut;
+}
+
+bool within(const Mark& m, Range x) { return seconds(m.at) >= x.lo && seconds(m.at) <= x.hi; }
+
+// Short strokes up from the time axis, one a mark, in the mark's colour.
+void draw_marks(plstream& pls, const std::vector<Mark>& marks, Range x, Range y) {
+  const double height = (y.hi - y.lo) * 0.1;
+  for (const Mark& m : marks) {
+    if (!within(m, x)) continue;
+    const double t = seconds(m.at);
+    PLFLT mx[2] = {t, t}, my[2] = {y.lo, y.lo + height};
+    pls.col0(colour_of(m.kind));
+    pls.line(2, mx, my);
+  }
+}
+
+void draw_panel(plstream& pls, const PanelInfo& panel, int index, const std::vector<LiveSample>& samples,
+                const std::vector<Mark>& marks, Range x) {
+  // Panels from the top, with room at the bottom for the time axis's label and the key.
+  const double top = 0.96, bottom = 0.1, gap = 0.035;
+  const double h = (top - bottom - gap * (kPanels.size() - 1)) / kPanels.size();
+  const double y1 = top - index * (h + gap);
+  pls.vpor(0.12, 0.97, y1 - h, y1);
+  const Range y = value_range(panel.panel, samples);
+  pls.wind(x.lo, x.hi, y.lo, y.hi);
+  pls.col0(kGrid);
+  pls.box("g", 0, 0, "g", 0, 0);
+  pls.col0(kInk);
+  const bool last = index + 1 == static_cast<int>(kPanels.size());
+  pls.box(last ? "bcnst" : "bcst", 0, 0, "bcnstv", 0, 0);
+  pls.mtex("l", 5.2, 0.5, 0.5, *panel.unit ? panel.unit : "code");
+  pls.mtex("t", 0.6, 0.0, 0.0, panel.title);
+  // The series, each named in its colour above the panel's right half.
+  int series = 0;
+  double key = 0.42;
+  for (const LiveColumn& c : kLiveColumns) {
+    if (c.panel != panel.panel) continue;
+    const PLINT colour = series++ == 0 ? kFirstSeries : kSecondSeries;
+    pls.col0(colour);
+    pls.width(2);
+    draw_series(pls, c, samples);
+    pls.width(1);
+    pls.mtex("t", 0.6, key, 0.0, (std::string("--- ") + c.name).c_str());
+    key += 0.3;
+  }
+  draw_marks(pls, marks, x, y);
+  if (last) {
+    pls.col0(kInk);
+    pls.mtex("b", 3.2, 0.5, 0.5, "time [s]");
+  }
+}
+
+// The key of the marks, under the last panel, each with the count shown.
+void draw_key(plstream& pls, const std::vector<Mark>& marks, Range x) {
+  const std::array<std::pair<Mark::Kind, const char*>, 3> kinds{
+      {{Mark::Kind::time_out, "time-outs"}, {Mark::Kind::refusal, "refusals"}, {Mark::Kind::spoilt, "spoilt answers"}}};
+  double pos = 0.0;
+  pls.col0(kInk);
+  pls.mtex("b", 5.5, pos, 0.0, "marks on the time axis:");
+  pos += 0.32;
+  for (const auto& kind : kinds) {
+    const auto n = std::count_if(marks.begin(), marks.end(),
+                                 [&](const Mark& m) { return m.kind == kind.first && within(m, x); });
+    pls.col0(colour_of(kind.first));
+    const std::string text = std::string("| ") + kind.second + " (" + std::to_string(n) + ")";
+    pls.mtex("b", 5.5, pos, 0.0, text.c_str());
+    pos += 0.22;
+  }
+}
+
+}  // namespace
+
+std::optional<Mark> mark_of(const Exchange& e) {
+  switch (e.outcome) {
+    case Exchange::Outcome::no_answer: return Mark{e.at, Mark::Kind::time_out};
+    case Exchange::Outcome::refused: return Mark{e.at, Mark::Kind::refusal};
+    case Exchange::Outcome::bad_checksum:
+    case Exchange::Outcome::cut_short:
+    case Exchange::Outcome::unexpected: return Mark{e.at, Mark::Kind::spoilt};
+    default: return std::nullopt;
+  }
+}
+
+bool plot_live(const std::vector<LiveSample>& samples, const std::vector<Mark>& marks, const std::string& file,
+               std::string* error) {
+  if (samples.empty()) {
+    *error = "nothing to plot: the transcript holds no live-data block";
+    return false;
+  }
+  const std::string ext = lower_extension(file);
+  const char* device = ext == "png" ? "pngcairo" : ext == "svg" ? "svgcairo" : nullptr;
+  if (!device) {
+    *error = "cannot plot into " + file + ": the picture is a .png or an .svg file";
+    return false;
+  }
+  if (!has_file_device(device)) {
+    *error = std::string("cannot plot: PLplot has no ") + device + " driver (install plplot-driver-cairo)";
+    return false;
+  }
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) {
+    *error = "cannot write " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  pc::Micros end = samples.back().at;
+  for (const Mark& m : marks)
+    if (m.at > end && m.at - end <= kTrailingMarks) end = m.at;
+  Range x{seconds(samples.front().at), seconds(end)};
+  if (x.hi <= x.lo) x.hi = x.lo + 1;
+  {
+    plstream pls;
+    pls.sdev(device);
+    pls.sfile(out);  // the library closes it when it ends
+    pls.spage(0, 0, kWidth, kHeight, 0, 0);
+    for (std::size_t i = 0; i < kColours.size(); ++i)
+      pls.scol0(static_cast<PLINT>(i), kColours[i][0], kColours[i][1], kColours[i][2]);
+    pls.init();
+    pls.adv(0);
+    pls.schr(0, 0.75);
+    for (std::size_t i = 0; i < kPanels.size(); ++i)
+      draw_panel(pls, kPanels[i], static_cast<int>(i), samples, marks, x);
+    draw_key(pls, marks, x);
+  }
+  return true;
+}
+
+}  // namespace trace

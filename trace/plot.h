@@ -1,0 +1,31 @@
+// The picture of a run: the live values over time, a panel per quantity with its unit, and the
+// exchanges that went wrong (time-outs, refusals, spoilt answers) marked on the time axis of
+// every panel. Drawn with PLplot's cairo driver, as PNG or SVG by the file's extension.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/time.h"
+#include "trace/decoder.h"
+#include "trace/live.h"
+
+namespace trace {
+
+struct Mark {
+  enum class Kind { time_out, refusal, spoilt };  // spoilt: a bad checksum, cut short, unexpected
+  pc::Micros at{0};
+  Kind kind = Kind::time_out;
+};
+
+// The mark an exchange leaves on the time axis, if it went wrong.
+std::optional<Mark> mark_of(const Exchange& e);
+
+// Writes the picture to `file` (.png or .svg). The time axis runs from the first live block to
+// the last block or mark. False with *error when there is no live block, the file is neither
+// kind or cannot be written, or the plotting library lacks its cairo driver.
+bool plot_live(const std::vector<LiveSample>& samples, const std::vector<Mark>& marks, const std::string& file,
+               std::string* error);
+
+}  // namespace trace

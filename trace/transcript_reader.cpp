@@ -1,0 +1,109 @@
+#include "trace/transcript_reader.h"
+
+#include <cctype>
+
+namespace trace {
+
+namespace {
+
+// The fields of a line, split at blanks.
+std::vector<std::string_view> fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+bool digits(std::string_view s) {
+  if (s.empty() || s.size() > 12) return false;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// Milliseconds with up to three decimals, exactly: "12.345" is 12345 us.
+std::optional<pc::Micros> time_of(std::string_view s) {
+  const std::size_t dot = s.find('.');
+  std::string_view whole = s.substr(0, dot);
+  std::string_view part = dot == std::string_view::npos ? std::string_view{} : s.substr(dot + 1);
+  if (!digits(whole) || (dot != std::string_view::npos && (part.empty() || part.size() > 3 || !digits(part))))
+    return std::nullopt;
+  std::int64_t us = std::stoll(std::string(whole)) * 1000;
+  std::int64_t scale = 100;
+  for (char c : part) {
+    us += (c - '0') * scale;
+    scale /= 10;
+  }
+  return pc::Micros(us);
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<Run> parse_transcript_line(std::string_view line, std::string* error) {
+  const auto f = fields(line);
+  if (f.size() < 4) {
+    *error = f.empty() ? "an empty line" : "too short for a transcript line (time, port, TX or RX, bytes)";
+    return std::nullopt;
+  }
+  Run run;
+  auto at = time_of(f[0]);
+  if (!at) {
+    *error = "\"" + std::string(f[0]) + "\" is not a time in ms";
+    return std::nullopt;
+  }
+  run.at = *at;
+  if (f[1].size() != 4 || f[1].substr(0, 3) != "COM" || f[1][3] < '1' || f[1][3] > '9') {
+    *error = "\"" + std::string(f[1]) + "\" is not a port (COM1, COM2)";
+    return std::nullopt;
+  }
+  run.com = f[1][3] - '0';
+  if (f[2] == "TX") {
+    run.dir = Direction::tx;
+  } else if (f[2] == "RX") {
+    run.dir = Direction::rx;
+  } else {
+    *error = "\"" + std::string(f[2]) + "\" is neither TX nor RX";
+    return std::nullopt;
+  }
+  for (std::size_t i = 3; i < f.size(); ++i) {
+    const int hi = f[i].size() == 2 ? hex_digit(f[i][0]) : -1, lo = f[i].size() == 2 ? hex_digit(f[i][1]) : -1;
+    if (hi < 0 || lo < 0) {
+      *error = "\"" + std::string(f[i]) + "\" is not a byte in hexadecimal";
+      return std::nullopt;
+    }
+    run.bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+  }
+  return run;
+}
+
+std::size_t decode_transcript(std::istream& in, Decoder& decoder, const ProblemSink& problem) {
+  std::string line, error;
+  std::size_t number = 0, skipped = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (fields(line).empty()) continue;
+    auto run = parse_transcript_line(line, &error);
+    if (!run) {
+      ++skipped;
+      problem(number, error);
+      continue;
+    }
+    decoder.feed(run->com, run->dir, run->at, run->bytes, true);
+  }
+  decoder.finish();
+  return skipped;
+}
+
+}  // namespace trace
