@@ -19,8 +19,6 @@ static_assert(ZEDRA_CLIENTE == ZEDRA_GRUPPO_GRAFICO_A || ZEDRA_CLIENTE == ZEDRA_
 
 namespace {
 
-constexpr std::uint8_t cmd_connessione = 0x01;
-constexpr std::uint8_t cmd_disconnessione = 0x09;
 // Pause after a wait that ran out or an answer that is not understood.
 constexpr unsigned pausa_ms = 100;
 // The longest LineaQuieta waits for a line that never falls quiet (a unit that keeps sending).
@@ -95,7 +93,7 @@ bool RichiestaAccodata(const std::uint8_t* richiesta, std::int16_t lunghezza) {
 }
 
 // Starts an attempt of a general transaction, waits for the first two answer bytes and takes
-// the first, with the checksum cleared before it. True when it is 0x82 and the attempt goes on;
+// the first, with the checksum cleared before it. True when it is risposta_ok and the attempt goes on;
 // false after a refusal (the request is repeated at once), after the 100 ms pause for a byte
 // that is no answer, or when the wait failed after the pause, which lasts until the line has
 // been quiet for 100 ms.
@@ -200,7 +198,7 @@ std::int16_t MandaComandoGenerale(std::uint8_t comando, std::int8_t si_dato, std
   bool fatto = false;
   do {
     if (!RispostaAccolta(richiesta, lunghezza)) continue;
-    const std::uint8_t somma = CheckSum();  // 0x82, the first byte
+    const std::uint8_t somma = CheckSum();  // risposta_ok, the first byte
     std::uint8_t ch;
     ReciveCar(&ch);
     fatto = ch == somma;

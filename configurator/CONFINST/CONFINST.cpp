@@ -202,7 +202,7 @@ void ScriviOpzione(std::uint8_t voce, std::uint8_t k) {
       // The erase goes out whatever row the cursor is on; once the cell was selected the menu
       // closes, whatever the write did.
       if (SelezionaCella(cella_eeprom) == 0) {
-        ScriviCellaSelezionata(valore_cancellazione_eeprom);
+        ScriviCellaSelezionata(valore_cancellazione);
         si_eeprom = 1;
         pseudo_default = 0;
       }
