@@ -139,9 +139,7 @@ std::int16_t FinestraCancellazione() {
       if (MandaComandoGenerale(cmd_seleziona_cella, 1, cella_registro_diagnosi, 0, 0)) return 1;
       return MandaComandoGenerale(cmd_scrivi_cella, 1, valore_cancellazione, 0, 0);
     }
-    dos::sound(200);
-    dos::delay(50);
-    dos::nosound();
+    TonoRifiuto(tono_rifiuto_hz);
   }
 }
 

@@ -33,12 +33,6 @@ constexpr int max_rifiuti_versione = 4;
 // The menu entries shown, as indexes of menu_gen.
 constexpr int voci_menu[4] = {0, 1, 3, 4};
 
-void Beep(int tasto) {
-  dos::sound(4u * static_cast<std::uint8_t>(tasto) + 10u);
-  dos::delay(50);
-  dos::nosound();
-}
-
 }  // namespace
 
 void MessaggioErrore(const char* s) {
@@ -169,7 +163,7 @@ int main() {
         GestioneFile();
         break;
       default:
-        Beep(tasto);
+        BeepTastoSenzaSegno(tasto, 4);
         continue;
     }
     DisegnaMenuIniziale();

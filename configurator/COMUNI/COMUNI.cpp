@@ -121,9 +121,24 @@ void MessaggioTesto(const char* s) {
   dos::cputs(testo_premere);
 }
 
+}  // namespace
+
 bool GruppoGrafico(std::int8_t codice) { return codice == gruppo_grafico_a || codice == gruppo_grafico_b; }
 
-}  // namespace
+void TonoRifiuto(unsigned hz) {
+  dos::sound(hz);
+  dos::delay(50);
+  dos::nosound();
+}
+
+void BeepTastoSenzaSegno(int tasto, unsigned fattore) { TonoRifiuto(fattore * static_cast<std::uint8_t>(tasto) + 10u); }
+
+void BeepTasto(int tasto, int fattore) {
+  const int hz = fattore * static_cast<std::int8_t>(tasto) + 10;
+  if (hz > 0) dos::sound(static_cast<unsigned>(hz));
+  dos::delay(50);
+  dos::nosound();
+}
 
 bool PrimoByteRisposta() {
   std::uint8_t ch;

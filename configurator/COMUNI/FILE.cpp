@@ -45,8 +45,6 @@ constexpr const char* prefisso_intestazione = "DIRECTORY ";
 // What stands for the start of a path too long for the header.
 constexpr const char* taglio = "...";
 
-bool Grafico() { return cliente == gruppo_grafico_a || cliente == gruppo_grafico_b; }
-
 void CalcolaColonne(std::int16_t& max_file_last_col) {
   const int resto = num_file - per_pagina * cont_pagine;
   if (resto > per_pagina) {
@@ -59,7 +57,7 @@ void CalcolaColonne(std::int16_t& max_file_last_col) {
 }
 
 void TroppiFile() {
-  if (Grafico()) {
+  if (GruppoGrafico(cliente)) {
     bgi::cleardevice();
     bgi::outtextxy(10, bgi::getmaxy() / 2, "ERROR: To many files !");
   } else {
@@ -113,14 +111,6 @@ void PrintFileTesto(std::int16_t indice) {
 }
 
 }  // namespace
-
-void BeepTasto(int tasto, int fattore) {
-  // A code above 127 counts as negative; a tone of no positive frequency is a silent pause.
-  const int hz = fattore * static_cast<std::int8_t>(tasto) + 10;
-  if (hz > 0) dos::sound(static_cast<unsigned>(hz));
-  dos::delay(50);
-  dos::nosound();
-}
 
 void win_file() {
   const int maxx = bgi::getmaxx();
@@ -222,7 +212,7 @@ void ScanDir() {
 }
 
 void PrintFile(std::int16_t indice) {
-  if (!Grafico()) {
+  if (!GruppoGrafico(cliente)) {
     PrintFileTesto(indice);
     return;
   }
@@ -325,7 +315,7 @@ std::int16_t CercaFileZanto(std::uint8_t /*solo_dir*/) {
         ridisegna = false;
         break;
     }
-    if (ridisegna && Grafico() && num_file > 0) {
+    if (ridisegna && GruppoGrafico(cliente) && num_file > 0) {
       DisegnaCella(col_prec, riga_prec, cliente == cliente_grigio ? bgi::LIGHTGRAY : bgi::BLUE);
       DisegnaCella(col, riga, bgi::CYAN);
       col_prec = col;

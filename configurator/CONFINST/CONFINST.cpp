@@ -215,12 +215,6 @@ void ScriviOpzione(std::uint8_t voce, std::uint8_t k) {
 
 }  // namespace
 
-void TonoRifiuto(unsigned hz) {
-  dos::sound(hz);
-  dos::delay(50);
-  dos::nosound();
-}
-
 void FinestraSettaggi(const char* str, int title_color) {
   FinestraIncorniciata(120, 185, 520, 410, bgi::LIGHTGRAY, bgi::YELLOW);
   bgi::setcolor(title_color);

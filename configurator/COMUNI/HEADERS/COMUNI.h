@@ -191,8 +191,21 @@ void PrintFile(std::int16_t indice);
 // Runs the browser: 0 a file chosen for loading (Enter), 2 for deletion (Del), the name then
 // in nome and file_name; 1 left with ESC, or Enter / Del on an empty list.
 std::int16_t CercaFileZanto(std::uint8_t solo_dir);
-// The tone of a refused key: (fattore * key code + 10) Hz for 50 ms, the code as a signed byte.
+// The tones of a refused key, each lasting 50 ms. The main menu and the numeric entry take the
+// key code as an unsigned byte, the file screens (the menu, the name entry, the browser) as a
+// signed one, as the tool always has: a code above 127 (a code page 437 letter) beeps high in
+// the first and low or not at all in the second, and each screen's tones stay what they were.
+//
+// hz, whatever the key: the diagnosis window and the refused characters of the numeric entry.
+constexpr unsigned tono_rifiuto_hz = 200;
+void TonoRifiuto(unsigned hz);
+// (fattore * key code + 10) Hz, the code as an unsigned byte.
+void BeepTastoSenzaSegno(int tasto, unsigned fattore);
+// (fattore * key code + 10) Hz, the code as a signed byte; a pause without a tone when that is
+// not a positive frequency.
 void BeepTasto(int tasto, int fattore);
+// Whether a customer code belongs to the graphic customer group.
+bool GruppoGrafico(std::int8_t codice);
 
 // Tests only: puts the module's globals back to their values at program start.
 void StatoInizialeComuni();
