@@ -82,7 +82,6 @@ class Machine {
 
   // The machine the tool's calls go to.
   static Machine& current();
-  static bool has_current();
 
   Clock& clock() { return clock_; }
   EventQueue& events() { return events_; }

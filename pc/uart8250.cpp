@@ -28,8 +28,6 @@ std::uint8_t Uart8250::cause() const {
   return kIirNone;
 }
 
-std::uint8_t Uart8250::peek_iir() const { return cause(); }
-
 void Uart8250::update_irq() {
   bool gate = (mcr_ & kMcrOut2) && !(mcr_ & kMcrLoop);
   pic_.set_line(irq_, gate && cause() != kIirNone);

@@ -75,9 +75,6 @@ class Uart8250 : public IoDevice, public LinePort {
 
   Uart8250(int com, std::uint16_t base, int irq, Clock& clock, EventQueue& events, Pic8259& pic);
 
-  std::uint16_t base() const { return base_; }
-  int irq() const { return irq_; }
-
   void attach(LineBackend& backend);
   void set_monitor(LineMonitor* monitor) { monitor_ = monitor; }
 
@@ -92,7 +89,6 @@ class Uart8250 : public IoDevice, public LinePort {
 
   // For tests and the display of the machine state; no side effects.
   std::uint8_t peek_lsr() const { return lsr_; }
-  std::uint8_t peek_iir() const;
   bool interrupt_output() const { return cause() != kIirNone; }
   std::uint8_t mcr() const { return mcr_; }
   std::uint8_t ier() const { return ier_; }

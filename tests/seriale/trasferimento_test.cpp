@@ -206,7 +206,7 @@ TEST_F(TrasferimentoTest, ReceivedByteAndTransmitEmptyPendingTogetherAreBothServ
     dos::enable();
     EXPECT_EQ(zedra::ric_count, 1);
     EXPECT_EQ(zedra::trasm_last, 2);
-    EXPECT_EQ(uart(0).peek_iir(), 0x01) << "the handler left a cause pending";
+    EXPECT_FALSE(uart(0).interrupt_output()) << "the handler left a cause pending";
     AspettaTrasmessi();
   });
   EXPECT_EQ(unit.received_bytes(), (Bytes{0x01, 0x02}));
