@@ -1,7 +1,11 @@
 // The services of the PC and of DOS that the tool's modules call, over the machine they run on.
 //
-// Every call is a pump point: it costs a little machine time, lets the devices act and delivers
-// pending interrupts, so a busy wait of the tool makes time pass as it did on the original PC.
+// Every call a busy wait of the tool can be made of is a pump point: it costs machine time, lets
+// the devices act and delivers pending interrupts, so the wait makes time pass as it did on the
+// original PC. A port access or any other call of the PC costs 1 us; a call into DOS (the time,
+// the far heap, a file call) 50 us; delay() and getch() run the machine until they return. The
+// calls that only set or read the console's state (textcolor, textbackground, wherex, wherey)
+// and doserrno are no pump points: they take no time and let nothing happen.
 #pragma once
 
 #include <cstdint>
