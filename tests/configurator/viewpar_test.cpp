@@ -13,6 +13,7 @@
 #include "linea.h"
 #include "pc/bgi/graphics.h"
 #include "pc/dos.h"
+#include "tests/support/case_name.h"
 
 namespace prova {
 namespace {
@@ -114,7 +115,7 @@ TEST_P(EntrataParametri, ReadsTheConfigurationAndThresholdsInOrder) {
 INSTANTIATE_TEST_SUITE_P(Tipi, EntrataParametri,
                          testing::Values(CasoEntrata{"linear", {}, {10, 3, 9, 17}},
                                          CasoEntrata{"mono", {"cell:85=04"}, {10, 1, 11, 19}}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 // The seven fields for one block: volts to two significant digits, speeds rounded to the
 // hundred, positions as they are; the lambda type 3 or 4 prints 255 - count, TPS types 1 and 3
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {"5", "0", "0", "29300", "29300", "0", "0"}},
                     CasoCampi{"eight_cylinders", {"cell:80=03", "live=0,0,255,0,1,100,50,128,9"},
                               {"0", "5", "0", "600", "1200", "128", "9"}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The gauges for one block: the needle's tip, the lit lamp, the lit TPS bars and their
 // colours, the actuator split line, the limit marks and (only with the unit's default flag)
@@ -233,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The TPS adapter: all 25 bars in the zone colour.
         CasoQuadranti{"tps_adapter", {"cell:85=05", "live=0,0,0,0,2,39,0,10,72"}, {150, 348}, 0, V,
                       Barre({{25, Y}}), 10, false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // A change of the block redraws what moved: a falling TPS graph darkens the bars above the
 // new top, the old lamp and needle go, the actuator line moves and the old default mark is

@@ -12,6 +12,7 @@
 
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -138,6 +139,6 @@ INSTANTIATE_TEST_SUITE_P(
                while (!(dos::inportb(kLsr) & kDataReady)) dos::time();
              },
              0.02}),
-    [](const ::testing::TestParamInfo<Wait>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 }  // namespace
