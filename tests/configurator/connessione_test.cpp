@@ -82,16 +82,19 @@ TEST(Connessione, RefusalsAreRepeatedThenTheCodeIsTaken) {
 // A unit that never identifies itself, silent or refusing for ever, cannot hold the start-up:
 // the handshake gives up at its limit, shows "CONNECTION ERROR !" and ends the program with exit
 // code 1, without a disconnection.
-struct CasoSenzaRisposta {
+//
+// A case of the handshake or of the disconnection: the unit's answer to every such request, and
+// how many requests the tool sends.
+struct CasoRisposta {
   const char* nome;
   Byte risposta;
   int richieste;
 };
 
-class SenzaIdentificazione : public testing::TestWithParam<CasoSenzaRisposta> {};
+class SenzaIdentificazione : public testing::TestWithParam<CasoRisposta> {};
 
 TEST_P(SenzaIdentificazione, EndsTheProgramAtItsLimitWithoutDisconnecting) {
-  const CasoSenzaRisposta& c = GetParam();
+  const CasoRisposta& c = GetParam();
   Banco banco;
   banco.centralina().sempre({0x0A, 0x0A}, {0x82});
   banco.centralina().sempre(kConnessione, c.risposta);
@@ -109,8 +112,8 @@ TEST_P(SenzaIdentificazione, EndsTheProgramAtItsLimitWithoutDisconnecting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Risposte, SenzaIdentificazione,
-    testing::Values(CasoSenzaRisposta{"silent_unit_21_waits", {}, 21},
-                    CasoSenzaRisposta{"refused_for_ever", {0x7C, 0x7C}, zedra::max_tentativi_non_contati}),
+    testing::Values(CasoRisposta{"silent_unit_21_waits", {}, 21},
+                    CasoRisposta{"refused_for_ever", {0x7C, 0x7C}, zedra::max_tentativi_non_contati}),
     test_support::CaseName());
 
 // A key waiting during the handshake neither ends nor disturbs it, and stays for the menu.
@@ -129,16 +132,10 @@ TEST(Connessione, WaitingKeyStaysUnread) {
   EXPECT_EQ(banco.centralina().quante(kConnessione), 1);
 }
 
-struct CasoDisconnessione {
-  const char* nome;
-  Byte risposta;
-  int richieste;
-};
-
-class Disconnessione : public testing::TestWithParam<CasoDisconnessione> {};
+class Disconnessione : public testing::TestWithParam<CasoRisposta> {};
 
 TEST_P(Disconnessione, StopsAtTheAcknowledgementOrAtItsLimits) {
-  const CasoDisconnessione& c = GetParam();
+  const CasoRisposta& c = GetParam();
   Banco banco;
   banco.centralina().sempre({0x0A, 0x0A}, {0x82});
   banco.centralina().sempre(kDisconnessione, c.risposta);
@@ -154,10 +151,10 @@ TEST_P(Disconnessione, StopsAtTheAcknowledgementOrAtItsLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Risposte, Disconnessione,
-    testing::Values(CasoDisconnessione{"acknowledged", {0x82, 0x82}, 1},
-                    CasoDisconnessione{"silent_unit_20_waits", {}, 20},
-                    CasoDisconnessione{"refused_for_ever", {0x7C, 0x7C}, zedra::max_tentativi_non_contati},
-                    CasoDisconnessione{"wrong_pair_for_ever", {0x82, 0x83}, zedra::max_tentativi_non_contati}),
+    testing::Values(CasoRisposta{"acknowledged", {0x82, 0x82}, 1},
+                    CasoRisposta{"silent_unit_20_waits", {}, 20},
+                    CasoRisposta{"refused_for_ever", {0x7C, 0x7C}, zedra::max_tentativi_non_contati},
+                    CasoRisposta{"wrong_pair_for_ever", {0x82, 0x83}, zedra::max_tentativi_non_contati}),
     test_support::CaseName());
 
 }  // namespace
