@@ -3,7 +3,7 @@
 
 #include "COMUNI/HEADERS/PROTOCOLLO.h"
 #include "LIBRARY/HSERIALE.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 

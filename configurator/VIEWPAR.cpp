@@ -12,7 +12,7 @@
 #include "LIBRARY/TESTI.h"
 #include "LIBRARY/ZEDRA.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 

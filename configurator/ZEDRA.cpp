@@ -15,7 +15,7 @@
 #include "LIBRARY/TESTI.h"
 #include "LIBRARY/VIEWPAR.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 

@@ -5,7 +5,7 @@
 
 #include "LIBRARY/SERIALE.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 

@@ -9,7 +9,7 @@
 #include "COMUNI/HEADERS/PROTOCOLLO.h"
 #include "COMUNI/HEADERS/TASTI.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 

@@ -8,7 +8,7 @@
 #include "LIBRARY/SHARE.h"
 #include "LIBRARY/VIEWPAR.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 

@@ -8,7 +8,7 @@
 
 #include "pc/bgi/surface.h"
 #include "pc/bgi/text.h"
-#include "pc/dosfs.h"
+#include "pc/dos/dosfs.h"
 #include "pc/video.h"
 
 namespace pc {

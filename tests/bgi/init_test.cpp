@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "bgi_fixture.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "tests/support/case_name.h"
 
 namespace bgitest {

@@ -14,7 +14,7 @@
 #include "LIBRARY/ZEDRA.h"
 #include "conf_banco.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "tests/support/case_name.h"
 
 namespace prova {

@@ -4,7 +4,7 @@
 #include "COMUNI/HEADERS/COMUNI.h"
 #include "banco.h"
 #include "linea.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "tests/support/case_name.h"
 
 namespace prova {

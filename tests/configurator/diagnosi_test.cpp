@@ -12,7 +12,7 @@
 #include "banco.h"
 #include "linea.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "tests/support/case_name.h"
 
 namespace prova {

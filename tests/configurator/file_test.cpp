@@ -23,7 +23,7 @@
 #include "conf_banco.h"
 #include "linea.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "tests/support/case_name.h"
 
 namespace prova {

@@ -18,7 +18,7 @@
 #include "banco.h"
 #include "linea.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "tests/support/case_name.h"
 #include "unit/protocol.h"
 #include "unit/simulated_line.h"

@@ -4,7 +4,7 @@
 #include "LIBRARY/SHARE.h"
 #include "banco.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace prova {
 namespace {

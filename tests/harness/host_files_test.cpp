@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "pc/host_files.h"
+#include "app/host_files.h"
 #include "tests/support/case_name.h"
 
 namespace {

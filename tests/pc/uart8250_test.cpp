@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "pc/clock.h"
-#include "pc/line/test_peer.h"
 #include "pc/pic8259.h"
 #include "pc/uart8250.h"
+#include "tests/support/test_peer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pc/script.h"
+#include "app/script.h"
 
 #include <cctype>
 #include <map>

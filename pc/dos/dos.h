@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "pc/cpu.h"
-#include "pc/dosfs.h"
+#include "pc/dos/dosfs.h"
 
 namespace dos {
 
@@ -109,7 +109,7 @@ int setdisk(int drive);
 char* getcwd(char* buffer, int size);
 
 // Files by handle. Nothing is written, created or deleted through a host symbolic link
-// (ERR_ACCESS); pc/dosfs.h tells the whole contract.
+// (ERR_ACCESS); pc/dos/dosfs.h tells the whole contract.
 enum { OPEN_READ = 0, OPEN_WRITE = 1, OPEN_READWRITE = 2 };
 // An existing file; writing starts at its beginning.
 int open(const char* path, int mode);
