@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace setup {
 

@@ -1,6 +1,6 @@
 #include "app/datalog.h"
 
-#include "pc/transcript.h"
+#include "app/transcript.h"
 
 namespace app {
 

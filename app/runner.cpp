@@ -10,15 +10,15 @@
 #include <optional>
 #include <vector>
 
+#include "app/host_files.h"
+#include "app/options.h"
+#include "app/script.h"
+#include "app/transcript.h"
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
-#include "pc/host_files.h"
 #include "pc/line/host_serial.h"
 #include "pc/line/serial_ports.h"
 #include "pc/machine.h"
-#include "pc/options.h"
-#include "pc/script.h"
-#include "pc/transcript.h"
 #include "unit/simulated_line.h"
 #include "unit/unit.h"
 

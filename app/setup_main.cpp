@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "SETUP/SETUP.h"
+#include "app/options.h"
 #include "app/runner.h"
-#include "pc/options.h"
 
 namespace {
 

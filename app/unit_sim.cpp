@@ -22,11 +22,11 @@
 #include <tuple>
 #include <vector>
 
+#include "app/host_files.h"
+#include "app/transcript.h"
 #include "pc/clock.h"
-#include "pc/host_files.h"
 #include "pc/line.h"
 #include "pc/line/host_tty.h"
-#include "pc/transcript.h"
 #include "unit/protocol.h"
 #include "unit/simulated_line.h"
 #include "unit/unit.h"

@@ -9,11 +9,13 @@
 #include <cstring>
 
 #include "COMUNI/HEADERS/COMUNI.h"
+#include "COMUNI/HEADERS/PROTOCOLLO.h"
+#include "COMUNI/HEADERS/TASTI.h"
 #include "LIBRARY/SHARE.h"
 #include "LIBRARY/TESTI.h"
 #include "LIBRARY/ZEDRA.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 
@@ -24,20 +26,8 @@ std::int8_t stato[voci_diagnosi] = {};
 
 namespace {
 
-constexpr std::uint8_t cmd_leggi_cella = 4;
-constexpr std::uint8_t cmd_scrivi_cella = 5;
-constexpr std::uint8_t cmd_seleziona_cella = 6;
-constexpr std::uint8_t cella_registro = 0x40;  // the diagnosis record; writing 5 clears it
-constexpr std::uint8_t cella_guardie = 0x41;   // the watch of item i is cell 0x41 + i
-constexpr std::uint8_t valore_cancellazione = 5;
-
 constexpr int voce_sonda = 0;
 constexpr int voce_cancellazione = 3;
-
-constexpr int tasto_invio = 13;
-constexpr int tasto_esc = 27;
-constexpr int tasto_su = 72;   // second code of Up
-constexpr int tasto_giu = 80;  // second code of Down
 
 const char txt_ok[] = "OK";
 const char txt_vuoto[] = "";
@@ -146,12 +136,10 @@ std::int16_t FinestraCancellazione() {
     const int tasto = dos::getch();
     if (tasto == tasto_esc) return 1;
     if (tasto == tasto_invio) {
-      if (MandaComandoGenerale(cmd_seleziona_cella, 1, cella_registro, 0, 0)) return 1;
+      if (MandaComandoGenerale(cmd_seleziona_cella, 1, cella_registro_diagnosi, 0, 0)) return 1;
       return MandaComandoGenerale(cmd_scrivi_cella, 1, valore_cancellazione, 0, 0);
     }
-    dos::sound(200);
-    dos::delay(50);
-    dos::nosound();
+    TonoRifiuto(tono_rifiuto_hz);
   }
 }
 

@@ -1,17 +1,24 @@
 // The serial port driver.
 #include "LIBRARY/SERIALE.h"
 
+#include "COMUNI/HEADERS/PROTOCOLLO.h"
 #include "LIBRARY/HSERIALE.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
+
+namespace {
+// At program start: 2400 baud; 8 data bits, 1 stop bit, no parity; no interrupt enabled.
+constexpr std::uint8_t baud_iniziale = frequenza_divisore / 2400;
+constexpr std::uint8_t formato_iniziale = 0x03;
+}  // namespace
 
 std::int16_t errore_ricezione = 0;
 
 std::uint8_t porta = 0;
-std::uint16_t COM = kBasePorta0;
-std::uint8_t baud_setup = 0x30;
-std::uint8_t sio_setup_formato = 0x03;
+std::uint16_t COM = base_porta0;
+std::uint8_t baud_setup = baud_iniziale;
+std::uint8_t sio_setup_formato = formato_iniziale;
 std::uint8_t sio_setup_interrupt_enable = 0x00;
 std::uint8_t* btrasm_start = nullptr;
 std::int16_t dim_bt = 0;
@@ -27,20 +34,7 @@ std::int32_t istante_corrente = 0;
 std::uint8_t time_finito = 0;
 
 namespace {
-constexpr std::uint8_t kLsrDati = 0x01;
-constexpr std::uint8_t kLsrOverrun = 0x02;
-constexpr std::uint8_t kLsrFraming = 0x08;
-constexpr std::uint8_t kLsrThre = 0x20;
-constexpr std::uint8_t kLsrTemt = 0x40;
-// Interrupt identification: the cause bits, and the causes the handler tells apart (a
-// line-status or received-data cause is served by the data-ready bit of the line status).
-constexpr std::uint8_t kIirCausa = 0x07;
-constexpr std::uint8_t kIirNessuna = 0x01;
-constexpr std::uint8_t kIirTrasmissione = 0x02;
-constexpr std::uint8_t kIirModem = 0x00;
-constexpr std::uint8_t kDlab = 0x80;
-constexpr std::uint8_t kModemTutti = 0x0F;  // DTR, RTS, OUT1, OUT2
-constexpr int kSweepMassimi = 4;
+constexpr int sweep_massimi = 4;
 // Error bits of the line status that the main flow read (and so cleared) before the interrupt
 // handler took the byte they belong to.
 std::uint8_t errori_letti = 0;
@@ -49,9 +43,9 @@ std::uint8_t errori_letti = 0;
 void StatoInizialeSeriale() {
   errore_ricezione = 0;
   porta = 0;
-  COM = kBasePorta0;
-  baud_setup = 0x30;
-  sio_setup_formato = 0x03;
+  COM = base_porta0;
+  baud_setup = baud_iniziale;
+  sio_setup_formato = formato_iniziale;
   sio_setup_interrupt_enable = 0x00;
   btrasm_start = bric_start = nullptr;
   dim_bt = dim_br = 0;
@@ -64,24 +58,27 @@ void StatoInizialeSeriale() {
 
 std::int16_t SetBaudRate(std::int16_t baud) {
   switch (baud) {
-    case 1200: baud_setup = 0x60; return 0;
-    case 2400: baud_setup = 0x30; return 0;
-    case 4800: baud_setup = 0x18; return 0;
-    case 9600: baud_setup = 0x0C; return 0;
-    default: return 1;
+    case 1200:
+    case 2400:
+    case 4800:
+    case 9600:
+      baud_setup = static_cast<std::uint8_t>(frequenza_divisore / static_cast<unsigned>(baud));
+      return 0;
+    default:
+      return 1;
   }
 }
 
 std::int16_t LunghezzaDati(std::uint8_t lung) {
   if (lung < 5 || lung > 8) return 1;
-  sio_setup_formato = static_cast<std::uint8_t>((sio_setup_formato & ~0x03) | (lung - 5));
+  sio_setup_formato = static_cast<std::uint8_t>((sio_setup_formato & ~lcr_lunghezza) | (lung - 5));
   return 0;
 }
 
-void SetRcIntEnable() { sio_setup_interrupt_enable |= 0x01; }
-void ResetRcIntEnable() { sio_setup_interrupt_enable &= static_cast<std::uint8_t>(~0x01); }
-void SetTxIntEnable() { sio_setup_interrupt_enable |= 0x02; }
-void ResetTxIntEnable() { sio_setup_interrupt_enable &= static_cast<std::uint8_t>(~0x02); }
+void SetRcIntEnable() { sio_setup_interrupt_enable |= ier_ricezione; }
+void ResetRcIntEnable() { sio_setup_interrupt_enable &= static_cast<std::uint8_t>(~ier_ricezione); }
+void SetTxIntEnable() { sio_setup_interrupt_enable |= ier_trasmissione; }
+void ResetTxIntEnable() { sio_setup_interrupt_enable &= static_cast<std::uint8_t>(~ier_trasmissione); }
 
 std::int16_t InitBuf(std::int16_t dimt, std::int16_t dimr) {
   dim_bt = dimt;
@@ -108,8 +105,8 @@ namespace {
 void PrendiRicevuto(std::uint8_t stato) {
   stato = static_cast<std::uint8_t>(stato | errori_letti);
   errori_letti = 0;
-  if (stato & kLsrFraming) errore_ricezione |= 1;
-  if (stato & kLsrOverrun) errore_ricezione |= 2;
+  if (stato & lsr_framing) errore_ricezione |= 1;
+  if (stato & lsr_overrun) errore_ricezione |= 2;
   if (ric_count < dim_br) {
     bric_start[ric_count++] = dos::inportb(SIO_REG(COM, data));
   } else {
@@ -140,40 +137,40 @@ void SerialInterrupt() {
   for (;;) {
     const std::uint8_t stato = dos::inportb(SIO_REG(COM, status));
     dos::inportb(SIO_REG(COM, interrupt_enable));
-    const std::uint8_t causa = dos::inportb(SIO_REG(COM, interrupt_id)) & kIirCausa;
-    if (causa == kIirNessuna) break;
-    if (stato & kLsrDati) PrendiRicevuto(stato);
-    if (causa == kIirTrasmissione)
+    const std::uint8_t causa = dos::inportb(SIO_REG(COM, interrupt_id)) & iir_causa;
+    if (causa == iir_nessuna) break;
+    if (stato & lsr_dato) PrendiRicevuto(stato);
+    if (causa == iir_trasmissione)
       MandaProssimo();
-    else if (causa == kIirModem)
+    else if (causa == iir_modem)
       dos::inportb(SIO_REG(COM, i_status));  // never enabled by the tool; the read ends it
   }
-  dos::outportb(kPicComando, kFineInterrupt);
+  dos::outportb(pic_comando, pic_fine_interrupt);
 }
 
 std::int16_t InitPorta() {
   dos::disable();
   bool trovata = false;
-  for (int cont_connessione = 0; cont_connessione < kSweepMassimi && !trovata; ++cont_connessione) {
+  for (int cont_connessione = 0; cont_connessione < sweep_massimi && !trovata; ++cont_connessione) {
     for (porta = 0; porta < 2; ++porta) {
-      COM = porta == 0 ? kBasePorta0 : kBasePorta1;
+      COM = porta == 0 ? base_porta0 : base_porta1;
       dos::outportb(SIO_REG(COM, interrupt_enable), 0);
-      dos::outportb(SIO_REG(COM, format), static_cast<std::uint8_t>(sio_setup_formato | kDlab));
+      dos::outportb(SIO_REG(COM, format), static_cast<std::uint8_t>(sio_setup_formato | lcr_dlab));
       dos::outportb(SIO_REG(COM, data), baud_setup);
       dos::outportb(SIO_REG(COM, interrupt_enable), 0);
       dos::outportb(SIO_REG(COM, format), sio_setup_formato);
-      dos::outportb(SIO_REG(COM, out_control), kModemTutti);
+      dos::outportb(SIO_REG(COM, out_control), mcr_tutti);
       // The probe: the one-byte command and its checksum, the same byte again.
-      dos::outportb(SIO_REG(COM, data), kSondaPresenza);
-      while (!(dos::inportb(SIO_REG(COM, status)) & kLsrThre)) {
+      dos::outportb(SIO_REG(COM, data), cmd_sonda_presenza);
+      while (!(dos::inportb(SIO_REG(COM, status)) & lsr_thre)) {
       }
-      dos::outportb(SIO_REG(COM, data), kSondaPresenza);
+      dos::outportb(SIO_REG(COM, data), cmd_sonda_presenza);
       dos::inportb(SIO_REG(COM, data));  // a stale byte
       InitTimeOut(3);
-      while (!(dos::inportb(SIO_REG(COM, status)) & kLsrDati) && !TimeOutCheck()) {
+      while (!(dos::inportb(SIO_REG(COM, status)) & lsr_dato) && !TimeOutCheck()) {
       }
       std::uint8_t risposta = dos::inportb(SIO_REG(COM, data));
-      if (!TimeOutCheck() && risposta == kRispostaOk) {
+      if (!TimeOutCheck() && risposta == risposta_ok) {
         trovata = true;
         break;
       }
@@ -189,10 +186,10 @@ std::int16_t InitPorta() {
     dos::inportb(SIO_REG(COM, interrupt_enable));
     dos::inportb(SIO_REG(COM, interrupt_id));
     dos::inportb(SIO_REG(COM, status));
-    dos::setvect(porta == 0 ? kVettorePorta0 : kVettorePorta1, SerialInterrupt);
-    std::uint8_t maschera = dos::inportb(kPicMaschera);
-    dos::outportb(kPicMaschera, static_cast<std::uint8_t>(maschera & 0xE7));
-    dos::outportb(kPicComando, kFineInterrupt);
+    dos::setvect(porta == 0 ? vettore_porta0 : vettore_porta1, SerialInterrupt);
+    std::uint8_t maschera = dos::inportb(pic_maschera);
+    dos::outportb(pic_maschera, static_cast<std::uint8_t>(maschera & ~pic_maschera_seriali));
+    dos::outportb(pic_comando, pic_fine_interrupt);
   }
   dos::enable();
   return 0;
@@ -257,9 +254,9 @@ std::int16_t ReciveCar(std::uint8_t* ch) {
 std::int16_t TrasmissioneFinita() {
   dos::disable();
   const std::uint8_t stato = dos::inportb(SIO_REG(COM, status));
-  errori_letti = static_cast<std::uint8_t>(errori_letti | (stato & (kLsrOverrun | kLsrFraming)));
+  errori_letti = static_cast<std::uint8_t>(errori_letti | (stato & (lsr_overrun | lsr_framing)));
   dos::enable();
-  return (stato & kLsrTemt) != 0 ? 1 : 0;
+  return (stato & lsr_temt) != 0 ? 1 : 0;
 }
 
 std::int16_t NumCarT() {

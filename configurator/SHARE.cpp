@@ -3,7 +3,7 @@
 
 #include "LIBRARY/TESTI.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 

@@ -6,12 +6,13 @@
 
 #include "COMUNI/HEADERS/COMUNI.h"
 #include "COMUNI/HEADERS/PROTOCOLLO.h"
+#include "COMUNI/HEADERS/TASTI.h"
 #include "LIBRARY/SERIALE.h"
 #include "LIBRARY/SHARE.h"
 #include "LIBRARY/TESTI.h"
 #include "LIBRARY/ZEDRA.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 
@@ -22,12 +23,7 @@ std::uint8_t pseudo_default = 0;
 
 namespace {
 
-constexpr std::uint8_t cmd_dati_vivi = 0x0B;
-constexpr std::uint8_t indirizzo_stato = 0x7A;
-constexpr std::uint8_t bit_default = 0x08;
-constexpr std::uint8_t indirizzo_soglie = 0xBE;  // the TPS offset, then the three thresholds
 constexpr int byte_dati_vivi = 9;
-constexpr int tasto_esc = 27;
 
 // Positions of buffer_dati.
 enum : int {
@@ -326,18 +322,18 @@ std::uint8_t ValoreIndirizzo(std::uint8_t indirizzo) {
 
 // 1 when the unit answered a read of the status address with the default flag set.
 bool FlagDefault() {
-  return RiceviDatoGenerale(cmd_leggi_indirizzo, 1, indirizzo_stato, 0) == 0 && (recived_byte & bit_default) != 0;
+  return RiceviDatoGenerale(cmd_leggi_indirizzo, 1, ind_stato, 0) == 0 && (recived_byte & bit_stato_default) != 0;
 }
 
-// The TPS offset and the three thresholds (addresses 0xBE-0xC1), each asked again until the
-// unit answers it; the thresholds are kept in bar units. Any first byte but the refusal is
+// The TPS offset and the three thresholds (addresses ind_offset_tps to 0xC1), each asked again
+// until the unit answers it; the thresholds are kept in bar units. Any first byte but the refusal is
 // taken as the answer's start. Ends on 20 waits that ran out or on a key. A read repeated
 // after a wait that ran out goes out on a quiet line (RichiestaEAttesa), no longer at once: the
 // late answer to one address is dropped, never kept as the value of the next.
 void LeggiSoglie() {
   int i = 0;
   do {
-    const std::uint8_t richiesta[2] = {cmd_leggi_indirizzo, static_cast<std::uint8_t>(indirizzo_soglie + i)};
+    const std::uint8_t richiesta[2] = {cmd_leggi_indirizzo, static_cast<std::uint8_t>(ind_offset_tps + i)};
     if (RichiestaEAttesa(richiesta, 2, 2, 1)) continue;
     std::uint8_t primo, somma;
     ReciveCar(&primo);
@@ -348,7 +344,7 @@ void LeggiSoglie() {
     ReciveCar(&somma);
     if (somma != static_cast<std::uint8_t>(primo + valore)) continue;
     if (buffer_dati[pos_tipo_tps] == tps_mono) {
-      // With the single-point TPS the thresholds are counted from the offset at 0xBD, which
+      // With the single-point TPS the thresholds are counted from its offset (ind_offset_mono), which
       // is also the grey threshold.
       if (i > 1) valore = UnitaBarra(static_cast<std::uint8_t>(valore + buffer_dati[pos_offset_mono]));
       buffer_dati[pos_soglia_grigia] = UnitaBarra(buffer_dati[pos_offset_mono]);
@@ -487,12 +483,12 @@ void ScriviParametro(std::int16_t indice, std::int16_t flag_dati) {
 void VisualizzazioneParametri() {
   DisegnaSchermo();
   num_timeout = 0;
-  buffer_dati[pos_accensione] = ValoreCella(0x80);
-  buffer_dati[pos_tipo_sonda] = ValoreCella(0x87);
-  buffer_dati[pos_tipo_tps] = ValoreCella(0x85);
-  buffer_dati[pos_apertura_massima] = ValoreIndirizzo(0xCD);
-  buffer_dati[pos_apertura_minima] = ValoreIndirizzo(0xCC);
-  buffer_dati[pos_offset_mono] = ValoreIndirizzo(0xBD);
+  buffer_dati[pos_accensione] = ValoreCella(cella_accensione);
+  buffer_dati[pos_tipo_sonda] = ValoreCella(cella_sonda);
+  buffer_dati[pos_tipo_tps] = ValoreCella(cella_tps);
+  buffer_dati[pos_apertura_massima] = ValoreIndirizzo(ind_massima_apertura);
+  buffer_dati[pos_apertura_minima] = ValoreIndirizzo(ind_minima_apertura);
+  buffer_dati[pos_offset_mono] = ValoreIndirizzo(ind_offset_mono);
   pseudo_default = 0;
   if (FlagDefault()) pseudo_default = 1;
 

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "COMUNI/HEADERS/COMUNI.h"
+#include "COMUNI/HEADERS/PROTOCOLLO.h"
+#include "COMUNI/HEADERS/TASTI.h"
 #include "LIBRARY/CONFINST.h"
 #include "LIBRARY/DIAGNOSI.h"
 #include "LIBRARY/SERIALE.h"
@@ -13,7 +15,7 @@
 #include "LIBRARY/TESTI.h"
 #include "LIBRARY/VIEWPAR.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 
@@ -25,18 +27,11 @@ std::uint32_t hw_ver = 0;
 
 namespace {
 
-constexpr std::uint8_t cmd_versione_hw = 0x12;
 constexpr unsigned pausa_ms = 100;
 // Refusals in a row after which the unit is taken to have no version to give.
 constexpr int max_rifiuti_versione = 4;
 // The menu entries shown, as indexes of menu_gen.
 constexpr int voci_menu[4] = {0, 1, 3, 4};
-
-void Beep(int tasto) {
-  dos::sound(4u * static_cast<std::uint8_t>(tasto) + 10u);
-  dos::delay(50);
-  dos::nosound();
-}
 
 }  // namespace
 
@@ -168,7 +163,7 @@ int main() {
         GestioneFile();
         break;
       default:
-        Beep(tasto);
+        BeepTastoSenzaSegno(tasto, 4);
         continue;
     }
     DisegnaMenuIniziale();
@@ -199,7 +194,7 @@ void MessaggioFile(const char* testo) {
 void ScriviFile() {
   void* schermo[bande_schermo];
   save_screen(schermo);
-  const std::int16_t esito = RiempiFile(162, 61);
+  const std::int16_t esito = RiempiFile(ind_memoria_prima, ind_memoria_ultima - ind_memoria_prima);
   restore_screen(schermo);
   if (esito == 2) MessaggioFile(txt_file_accesso_negato);
 }
@@ -242,7 +237,7 @@ void CaricaOCancella() {
   save_screen(schermo);
   const std::int16_t scelta = CercaFileZanto(0);
   if (scelta == 0) {
-    if (dos::access(file_name) != 0 || LeggiFile(162, 209, 61) == 2) {
+    if (dos::access(file_name) != 0 || LeggiFile(ind_memoria_prima, ind_default_fissa, ind_memoria_ultima - ind_memoria_prima) == 2) {
       win_file();
       bgi::outtextxy(120, 240, txt_file_accesso_negato);
       dos::getch();
@@ -299,7 +294,7 @@ std::int16_t InserisciNome(const char* s) {
   std::memset(nome, 0, sizeof nome);
   int n = 0;
   int tasto;
-  while ((tasto = dos::getch()) != 13 && tasto != 27) {
+  while ((tasto = dos::getch()) != tasto_invio && tasto != tasto_esc) {
     const bool lettera = (tasto >= 'a' && tasto <= 'z') || (tasto >= 'A' && tasto <= 'Z') || tasto == '_';
     const bool cifra = tasto >= '0' && tasto <= '9' && n > 0;
     if (lettera || cifra) {
@@ -312,7 +307,7 @@ std::int16_t InserisciNome(const char* s) {
       bgi::setcolor(bgi::BLUE);
       bgi::outtextxy(120 + 8 * (lp + n + 1), 240, c);
       ++n;
-    } else if (tasto == 8 && n > 0) {
+    } else if (tasto == tasto_backspace && n > 0) {
       nome[--n] = '\0';
       bgi::setfillstyle(bgi::SOLID_FILL, bgi::CYAN);
       bgi::bar(120 + 8 * (lp + n + 1), 232, maxx - 120, 246);
@@ -321,7 +316,7 @@ std::int16_t InserisciNome(const char* s) {
     }
   }
   restore_screen(schermo);
-  if (tasto != 13 || n == 0) return 0;
+  if (tasto != tasto_invio || n == 0) return 0;
   std::strcat(nome, estensione);
   return 1;
 }
@@ -331,12 +326,12 @@ void GestioneFile() {
   for (;;) {
     const int tasto = dos::getch();
     bgi::setcolor(bgi::YELLOW);
-    if (tasto == 27) return;
+    if (tasto == tasto_esc) return;
     if (tasto == '1') {
       Salva();
     } else if (tasto == '2') {
       CaricaOCancella();
-    } else if (tasto != 59) {
+    } else if (tasto != tasto_f1) {
       BeepTasto(tasto, 4);
     }
   }

@@ -36,7 +36,6 @@ class Clock {
   // timer slack), so that a wait ends when its deadline comes rather than up to 50 us later.
   explicit Clock(TimeBase base);
 
-  TimeBase base() const { return base_; }
   bool simulated() const { return base_ == TimeBase::simulated; }
 
   // The machine time the devices see now.

@@ -33,7 +33,6 @@ Machine::~Machine() {
 }
 
 Machine& Machine::current() { return *g_current; }
-bool Machine::has_current() { return g_current != nullptr; }
 
 void Machine::attach_line(int index, std::unique_ptr<LineBackend> backend) {
   lines_.at(static_cast<std::size_t>(index)) = std::move(backend);

@@ -2,7 +2,7 @@
 // interrupt flag and vectors, keyboard, speaker, far heap, video memory with the text console
 // and the graphics adapter, the drive map.
 //
-// Time passes only at pump points: every service call of the tool (pc/dos.h, the BGI) pumps the
+// Time passes only at pump points: every service call of the tool (pc/dos/dos.h, the BGI) pumps the
 // machine, which runs the device events that are due and delivers pending interrupts.
 #pragma once
 
@@ -17,8 +17,8 @@
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/cpu.h"
-#include "pc/dosfs.h"
-#include "pc/heap.h"
+#include "pc/dos/dosfs.h"
+#include "pc/dos/heap.h"
 #include "pc/keyboard.h"
 #include "pc/pic8259.h"
 #include "pc/speaker.h"
@@ -82,7 +82,6 @@ class Machine {
 
   // The machine the tool's calls go to.
   static Machine& current();
-  static bool has_current();
 
   Clock& clock() { return clock_; }
   EventQueue& events() { return events_; }

@@ -7,6 +7,16 @@ constexpr std::uint8_t kIcw1 = 0x10;        // a command-port write with this bi
 constexpr std::uint8_t kIcw1Level = 0x08;   // LTIM: level-triggered requests
 constexpr std::uint8_t kIcw1Single = 0x02;  // no cascade, so no ICW3
 constexpr std::uint8_t kIcw1Icw4 = 0x01;    // an ICW4 follows
+// Operation command words on the command port, told apart by bits 3 and 4 (ICW1 has bit 4).
+constexpr std::uint8_t kOcwSelect = 0x18;
+constexpr std::uint8_t kOcw3 = 0x08;          // bits 3-4 of an OCW3; an OCW2 has both clear
+constexpr std::uint8_t kOcw3ReadRegister = 0x02;  // RR: the read register is chosen by RIS
+constexpr std::uint8_t kOcw3ReadIsr = 0x01;   // RIS: port 0x20 reads the ISR, not the IRR
+// OCW2: the command in bits 5-7, the level of a specific command in bits 0-2.
+constexpr std::uint8_t kOcw2Command = 0xE0;
+constexpr std::uint8_t kOcw2NonSpecificEoi = 0x20;  // the highest-priority level in service ends
+constexpr std::uint8_t kOcw2SpecificEoi = 0x60;     // the level named in bits 0-2 ends
+constexpr std::uint8_t kOcw2Level = 0x07;
 }  // namespace
 
 std::uint8_t Pic8259::in(std::uint16_t port) {
@@ -33,20 +43,20 @@ void Pic8259::out(std::uint16_t port, std::uint8_t value) {
     init_words_left_ = 1 + ((value & kIcw1Single) ? 0 : 1) + ((value & kIcw1Icw4) ? 1 : 0);
     return;
   }
-  if ((value & 0x18) == 0x08) {  // OCW3
-    if (value & 0x02) read_isr_ = value & 0x01;
+  if ((value & kOcwSelect) == kOcw3) {
+    if (value & kOcw3ReadRegister) read_isr_ = value & kOcw3ReadIsr;
     return;
   }
-  // OCW2
-  std::uint8_t code = value & 0xE0;
-  if (code == 0x20) {  // non-specific EOI: the highest-priority in-service level ends
+  // OCW2; rotation and the set-priority commands are not modelled (the tool never sends them).
+  std::uint8_t code = value & kOcw2Command;
+  if (code == kOcw2NonSpecificEoi) {
     for (int i = 0; i < 8; ++i)
       if (isr_ & (1u << i)) {
         isr_ = static_cast<std::uint8_t>(isr_ & ~(1u << i));
         break;
       }
-  } else if (code == 0x60) {  // specific EOI
-    isr_ = static_cast<std::uint8_t>(isr_ & ~(1u << (value & 7)));
+  } else if (code == kOcw2SpecificEoi) {
+    isr_ = static_cast<std::uint8_t>(isr_ & ~(1u << (value & kOcw2Level)));
   }
 }
 

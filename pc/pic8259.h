@@ -30,7 +30,6 @@ class Pic8259 : public IoDevice {
 
   // The level of request line `irq` (0-7) as its device drives it now.
   void set_line(int irq, bool high);
-  bool line(int irq) const { return (lines_ >> irq) & 1; }
   // The interrupt request register: the requests waiting to be taken.
   std::uint8_t requests() const;
 

@@ -9,7 +9,8 @@ namespace pc {
 using Micros = std::chrono::microseconds;
 using Millis = std::chrono::milliseconds;
 
-// Whole milliseconds of a machine time, as the transcript and the tone log print them.
+// A machine time in milliseconds, its microseconds as the fraction, as the transcript and the tone
+// log print it.
 inline double to_ms(Micros t) { return static_cast<double>(t.count()) / 1000.0; }
 
 }  // namespace pc

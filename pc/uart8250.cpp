@@ -6,9 +6,6 @@ namespace pc {
 
 namespace {
 constexpr std::uint8_t kErrorBits = Uart8250::kOe | Uart8250::kPe | Uart8250::kFe | Uart8250::kBi;
-constexpr std::uint8_t kDlab = 0x80;
-constexpr std::uint8_t kOut2 = 0x08;
-constexpr std::uint8_t kLoop = 0x10;
 }  // namespace
 
 Uart8250::Uart8250(int com, std::uint16_t base, int irq, Clock& clock, EventQueue& events, Pic8259& pic)
@@ -20,36 +17,34 @@ void Uart8250::attach(LineBackend& backend) {
   backend_ = &backend;
   backend.attach(*this, clock_, events_);
   backend.format_changed(format_);
-  backend.modem_changed(mcr_ & 0x01, mcr_ & 0x02);
+  backend.modem_changed(mcr_ & kMcrDtr, mcr_ & kMcrRts);
 }
 
 std::uint8_t Uart8250::cause() const {
-  if ((ier_ & 0x04) && (lsr_ & kErrorBits)) return 0x06;
-  if ((ier_ & 0x01) && (lsr_ & kDr)) return 0x04;
-  if ((ier_ & 0x02) && thre_pending_) return 0x02;
-  if ((ier_ & 0x08) && (msr_ & 0x0F)) return 0x00;
-  return 0x01;
+  if ((ier_ & kIerLineStatus) && (lsr_ & kErrorBits)) return kIirLineStatus;
+  if ((ier_ & kIerRxData) && (lsr_ & kDr)) return kIirRxData;
+  if ((ier_ & kIerThre) && thre_pending_) return kIirThre;
+  if ((ier_ & kIerModem) && (msr_ & kMsrDeltas)) return kIirModem;
+  return kIirNone;
 }
 
-std::uint8_t Uart8250::peek_iir() const { return cause(); }
-
 void Uart8250::update_irq() {
-  bool gate = (mcr_ & kOut2) && !(mcr_ & kLoop);
-  pic_.set_line(irq_, gate && cause() != 0x01);
+  bool gate = (mcr_ & kMcrOut2) && !(mcr_ & kMcrLoop);
+  pic_.set_line(irq_, gate && cause() != kIirNone);
 }
 
 void Uart8250::update_format() {
-  if (lcr_ & kDlab) return;  // the divisor is being written; the format settles when DLAB clears
+  if (lcr_ & kLcrDlab) return;  // the divisor is being written; the format settles when DLAB clears
   LineFormat f;
   f.divisor = divisor_;
-  f.data_bits = (lcr_ & 0x03) + 5;
-  f.stop_bits = (lcr_ & 0x04) ? 2 : 1;
-  if (!(lcr_ & 0x08))
+  f.data_bits = (lcr_ & kLcrWordLength) + 5;
+  f.stop_bits = (lcr_ & kLcrStopBits) ? 2 : 1;
+  if (!(lcr_ & kLcrParity))
     f.parity = Parity::none;
-  else if (lcr_ & 0x20)
-    f.parity = (lcr_ & 0x10) ? Parity::space : Parity::mark;
+  else if (lcr_ & kLcrStickParity)
+    f.parity = (lcr_ & kLcrEvenParity) ? Parity::space : Parity::mark;
   else
-    f.parity = (lcr_ & 0x10) ? Parity::even : Parity::odd;
+    f.parity = (lcr_ & kLcrEvenParity) ? Parity::even : Parity::odd;
   if (f == format_) return;
   format_ = f;
   if (backend_) backend_->format_changed(format_);
@@ -59,16 +54,16 @@ std::uint8_t Uart8250::in(std::uint16_t port) {
   std::uint8_t value = 0xFF;
   switch (port - base_) {
     case kData:
-      if (lcr_ & kDlab) return static_cast<std::uint8_t>(divisor_ & 0xFF);
+      if (lcr_ & kLcrDlab) return static_cast<std::uint8_t>(divisor_ & 0xFF);
       value = rbr_;
       lsr_ = static_cast<std::uint8_t>(lsr_ & ~kDr);
       break;
     case kIer:
-      if (lcr_ & kDlab) return static_cast<std::uint8_t>(divisor_ >> 8);
+      if (lcr_ & kLcrDlab) return static_cast<std::uint8_t>(divisor_ >> 8);
       return ier_;
     case kIir:
       value = cause();
-      if (value == 0x02) thre_pending_ = false;
+      if (value == kIirThre) thre_pending_ = false;
       break;
     case kLcr:
       return lcr_;
@@ -80,7 +75,7 @@ std::uint8_t Uart8250::in(std::uint16_t port) {
       break;
     case kMsr:
       value = msr_;
-      msr_ = static_cast<std::uint8_t>(msr_ & 0xF0);
+      msr_ = static_cast<std::uint8_t>(msr_ & kMsrInputs);
       break;
     case kScratch:
       return scratch_;
@@ -92,7 +87,7 @@ std::uint8_t Uart8250::in(std::uint16_t port) {
 void Uart8250::out(std::uint16_t port, std::uint8_t value) {
   switch (port - base_) {
     case kData:
-      if (lcr_ & kDlab) {
+      if (lcr_ & kLcrDlab) {
         divisor_ = static_cast<std::uint16_t>((divisor_ & 0xFF00) | value);
         return;
       }
@@ -109,12 +104,12 @@ void Uart8250::out(std::uint16_t port, std::uint8_t value) {
       }
       break;
     case kIer:
-      if (lcr_ & kDlab) {
+      if (lcr_ & kLcrDlab) {
         divisor_ = static_cast<std::uint16_t>((divisor_ & 0x00FF) | (value << 8));
         return;
       }
-      ier_ = value & 0x0F;
-      if ((ier_ & 0x02) && (lsr_ & kThre)) thre_pending_ = true;
+      ier_ = value & kIerWritable;
+      if ((ier_ & kIerThre) && (lsr_ & kThre)) thre_pending_ = true;
       break;
     case kLcr:
       lcr_ = value;
@@ -122,9 +117,10 @@ void Uart8250::out(std::uint16_t port, std::uint8_t value) {
       break;
     case kMcr: {
       std::uint8_t old = mcr_;
-      mcr_ = value & 0x1F;
-      if (backend_ && (old & 0x03) != (mcr_ & 0x03)) backend_->modem_changed(mcr_ & 0x01, mcr_ & 0x02);
-      if (((old ^ mcr_) & kLoop) || (mcr_ & kLoop)) set_modem_inputs(inputs_);
+      mcr_ = value & kMcrWritable;
+      constexpr std::uint8_t outputs = kMcrDtr | kMcrRts;
+      if (backend_ && (old & outputs) != (mcr_ & outputs)) backend_->modem_changed(mcr_ & kMcrDtr, mcr_ & kMcrRts);
+      if (((old ^ mcr_) & kMcrLoop) || (mcr_ & kMcrLoop)) set_modem_inputs(inputs_);
       break;
     }
     case kScratch:
@@ -149,7 +145,7 @@ void Uart8250::transmit_done() {
   tsr_busy_ = false;
   std::uint8_t byte = tsr_;
   if (monitor_) monitor_->on_byte(com_, LineMonitor::Direction::tx, byte, clock_.now(), format_.byte_time());
-  if (mcr_ & kLoop)
+  if (mcr_ & kMcrLoop)
     receive(byte, false);
   else if (backend_)
     backend_->transmit(byte);
@@ -188,20 +184,20 @@ void Uart8250::deliver_next() {
 void Uart8250::set_modem_inputs(const ModemInputs& inputs) {
   inputs_ = inputs;
   ModemInputs eff = inputs;
-  if (mcr_ & kLoop) {  // loopback: the modem outputs come back as inputs
-    eff.cts = mcr_ & 0x02;
-    eff.dsr = mcr_ & 0x01;
-    eff.ri = mcr_ & 0x04;
-    eff.dcd = mcr_ & 0x08;
+  if (mcr_ & kMcrLoop) {  // loopback: the modem outputs come back as inputs
+    eff.cts = mcr_ & kMcrRts;
+    eff.dsr = mcr_ & kMcrDtr;
+    eff.ri = mcr_ & kMcrOut1;
+    eff.dcd = mcr_ & kMcrOut2;
   }
-  std::uint8_t now = static_cast<std::uint8_t>((eff.cts ? 0x10 : 0) | (eff.dsr ? 0x20 : 0) | (eff.ri ? 0x40 : 0) |
-                                               (eff.dcd ? 0x80 : 0));
-  std::uint8_t changed = static_cast<std::uint8_t>(now ^ (msr_ & 0xF0));
-  std::uint8_t delta = msr_ & 0x0F;
-  if (changed & 0x10) delta |= 0x01;
-  if (changed & 0x20) delta |= 0x02;
-  if ((changed & 0x40) && !(now & 0x40)) delta |= 0x04;  // trailing edge of ring
-  if (changed & 0x80) delta |= 0x08;
+  std::uint8_t now = static_cast<std::uint8_t>((eff.cts ? kMsrCts : 0) | (eff.dsr ? kMsrDsr : 0) |
+                                               (eff.ri ? kMsrRi : 0) | (eff.dcd ? kMsrDcd : 0));
+  std::uint8_t changed = static_cast<std::uint8_t>(now ^ (msr_ & kMsrInputs));
+  std::uint8_t delta = msr_ & kMsrDeltas;
+  if (changed & kMsrCts) delta |= kMsrDeltaCts;
+  if (changed & kMsrDsr) delta |= kMsrDeltaDsr;
+  if ((changed & kMsrRi) && !(now & kMsrRi)) delta |= kMsrTrailingRi;
+  if (changed & kMsrDcd) delta |= kMsrDeltaDcd;
   msr_ = static_cast<std::uint8_t>(now | delta);
   update_irq();
 }

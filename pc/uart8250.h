@@ -24,11 +24,56 @@ class Uart8250 : public IoDevice, public LinePort {
   enum : std::uint16_t { kData = 0, kIer = 1, kIir = 2, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6, kScratch = 7 };
   // Line status bits.
   enum : std::uint8_t { kDr = 0x01, kOe = 0x02, kPe = 0x04, kFe = 0x08, kBi = 0x10, kThre = 0x20, kTemt = 0x40 };
+  // Interrupt enable bits; the upper four read as 0.
+  enum : std::uint8_t {
+    kIerRxData = 0x01,      // a received byte waits in the RBR
+    kIerThre = 0x02,        // the transmit holding register is empty
+    kIerLineStatus = 0x04,  // an overrun, parity or framing error or a break
+    kIerModem = 0x08,       // a modem status input changed
+    kIerWritable = 0x0F,
+  };
+  // Interrupt identification values, in priority order: bit 0 set means nothing pending, bits
+  // 1-2 name the highest-priority cause.
+  enum : std::uint8_t {
+    kIirLineStatus = 0x06,  // cleared by reading the LSR
+    kIirRxData = 0x04,      // cleared by reading the RBR
+    kIirThre = 0x02,        // cleared by writing the THR, or by the IIR read that reports it
+    kIirModem = 0x00,       // cleared by reading the MSR
+    kIirNone = 0x01,
+  };
+  // Line control bits.
+  enum : std::uint8_t {
+    kLcrWordLength = 0x03,  // data bits minus 5
+    kLcrStopBits = 0x04,    // two stop bits (1.5 with five data bits)
+    kLcrParity = 0x08,      // a parity bit is sent and checked
+    kLcrEvenParity = 0x10,  // even parity; with kLcrStickParity, the parity bit is 0
+    kLcrStickParity = 0x20,  // the parity bit is fixed: 1 (mark) or, with kLcrEvenParity, 0 (space)
+    kLcrDlab = 0x80,        // the data and IER offsets reach the divisor latch
+  };
+  // Modem control bits; the upper three read as 0.
+  enum : std::uint8_t {
+    kMcrDtr = 0x01,
+    kMcrRts = 0x02,
+    kMcrOut1 = 0x04,
+    kMcrOut2 = 0x08,  // gates the interrupt output onto the PIC line, as the PC wires it
+    kMcrLoop = 0x10,  // loopback: sent bytes come back, the modem outputs become the inputs
+    kMcrWritable = 0x1F,
+  };
+  // Modem status bits: four deltas, cleared by reading the MSR, and the four input levels.
+  enum : std::uint8_t {
+    kMsrDeltaCts = 0x01,
+    kMsrDeltaDsr = 0x02,
+    kMsrTrailingRi = 0x04,  // RI went from on to off
+    kMsrDeltaDcd = 0x08,
+    kMsrCts = 0x10,
+    kMsrDsr = 0x20,
+    kMsrRi = 0x40,
+    kMsrDcd = 0x80,
+    kMsrDeltas = 0x0F,
+    kMsrInputs = 0xF0,
+  };
 
   Uart8250(int com, std::uint16_t base, int irq, Clock& clock, EventQueue& events, Pic8259& pic);
-
-  std::uint16_t base() const { return base_; }
-  int irq() const { return irq_; }
 
   void attach(LineBackend& backend);
   void set_monitor(LineMonitor* monitor) { monitor_ = monitor; }
@@ -44,8 +89,7 @@ class Uart8250 : public IoDevice, public LinePort {
 
   // For tests and the display of the machine state; no side effects.
   std::uint8_t peek_lsr() const { return lsr_; }
-  std::uint8_t peek_iir() const;
-  bool interrupt_output() const { return cause() != 0x01; }
+  bool interrupt_output() const { return cause() != kIirNone; }
   std::uint8_t mcr() const { return mcr_; }
   std::uint8_t ier() const { return ier_; }
   std::uint8_t lcr() const { return lcr_; }

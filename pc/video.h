@@ -43,7 +43,6 @@ struct TextCell {
 struct TextScreen {
   std::array<TextCell, kTextColumns * kTextRows> cells{};
   int cursor_x = 0, cursor_y = 0;  // 0-based
-  bool cursor_visible = true;
   std::uint64_t version = 0;
 
   TextCell& at(int x, int y) { return cells[static_cast<std::size_t>(y * kTextColumns + x)]; }

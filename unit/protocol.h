@@ -12,7 +12,7 @@ namespace unit {
 // The unit's UART runs at 4800 baud, 8 data bits, no parity, 1 stop bit, and nothing else.
 inline constexpr pc::LineFormat kLineFormat{24, 8, 1, pc::Parity::none};
 // One byte on the line at that format (10 bits at 4800 baud).
-inline constexpr pc::Micros kByteTime{24 * 10 * 1000000LL / 115200};
+inline constexpr pc::Micros kByteTime = kLineFormat.byte_time();
 // From the end of a request's last byte to the start of the answer's first byte.
 inline constexpr pc::Micros kTurnaround{1000};
 // Idle line inside a frame beyond which the bytes received so far are given up.

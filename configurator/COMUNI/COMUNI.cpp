@@ -5,7 +5,7 @@
 
 #include "LIBRARY/SERIALE.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 
@@ -19,8 +19,6 @@ static_assert(ZEDRA_CLIENTE == ZEDRA_GRUPPO_GRAFICO_A || ZEDRA_CLIENTE == ZEDRA_
 
 namespace {
 
-constexpr std::uint8_t cmd_connessione = 0x01;
-constexpr std::uint8_t cmd_disconnessione = 0x09;
 // Pause after a wait that ran out or an answer that is not understood.
 constexpr unsigned pausa_ms = 100;
 // The longest LineaQuieta waits for a line that never falls quiet (a unit that keeps sending).
@@ -95,7 +93,7 @@ bool RichiestaAccodata(const std::uint8_t* richiesta, std::int16_t lunghezza) {
 }
 
 // Starts an attempt of a general transaction, waits for the first two answer bytes and takes
-// the first, with the checksum cleared before it. True when it is 0x82 and the attempt goes on;
+// the first, with the checksum cleared before it. True when it is risposta_ok and the attempt goes on;
 // false after a refusal (the request is repeated at once), after the 100 ms pause for a byte
 // that is no answer, or when the wait failed after the pause, which lasts until the line has
 // been quiet for 100 ms.
@@ -123,9 +121,24 @@ void MessaggioTesto(const char* s) {
   dos::cputs(testo_premere);
 }
 
+}  // namespace
+
 bool GruppoGrafico(std::int8_t codice) { return codice == gruppo_grafico_a || codice == gruppo_grafico_b; }
 
-}  // namespace
+void TonoRifiuto(unsigned hz) {
+  dos::sound(hz);
+  dos::delay(50);
+  dos::nosound();
+}
+
+void BeepTastoSenzaSegno(int tasto, unsigned fattore) { TonoRifiuto(fattore * static_cast<std::uint8_t>(tasto) + 10u); }
+
+void BeepTasto(int tasto, int fattore) {
+  const int hz = fattore * static_cast<std::int8_t>(tasto) + 10;
+  if (hz > 0) dos::sound(static_cast<unsigned>(hz));
+  dos::delay(50);
+  dos::nosound();
+}
 
 bool PrimoByteRisposta() {
   std::uint8_t ch;
@@ -200,7 +213,7 @@ std::int16_t MandaComandoGenerale(std::uint8_t comando, std::int8_t si_dato, std
   bool fatto = false;
   do {
     if (!RispostaAccolta(richiesta, lunghezza)) continue;
-    const std::uint8_t somma = CheckSum();  // 0x82, the first byte
+    const std::uint8_t somma = CheckSum();  // risposta_ok, the first byte
     std::uint8_t ch;
     ReciveCar(&ch);
     fatto = ch == somma;

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "COMUNI/HEADERS/COMUNI.h"
+#include "COMUNI/HEADERS/PROTOCOLLO.h"
+#include "COMUNI/HEADERS/TASTI.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 
@@ -24,10 +26,6 @@ std::int16_t max_col = 0;
 
 namespace {
 
-constexpr std::uint8_t cmd_leggi_indirizzo = 7;
-constexpr std::uint8_t cmd_scrivi_indirizzo = 8;
-constexpr std::uint8_t cmd_parentesi = 12;
-constexpr std::uint8_t cmd_fine_caricamento = 13;
 constexpr int attributi_ricerca = 0x37;
 constexpr int per_pagina = 100;
 constexpr int per_colonna = 25;
@@ -47,8 +45,6 @@ constexpr const char* prefisso_intestazione = "DIRECTORY ";
 // What stands for the start of a path too long for the header.
 constexpr const char* taglio = "...";
 
-bool Grafico() { return cliente == gruppo_grafico_a || cliente == gruppo_grafico_b; }
-
 void CalcolaColonne(std::int16_t& max_file_last_col) {
   const int resto = num_file - per_pagina * cont_pagine;
   if (resto > per_pagina) {
@@ -61,7 +57,7 @@ void CalcolaColonne(std::int16_t& max_file_last_col) {
 }
 
 void TroppiFile() {
-  if (Grafico()) {
+  if (GruppoGrafico(cliente)) {
     bgi::cleardevice();
     bgi::outtextxy(10, bgi::getmaxy() / 2, "ERROR: To many files !");
   } else {
@@ -115,14 +111,6 @@ void PrintFileTesto(std::int16_t indice) {
 }
 
 }  // namespace
-
-void BeepTasto(int tasto, int fattore) {
-  // A code above 127 counts as negative; a tone of no positive frequency is a silent pause.
-  const int hz = fattore * static_cast<std::int8_t>(tasto) + 10;
-  if (hz > 0) dos::sound(static_cast<unsigned>(hz));
-  dos::delay(50);
-  dos::nosound();
-}
 
 void win_file() {
   const int maxx = bgi::getmaxx();
@@ -183,14 +171,14 @@ std::int16_t LeggiFile(std::uint8_t start_address, std::uint8_t default_address,
   dos::close(handle);
   if (letti != static_cast<int>(n)) return 2;
 
-  if (MandaComandoGenerale(cmd_parentesi, 1, 1, 0, 0) != 0) return 1;
+  if (MandaComandoGenerale(cmd_parentesi_scrittura, 1, 1, 0, 0) != 0) return 1;
   for (unsigned i = 0; i < n; ++i) {
     const auto indirizzo = static_cast<std::uint8_t>(start_address + i);
     if (indirizzo == default_address) continue;
     if (MandaComandoGenerale(cmd_scrivi_indirizzo, 1, dati[i], 1, indirizzo) != 0) return 1;
   }
   if (MandaComandoGenerale(cmd_fine_caricamento, 0, 0, 0, 0) != 0) return 1;
-  return MandaComandoGenerale(cmd_parentesi, 1, 0, 0, 0) != 0 ? 1 : 0;
+  return MandaComandoGenerale(cmd_parentesi_scrittura, 1, 0, 0, 0) != 0 ? 1 : 0;
 }
 
 int CmpFile(const void* a, const void* b) {
@@ -224,7 +212,7 @@ void ScanDir() {
 }
 
 void PrintFile(std::int16_t indice) {
-  if (!Grafico()) {
+  if (!GruppoGrafico(cliente)) {
     PrintFileTesto(indice);
     return;
   }
@@ -273,39 +261,39 @@ std::int16_t CercaFileZanto(std::uint8_t /*solo_dir*/) {
 
   for (;;) {
     int tasto = dos::getch();
-    if (tasto == 0) tasto = dos::getch();
+    if (tasto == tasto_esteso) tasto = dos::getch();
     bool ridisegna = true;
     switch (tasto) {
-      case 13:
-      case 83: {
+      case tasto_invio:
+      case tasto_canc: {
         // An empty list has no name to choose: the browser is left as with ESC.
         if (num_file == 0) return 1;
         const int indice = per_pagina * cont_pagine + per_colonna * col + riga;
         std::strcpy(nome, file_buffer[indice]);
         std::strcpy(file_name, file_buffer[indice]);
-        return tasto == 13 ? 0 : 2;
+        return tasto == tasto_invio ? 0 : 2;
       }
-      case 27:
+      case tasto_esc:
         return 1;
-      case 72:
+      case tasto_su:
         if (riga > 0)
           --riga;
         else
           ridisegna = false;
         break;
-      case 80:
+      case tasto_giu:
         if (col == max_col ? riga + 1 < max_file_last_col : riga < per_colonna - 1)
           ++riga;
         else
           ridisegna = false;
         break;
-      case 75:
+      case tasto_sinistra:
         if (col > 0) --col;
         break;
-      case 77:
+      case tasto_destra:
         if (!(col + 1 == max_col && riga >= max_file_last_col) && col < max_col) ++col;
         break;
-      case 81:
+      case tasto_pagina_giu:
         if (per_pagina * (cont_pagine + 1) < num_file) {
           ++cont_pagine;
           col = riga = col_prec = riga_prec = 0;
@@ -313,7 +301,7 @@ std::int16_t CercaFileZanto(std::uint8_t /*solo_dir*/) {
           PrintFile(view_num);
         }
         break;
-      case 73:
+      case tasto_pagina_su:
         if (cont_pagine > 0) {
           view_num = static_cast<std::int16_t>(view_num - (per_pagina * (cont_pagine + 1) < num_file ? 200 : 100));
           --cont_pagine;
@@ -327,7 +315,7 @@ std::int16_t CercaFileZanto(std::uint8_t /*solo_dir*/) {
         ridisegna = false;
         break;
     }
-    if (ridisegna && Grafico() && num_file > 0) {
+    if (ridisegna && GruppoGrafico(cliente) && num_file > 0) {
       DisegnaCella(col_prec, riga_prec, cliente == cliente_grigio ? bgi::LIGHTGRAY : bgi::BLUE);
       DisegnaCella(col, riga, bgi::CYAN);
       col_prec = col;

@@ -9,7 +9,7 @@
 #include "LIBRARY/TESTI.h"
 #include "LIBRARY/VIEWPAR.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 
@@ -202,7 +202,7 @@ void ScriviOpzione(std::uint8_t voce, std::uint8_t k) {
       // The erase goes out whatever row the cursor is on; once the cell was selected the menu
       // closes, whatever the write did.
       if (SelezionaCella(cella_eeprom) == 0) {
-        ScriviCellaSelezionata(valore_cancellazione_eeprom);
+        ScriviCellaSelezionata(valore_cancellazione);
         si_eeprom = 1;
         pseudo_default = 0;
       }
@@ -214,12 +214,6 @@ void ScriviOpzione(std::uint8_t voce, std::uint8_t k) {
 }
 
 }  // namespace
-
-void TonoRifiuto(unsigned hz) {
-  dos::sound(hz);
-  dos::delay(50);
-  dos::nosound();
-}
 
 void FinestraSettaggi(const char* str, int title_color) {
   FinestraIncorniciata(120, 185, 520, 410, bgi::LIGHTGRAY, bgi::YELLOW);

@@ -12,7 +12,7 @@
 #include "LIBRARY/SHARE.h"
 #include "LIBRARY/TESTI.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 

@@ -8,14 +8,13 @@
 #include "LIBRARY/SHARE.h"
 #include "LIBRARY/VIEWPAR.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace zedra {
 
 namespace {
 
 constexpr int max_caratteri = 6;
-constexpr unsigned tono_rifiutato_hz = 200;
 constexpr float massima_posizione = 240;
 // The longest disconnected-sensor time: 117 started units of 5.12 s and no remainder.
 constexpr float massime_unita_sconnessa = 117;
@@ -188,7 +187,7 @@ std::int16_t ImmissioneValore(std::uint8_t indice_item, std::uint16_t x, std::ui
       const bool rifiutato =
           i == max_caratteri || (tasto == '.' && (!PrendeVirgola(indice_item) || i == 0 || virgola));
       if (rifiutato) {
-        TonoRifiuto(tono_rifiutato_hz);
+        TonoRifiuto(tono_rifiuto_hz);
         continue;
       }
       if (tasto == '.') virgola = true;
@@ -205,7 +204,7 @@ std::int16_t ImmissioneValore(std::uint8_t indice_item, std::uint16_t x, std::ui
       bgi::bar(x + 8 * i, y - 8, x + l, y + 6);
       if (i == 0) si_dato = false;
     } else {
-      TonoRifiuto(2u * static_cast<std::uint8_t>(tasto) + 10u);
+      BeepTastoSenzaSegno(tasto, 2);
     }
   }
   if (tasto == tasto_esc || !si_dato) return 0;

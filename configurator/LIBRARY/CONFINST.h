@@ -108,8 +108,6 @@ void SpostaSelezione(const char* st_cyan, const char* st_gray, std::uint8_t pos_
 // Rescales the two engine-speed bytes (buffer 1 and 11) from the ignition type buffer[0] to
 // the type indice, so that they keep meaning the same speed; nothing is sent.
 void CambiaRiferimentiGiri(std::uint8_t indice);
-// The refused-key tone of the configuration screens: hz for 50 ms.
-void TonoRifiuto(unsigned hz);
 
 // --- VALORE: numeric entry -------------------------------------------------------------------
 

@@ -22,15 +22,43 @@ struct sio {
 // Register address of member `r` of the UART at base `base`.
 #define SIO_REG(base, r) static_cast<std::uint16_t>((base) + offsetof(struct sio, r))
 
-constexpr std::uint16_t kBasePorta0 = 0x3F8;  // first serial port, IRQ 4
-constexpr std::uint16_t kBasePorta1 = 0x2F8;  // second serial port, IRQ 3
-constexpr int kVettorePorta0 = 0x0C;
-constexpr int kVettorePorta1 = 0x0B;
-constexpr std::uint16_t kPicComando = 0x20;
-constexpr std::uint16_t kPicMaschera = 0x21;
-constexpr std::uint8_t kFineInterrupt = 0x20;  // non-specific end of interrupt
-constexpr std::uint8_t kSondaPresenza = 0x0A;  // the presence probe
-constexpr std::uint8_t kRispostaOk = 0x82;
+// The PC's two serial ports: their UARTs' bases and the interrupt vectors of their IRQ lines.
+constexpr std::uint16_t base_porta0 = 0x3F8;  // first serial port, IRQ 4
+constexpr std::uint16_t base_porta1 = 0x2F8;  // second serial port, IRQ 3
+constexpr int vettore_porta0 = 0x0C;
+constexpr int vettore_porta1 = 0x0B;
+
+// The interrupt controller: its command and mask ports, the non-specific end of interrupt, and
+// the mask bits of the two serial IRQ lines (3 and 4), which InitPorta clears.
+constexpr std::uint16_t pic_comando = 0x20;
+constexpr std::uint16_t pic_maschera = 0x21;
+constexpr std::uint8_t pic_fine_interrupt = 0x20;
+constexpr std::uint8_t pic_maschera_seriali = 0x18;
+
+// The UART's input clock divided by 16: a divisor d gives frequenza_divisore / d baud.
+constexpr unsigned frequenza_divisore = 115200;
+
+// Interrupt enable: the received-data and the transmit-empty interrupts.
+constexpr std::uint8_t ier_ricezione = 0x01;
+constexpr std::uint8_t ier_trasmissione = 0x02;
+// Interrupt identification: the cause bits, and the causes the handler tells apart (a
+// line-status or received-data cause is served by the data-ready bit of the line status).
+constexpr std::uint8_t iir_causa = 0x07;
+constexpr std::uint8_t iir_nessuna = 0x01;
+constexpr std::uint8_t iir_trasmissione = 0x02;
+constexpr std::uint8_t iir_modem = 0x00;
+// Line control: the data bits (0 five to 3 eight) and the divisor-latch access bit.
+constexpr std::uint8_t lcr_lunghezza = 0x03;
+constexpr std::uint8_t lcr_dlab = 0x80;
+// Modem control: DTR, RTS, OUT1 and OUT2 (the PC's gate of the interrupt line) all raised.
+constexpr std::uint8_t mcr_tutti = 0x0F;
+// Line status: a received byte waiting, overrun, framing error, the transmit holding register
+// empty, and the transmitter empty (the shift register too).
+constexpr std::uint8_t lsr_dato = 0x01;
+constexpr std::uint8_t lsr_overrun = 0x02;
+constexpr std::uint8_t lsr_framing = 0x08;
+constexpr std::uint8_t lsr_thre = 0x20;
+constexpr std::uint8_t lsr_temt = 0x40;
 
 // Module state.
 extern std::uint8_t porta;

@@ -8,7 +8,7 @@
 
 #include "pc/bgi/surface.h"
 #include "pc/bgi/text.h"
-#include "pc/dosfs.h"
+#include "pc/dos/dosfs.h"
 #include "pc/video.h"
 
 namespace pc {
@@ -16,13 +16,11 @@ namespace pc {
 struct GraphState {
   std::uint8_t colour = 15;
   std::uint8_t background = 0;  // the colour clears and empty pattern bits paint
-  int line_style = 0;
   std::uint16_t line_pattern = 0xFFFF;
   int thickness = 1;
   int fill_style = 1;
   std::uint8_t fill_colour = 15;
-  int font = 0;                         // the font in use (the default font after a failed load)
-  const StrokeFont* stroked = nullptr;  // its data when it is a stroked font
+  const StrokeFont* stroked = nullptr;  // the stroked font in use; nullptr: the default font
   int char_size = 1;
   CharScale user_char_size = kDefaultUserCharSize;  // the magnification of size 0
   int horizontal = 0, vertical = 2;     // left, top

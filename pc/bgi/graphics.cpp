@@ -142,7 +142,6 @@ void setlinestyle(int style, unsigned pattern, int thickness) {
     return;
   }
   pc::GraphState& st = b.state();
-  st.line_style = style;
   st.line_pattern = style_pattern(style, pattern);
   st.thickness = thickness;
 }
@@ -249,7 +248,6 @@ void settextstyle(int font, int direction, int size) {
   }
   pc::GraphState& st = b.state();
   const pc::StrokeFont* data = font == DEFAULT_FONT ? nullptr : b.load_stroke_font(font);
-  st.font = data ? font : DEFAULT_FONT;
   st.stroked = data;
   size = size < 0 ? 0 : size > kMaxCharSize ? kMaxCharSize : size;
   st.char_size = data ? size : (size < 1 ? 1 : size);

@@ -192,11 +192,11 @@ void close_device(int fd) {
 }
 
 int baud_for_divisor(std::uint32_t divisor) {
-  std::int64_t d = divisor ? divisor : 65536;
+  const std::int64_t d = effective_divisor(divisor);
   for (const Speed& s : kSpeeds) {
-    std::int64_t off = s.baud * d - 115200;
+    std::int64_t off = s.baud * d - kDivisorClockHz;
     if (off < 0) off = -off;
-    if (off * 50 <= 115200) return s.baud;  // within 2% of 115200 / divisor
+    if (off * 50 <= kDivisorClockHz) return s.baud;  // within 2% of kDivisorClockHz / divisor
   }
   return 0;
 }

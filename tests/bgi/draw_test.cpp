@@ -3,6 +3,7 @@
 #include <map>
 
 #include "bgi_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace bgitest {
 namespace {
@@ -126,7 +127,7 @@ const PixelCase kPixelCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Pixels, ::testing::ValuesIn(kPixelCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName());
 
 // Lines in every direction: both ends drawn, one pixel per step along the longer axis, each
 // pixel within half a pixel of the ideal line.

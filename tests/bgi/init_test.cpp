@@ -1,7 +1,8 @@
 #include <functional>
 
 #include "bgi_fixture.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
+#include "tests/support/case_name.h"
 
 namespace bgitest {
 namespace {
@@ -60,7 +61,7 @@ const InitCase kInitCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Init, ::testing::ValuesIn(kInitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName());
 
 TEST_F(BgiTest, DrawingOutsideASessionTouchesNothing) {
   const auto before = fb().pixels;

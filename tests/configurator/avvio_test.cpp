@@ -10,6 +10,7 @@
 #include "banco.h"
 #include "linea.h"
 #include "pc/bgi/graphics.h"
+#include "tests/support/case_name.h"
 
 namespace prova {
 namespace {
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoVersione{"silent", std::vector<Byte>(21, kMuta), 0, 21},
                     CasoVersione{"garbage_for_ever", std::vector<Byte>(200, {0x55, 0x55}), 0,
                                  zedra::max_tentativi_non_contati}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The version line, white, at x = 639 - 8 * (length + 5), y = 463.
 struct CasoRiga {
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoTasti{"key_2", {{'2'}, {kEsc}, {'q'}}, {false, true}, {}},
                     CasoTasti{"key_3", {{'3'}, {kEsc}, {'q'}}, {false, true}, {}},
                     CasoTasti{"key_4", {{'4'}, {kEsc}, {'q'}}, {false, true}, {}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // Keys typed before the menu is up wait through the start-up and act on the menu.
 TEST(Avvio, KeysTypedDuringStartUpReachTheMenu) {

@@ -14,7 +14,8 @@
 #include "LIBRARY/ZEDRA.h"
 #include "conf_banco.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
+#include "tests/support/case_name.h"
 
 namespace prova {
 namespace {
@@ -248,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
     Vetture, LetturaApertura,
     testing::Values(CasoApertura{"fixed_default_off", kVetturaA, false, kTesti.testi_a},
                     CasoApertura{"fixed_default_on", kVetturaB, true, kTesti.testi_b}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The list as the opening draws it: items 0 to 13, item 0 highlighted in the top row.
 TEST(LetturaLista, OpeningShowsTheFirstFourteenItemsWithTheFirstHighlighted) {
@@ -290,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Righe, LetturaDisegno,
                                          CasoLista{"last_item_in_the_bottom_row", false, 20, 13, 1, 7},
                                          CasoLista{"bottom_row_preceded_across_item_0", true, 3, 13, 1, 11},
                                          CasoLista{"top_row_followed_across_item_20", true, 14, 0, 0, 14}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // A unit that falls silent while the configuration is read: the request of that step sent 21
@@ -355,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                      39,
                      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
                      {0, 1, 2, 6, 7, 8, 10, 11, 12, 14, 16, 18, 19, 20}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // A key pressed while the configuration is read ends the reading at once: no time-out screen,
 // result 1, and the key is still there for the caller.
@@ -498,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(Versioni, LetturaVersione,
                          testing::Values(CasoVersione{"none_then_found", 0, 3, 2, 2},
                                          CasoVersione{"found_both_times", 3, 3, 3, 3},
                                          CasoVersione{"found_then_none", 3, 0, 3, 2}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // The value column of one item, drawn by ScriviRiga in cyan on a cleared screen from the
@@ -590,7 +591,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValore{"ignition_type", 0, 0, {}, {{0, 3}}, kTesti.otto_cilindri},
         CasoValore{"tps_type", 6, 6, {}, {{6, 2}}, "SWITCH  0-12 V"},
         CasoValore{"eeprom_deletion_shows_nothing", 17, 10, {}, {}, ""}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // Bytes from the unit outside an item's options: the empty text, never the text of another
@@ -650,7 +651,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFuori{"fixed_default_2", "cell:98=02", {{16, "119"}}, {{16, 2}}, true},
         CasoFuori{"cut_off_2", "cell:95=02", {{18, ""}, {19, "1500 RPM"}, {20, "43"}}, {{18, 2}, {19, 2}, {20, 2}}},
         CasoFuori{"cut_off_128", "cell:95=80", {{18, ""}, {19, "1500 RPM"}, {20, "43"}}, {{18, 128}, {19, 128}, {20, 128}}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace prova

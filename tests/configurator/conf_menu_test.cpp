@@ -17,6 +17,7 @@
 #include "banco.h"
 #include "conf_banco.h"
 #include "pc/bgi/graphics.h"
+#include "tests/support/case_name.h"
 
 namespace prova {
 namespace {
@@ -289,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNavigazione{"the_zero_before_a_key_is_ignored", {{0}, {0, 0, 80}, {0}}, {{0, 0}, {0, 1}, {0, 1}}},
         CasoNavigazione{"other_keys", {kGiu, {'x'}, {0, 77}, {0, 75}, {'h'}, {'p'}, {9}, {kBackspace}},
                         {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // Option lists.
@@ -378,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoOpzioni{"lambda_down_stops_at_the_last", {"cell:87=05"}, 3, 8, 6, {kGiu, {kInvio}}, {5, 5}, 5},
         CasoOpzioni{"emulation_ground_opens_no_editor", {}, 3, 10, 3, {kSu, {kInvio}}, {2, 1}, 1},
         CasoOpzioni{"emulation_esc", {}, 3, 10, 3, {kSu, {kEsc}}, {2, 1}, -1}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // The ignition type: the two speed bytes keep meaning the same speed, only the type is sent.
@@ -429,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoAccensione{"coilpack_to_one_coil_keeps_them", {"cell:80=04", "addr:A6=75"}, {0, 80, kInvio}, 5, 117, 78},
         CasoAccensione{"same_type_keeps_them", {"addr:A6=75"}, {kInvio}, 0, 117, 78},
         CasoAccensione{"esc_keeps_them", {"cell:80=03", "addr:A6=C8"}, {0, 72, 0, 72, 0, 72, kEsc}, -1, 200, 78}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // Which items open a window: numeric items with their prompts, and the items that do not apply
@@ -489,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNumerico{"cut_off_position_while_on", {}, 20, "ENTER A VALUE [0 - 240]", "40"},
         CasoNumerico{"cut_off_speed_while_off", {"cell:95=00"}, 19, nullptr, kTrattini},
         CasoNumerico{"cut_off_position_while_off", {"cell:95=00"}, 20, nullptr, kTrattini}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // Changing the change-over type redraws the three rows that depend on it.
 struct CasoCambio {
@@ -529,7 +530,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {0, 72, kInvio},
                                1,
                                {"ACCELERATION", "2000 RPM", "0.5 S", kTrattini}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The new type decides at once: the primer time opens its window, the change-over speed not.
 TEST(ConfMenuCambioTempi, StartingOnGasMakesOnlyThePrimerEditable) {
@@ -609,7 +610,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"150", "4 V"},
                       1},
         CasoAffondata{"esc_at_the_position", {kEsc}, {}, {}, {"OFF", kTrattini}, 0}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 TEST(ConfMenuAffondataSpenta, SwitchingOffWritesTheCellWithoutAWindow) {
   VisitaConf v({"cell:8F=01"});
@@ -722,7 +723,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasoCutOff{"on_to_off", {}, {0}, {"OFF", kTrattini, kTrattini}},
                     CasoCutOff{"off_to_on", {"cell:95=00"}, {1}, {"ON", "1500 RPM", "40"}},
                     CasoCutOff{"off_and_on_again", {}, {0, 1}, {"ON", "1500 RPM", "40"}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // The EEPROM erase: sent with Enter on either row, it closes the menu at once.
@@ -787,7 +788,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {kEepromPrima, kEepromSeconda, kEepromSeconda}, true},
                     CasoEeprom{"esc", {{kEsc}}, {kEepromPrima}, false},
                     CasoEeprom{"down_then_esc", {kGiu, {kEsc}}, {kEepromPrima, kEepromSeconda}, false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // The square wave chosen for the emulation type: written, then the editor.
@@ -821,7 +822,7 @@ INSTANTIATE_TEST_SUITE_P(Tipi, ConfMenuOnda,
                          testing::Values(CasoOnda{"already_the_current_option", {}, {kInvio}},
                                          CasoOnda{"from_disconnected_sensor", {"cell:89=00"}, {0, 80, 0, 80, kInvio}},
                                          CasoOnda{"from_ground", {"cell:89=01"}, {0, 80, kInvio}}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // Space: the parameter display over a saved screen.
@@ -947,7 +948,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "ON"},
         CasoMuto{"cut_off_write", 18, {}, ScritturaCella(0),
                  Unisci({SelezioneCella(0x95), Ripeti(ScritturaCella(0), 21)}), false, false, "OFF"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The simulated unit pulled off the cable between the selection and the write.
 TEST(ConfMenuGuasti, UnitFallingSilentAfterTheSelectionLeavesTheNewChoiceShown) {

@@ -16,6 +16,7 @@
 #include "LIBRARY/CONFINST.h"
 #include "conf_banco.h"
 #include "pc/bgi/graphics.h"
+#include "tests/support/case_name.h"
 
 namespace prova {
 namespace {
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoScelta{"down_past_the_second_row", {kGiu, kGiu, {kEsc}}, {0, 1, 1}, Scelta::niente},
                     CasoScelta{"second_codes_alone", {{'P'}, {'H'}, {kEsc}}, {0, 1, 0}, Scelta::niente},
                     CasoScelta{"other_keys_ignored", {{'x'}, {0, 77}, {' '}, {kEsc}}, {0, 0, 0, 0}, Scelta::niente}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The standard wave with a unit that never answers one of its requests: the request is tried
 // 21 times, the time-out screen waits for a key, the routine ends there. The bytes set before
@@ -381,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoQuarto{"esc_keeps_a_phase", 0, 1, {kEsc}, true, {}},
                     CasoQuarto{"esc_keeps_a_remainder_only", 50, 0, {kEsc}, true, {}},
                     CasoQuarto{"esc_keeps_no_phase", 0, 0, {kEsc}, false, {}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // --- The picture -----------------------------------------------------------------------------------
 
@@ -562,7 +563,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No time at all: the labels and the lead-in, no period.
         CasoFigura{"continuous_without_time_draws_no_period", {0, 0, 0, 0, 0}, {"0", "0", nullptr, nullptr},
                    [](Figura& f) { f.avvio(); }}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The label lines alone: times with at most 2 significant digits, the disconnected time with
 // at most 4, trailing zeros dropped.
@@ -587,7 +588,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoEtichette{"disconnected_four_digits", {25, 25, 1, 3, 255}, {"0.5", "0.5", "10.26", "255"}},
                     CasoEtichette{"disconnected_longest_rounded", {25, 25, 0, 117, 1}, {"0.5", "0.5", "599", "1"}},
                     CasoEtichette{"disconnected_remainder_only", {25, 25, 255, 1, 1}, {"0.5", "0.5", "5.1", "1"}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace prova

@@ -17,6 +17,7 @@
 #include "LIBRARY/VIEWPAR.h"
 #include "conf_banco.h"
 #include "pc/bgi/graphics.h"
+#include "tests/support/case_name.h"
 
 namespace prova {
 namespace {
@@ -262,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A code that names no value is taken and does nothing.
         CasoValore{"code_32_does_nothing", 32, "5", {}, {}, {}, {}},
         CasoValore{"code_21_does_nothing", 21, "5", {}, {}, {}, {}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // --- Switching items 11 and 16 on --------------------------------------------------------------
 
@@ -306,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoAccensione{"default_unit_silent", 16, {"mute-after=1"}, {Tasti("120\r"), {'k'}}, 0, 0, 1, 1, "OFF",
                        " ------ ", ""},
         CasoAccensione{"default_left_with_esc", 16, {}, {Tasti("120\x1b")}, 0, 0, 0, 0, "OFF", " ------ ", "OFF"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // --- Typing rules ------------------------------------------------------------------------------
 
@@ -363,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDigitazione{"enter_on_an_empty_field", 34, Tasti("\r"), {}, {}, {17, kBase}},
         CasoDigitazione{"esc_after_digits", 34, Tasti("12\x1b"), {}, {}, {17, kBase}},
         CasoDigitazione{"esc_after_a_fraction", 4, Tasti("0.5\x1b"), {}, {}, {2, kBase}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The decimal point: taken by the values asked as fractions (overlap and primer times, the
 // two TPS voltages, the square-wave times); every other code refuses it with the 200 Hz tone,
@@ -416,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoPunto{"cut_off_speed", 19, false}, CasoPunto{"cut_off_position", 20, false},
                     CasoPunto{"high_time", 30, true}, CasoPunto{"low_time", 31, true},
                     CasoPunto{"disconnected_time", 33, true}, CasoPunto{"wave_count", 34, false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // --- The field on screen -------------------------------------------------------------------------
 
@@ -492,7 +493,7 @@ TEST_P(CampoDisegnato, DrawsTheCharactersAndErasesWithTheFill) {
 INSTANTIATE_TEST_SUITE_P(Campi, CampoDisegnato,
                          testing::Values(CasoCampo{"menu_field", 4, 177, 240, 264, bgi::CYAN, bgi::BLUE},
                                          CasoCampo{"wave_field", 30, 313, 320, 54, bgi::LIGHTGRAY, bgi::WHITE}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 // --- A request that fails --------------------------------------------------------------------------
 
@@ -591,7 +592,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ScritturaCella(1),
                    {Parentesi(false)},
                    {{10, 120}}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // A key pressed after Enter ends the first request at its first wait: nothing more is sent,
 // no time-out screen, and the key is left for whoever reads the keyboard next.

@@ -4,7 +4,8 @@
 #include "COMUNI/HEADERS/COMUNI.h"
 #include "banco.h"
 #include "linea.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
+#include "tests/support/case_name.h"
 
 namespace prova {
 namespace {
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoIdentificazione{"bytes_differ", {ZEDRA_CLIENTE, ZEDRA_CLIENTE_UNIVERSALE}, false},
                     CasoIdentificazione{"other_customer", {7, 7}, false},
                     CasoIdentificazione{"acknowledgement_instead", {0x82, 0x82}, false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 TEST(Connessione, RefusalsAreRepeatedThenTheCodeIsTaken) {
   Banco banco;
@@ -78,10 +79,25 @@ TEST(Connessione, RefusalsAreRepeatedThenTheCodeIsTaken) {
   EXPECT_EQ(zedra::num_timeout, 0);
 }
 
-// A silent unit: 21 requests, "CONNECTION ERROR !", exit code 1, and no disconnection.
-TEST(Connessione, SilentUnitEndsTheProgramWithoutDisconnecting) {
+// A unit that never identifies itself, silent or refusing for ever, cannot hold the start-up:
+// the handshake gives up at its limit, shows "CONNECTION ERROR !" and ends the program with exit
+// code 1, without a disconnection.
+//
+// A case of the handshake or of the disconnection: the unit's answer to every such request, and
+// how many requests the tool sends.
+struct CasoRisposta {
+  const char* nome;
+  Byte risposta;
+  int richieste;
+};
+
+class SenzaIdentificazione : public testing::TestWithParam<CasoRisposta> {};
+
+TEST_P(SenzaIdentificazione, EndsTheProgramAtItsLimitWithoutDisconnecting) {
+  const CasoRisposta& c = GetParam();
   Banco banco;
   banco.centralina().sempre({0x0A, 0x0A}, {0x82});
+  banco.centralina().sempre(kConnessione, c.risposta);
   banco.alla_prossima_attesa([&] { banco.macchina().keyboard().press(' '); });
   const int stato = banco.esegui([&] {
     ApriLinea();
@@ -90,26 +106,15 @@ TEST(Connessione, SilentUnitEndsTheProgramWithoutDisconnecting) {
   });
   EXPECT_EQ(stato, 1);
   EXPECT_EQ(banco.testo(5, 12, 18), "CONNECTION ERROR !");
-  EXPECT_EQ(banco.centralina().quante(kConnessione), 21);
+  EXPECT_EQ(banco.centralina().quante(kConnessione), c.richieste);
   EXPECT_EQ(banco.centralina().quante(kDisconnessione), 0);
 }
 
-// A unit that refuses for ever cannot hold the start-up: the handshake gives up like a silent
-// one.
-TEST(Connessione, EndlessRefusalsAreBounded) {
-  Banco banco;
-  banco.centralina().sempre({0x0A, 0x0A}, {0x82});
-  banco.centralina().sempre(kConnessione, {0x7C, 0x7C});
-  banco.alla_prossima_attesa([&] { banco.macchina().keyboard().press(' '); });
-  const int stato = banco.esegui([&] {
-    ApriLinea();
-    zedra::Connessione(zedra::cliente);
-    return 0;
-  });
-  EXPECT_EQ(stato, 1);
-  EXPECT_EQ(banco.testo(5, 12, 18), "CONNECTION ERROR !");
-  EXPECT_EQ(banco.centralina().quante(kConnessione), zedra::max_tentativi_non_contati);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Risposte, SenzaIdentificazione,
+    testing::Values(CasoRisposta{"silent_unit_21_waits", {}, 21},
+                    CasoRisposta{"refused_for_ever", {0x7C, 0x7C}, zedra::max_tentativi_non_contati}),
+    test_support::CaseName());
 
 // A key waiting during the handshake neither ends nor disturbs it, and stays for the menu.
 TEST(Connessione, WaitingKeyStaysUnread) {
@@ -127,16 +132,10 @@ TEST(Connessione, WaitingKeyStaysUnread) {
   EXPECT_EQ(banco.centralina().quante(kConnessione), 1);
 }
 
-struct CasoDisconnessione {
-  const char* nome;
-  Byte risposta;
-  int richieste;
-};
-
-class Disconnessione : public testing::TestWithParam<CasoDisconnessione> {};
+class Disconnessione : public testing::TestWithParam<CasoRisposta> {};
 
 TEST_P(Disconnessione, StopsAtTheAcknowledgementOrAtItsLimits) {
-  const CasoDisconnessione& c = GetParam();
+  const CasoRisposta& c = GetParam();
   Banco banco;
   banco.centralina().sempre({0x0A, 0x0A}, {0x82});
   banco.centralina().sempre(kDisconnessione, c.risposta);
@@ -152,11 +151,11 @@ TEST_P(Disconnessione, StopsAtTheAcknowledgementOrAtItsLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Risposte, Disconnessione,
-    testing::Values(CasoDisconnessione{"acknowledged", {0x82, 0x82}, 1},
-                    CasoDisconnessione{"silent_unit_20_waits", {}, 20},
-                    CasoDisconnessione{"refused_for_ever", {0x7C, 0x7C}, zedra::max_tentativi_non_contati},
-                    CasoDisconnessione{"wrong_pair_for_ever", {0x82, 0x83}, zedra::max_tentativi_non_contati}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    testing::Values(CasoRisposta{"acknowledged", {0x82, 0x82}, 1},
+                    CasoRisposta{"silent_unit_20_waits", {}, 20},
+                    CasoRisposta{"refused_for_ever", {0x7C, 0x7C}, zedra::max_tentativi_non_contati},
+                    CasoRisposta{"wrong_pair_for_ever", {0x82, 0x83}, zedra::max_tentativi_non_contati}),
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace prova

@@ -1,6 +1,8 @@
 // The conversions of raw unit values: engine speed and volts.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "LIBRARY/SHARE.h"
 #include "LIBRARY/ZEDRA.h"
 
@@ -29,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoGiri{3, 3, 14600},    // q 3750: 14625 + 50
                     CasoGiri{5, 4, 23400},    // coil types count as four cylinders
                     CasoGiri{120, 1, 800},    // q 200: 780 + 50
-                    CasoGiri{250, 5, 500}));  // q 120: 468 + 50
+                    CasoGiri{250, 5, 500}),   // q 120: 468 + 50
+    [](const auto& info) {
+      return "byte_" + std::to_string(info.param.digitale) + "_ignition_" + std::to_string(info.param.n_cil);
+    });
 
 struct CasoVolt {
   std::uint8_t digitale;
@@ -44,7 +49,8 @@ TEST_P(Volt, FiveVoltsOver256Steps) {
 
 INSTANTIATE_TEST_SUITE_P(Letture, Volt,
                          testing::Values(CasoVolt{0, 0.0f}, CasoVolt{128, 2.5f}, CasoVolt{255, 4.98046875f},
-                                         CasoVolt{1, 0.01953125f}, CasoVolt{64, 1.25f}));
+                                         CasoVolt{1, 0.01953125f}, CasoVolt{64, 1.25f}),
+                         [](const auto& info) { return "byte_" + std::to_string(info.param.digitale); });
 
 }  // namespace
 }  // namespace prova

@@ -12,7 +12,8 @@
 #include "banco.h"
 #include "linea.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
+#include "tests/support/case_name.h"
 
 namespace prova {
 namespace {
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"diag:41=01,01", "diag:42=00,09", "diag:43=05,00"},
                     {Stato::disabilitato, Stato::ok, Stato::disabilitato},
                     {0, 1, 0}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The highlight: Up and Down (as extended keys or as their second code alone) move it, not
 // past the first or the last row; other keys do nothing.
@@ -221,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Tasti, DiagnosiEvidenza,
                                          CasoEvidenza{"down_to_the_last_and_past_it", {kGiu, kGiu, kGiu, kGiu}, {1, 2, 3, 3}},
                                          CasoEvidenza{"second_codes_alone", {{'P'}, {'P'}, {'H'}}, {1, 2, 1}},
                                          CasoEvidenza{"other_keys", {kGiu, {'x'}, {0, 77}, {' '}}, {1, 1, 1, 1}}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 // Enter on a watch switches it: the cell selected, then its new state written (1 on, 0 off);
 // switching the sensor watch on reads its record again first.
@@ -278,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Unisci({Seleziona(0x43), Scrivi(1)}),
                    Stato::ok,
                    1}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The clearing window on the last row: keys other than Enter and ESC beep and leave it open;
 // Enter clears the unit's record (cell 0x40 selected, 5 written), ESC sends nothing. The
@@ -348,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       Stato::ok,
                                       0,
                                       {200, 200, 200}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The layout: the yellow frame and panel, the light-red title in its box, the ESC hint and
 // the column headings.
@@ -445,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasoMuta{"switch", {{kInvio}}, Ripeti(Seleziona(0x41), 21), 0, Stato::errore, 0},
                     CasoMuta{"clearing", {kGiu, kGiu, kGiu, {kInvio}, {kInvio}}, Ripeti(Seleziona(0x40), 21), 0,
                              Stato::errore, 3}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace prova

@@ -23,7 +23,8 @@
 #include "conf_banco.h"
 #include "linea.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
+#include "tests/support/case_name.h"
 
 namespace prova {
 namespace {
@@ -281,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasoEsistente{"no_then_escape", {{'y', 'x', 'n'}, {kEsc}}, false},
                     CasoEsistente{"no_then_empty_name", {{'N'}, {kInvio}}, false},
                     CasoEsistente{"yes", {{'y', 'S'}}, true}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // A save that the unit breaks off (it falls silent: the time-out screen; or a key is pressed)
 // touches nothing on the disk: the old file stays byte for byte, a new name gets no file, and
@@ -354,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoInterrotto{"new_name_unit_silent_midway", false, 31},
                     CasoInterrotto{"new_name_unit_silent_at_the_last_read", false, 62},
                     CasoInterrotto{"new_name_key_pressed_midway", false, 0}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // While it is in force, no file of this process may grow beyond `byte` bytes: a write beyond
 // fails (the signal that would end the process is ignored), as on a disk that is full.
@@ -467,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoNome{"empty", {kInvio}, 0, ""},
                     CasoNome{"escape", {'a', 'b', kEsc}, 0, ""},
                     CasoNome{"extended_key_codes", {0, 75, 'k', kInvio}, 1, "Kk.zdr"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The name entry's tones: each refused key sounds (2 x code + 10) Hz for 50 ms, the code as a
 // signed byte; accepted keys, Enter and ESC are silent.
@@ -505,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoTono{"backspace_on_empty_field", {kBackspace, 'a', kBackspace, kBackspace, kInvio}, {26, 26}},
                     CasoTono{"extended_key_prefix", {0, 75, kInvio}, {10}},
                     CasoTono{"accepted_keys_are_silent", Tasti("a_9Z\b\x1b"), {}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The name entry's field: each character typed in blue in the cell after the one before (a
 // cell left free after the prompt), Backspace repainting the field in cyan from the removed
@@ -563,7 +564,7 @@ INSTANTIATE_TEST_SUITE_P(Esiti, Caricamento,
                          testing::Values(CasoCaricamento{"complete", -1, 64}, CasoCaricamento{"bracket_refused", 0, 1},
                                          CasoCaricamento{"write_fails", 10, 11},
                                          CasoCaricamento{"command_13_fails", 62, 63}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 // A load into the simulated unit: its addresses take the file's bytes, D1 excepted.
 TEST(GestioneFile, LoadPutsTheFileIntoTheUnit) {
@@ -755,7 +756,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoBrowser{"two_pages_back", 300, {kPgGiu, kPgGiu, kPgSu, kPgSu, {kInvio}}, 0, 0},
         CasoBrowser{"empty_list", 0, {{kInvio}}, 1, -1},
         CasoBrowser{"other_keys", 3, {{'x'}, kGiu, {kInvio}}, 0, 1}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // PgDn twice and PgUp twice over 300 names: each page as it was first drawn, page 0 with its
 // first name highlighted, and Enter loads that name.
@@ -870,7 +871,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "...AAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FF\\GGGGGGGG\\HHHHHHHH\\", true},
         CasoPercorso{"sixty_eight_characters_cut_text_form", kCartellePiuLunghe,
                      "...AAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FF\\GGGGGGGG\\HHHHHHHH\\", false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // Two host names that differ only in case are one DOS name: listed once, and Enter loads the
 // file whose host name is that DOS name exactly.

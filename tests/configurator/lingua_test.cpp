@@ -10,6 +10,7 @@
 #include "LIBRARY/ZEDRA.h"
 #include "banco.h"
 #include "pc/bgi/graphics.h"
+#include "tests/support/case_name.h"
 
 namespace prova {
 namespace {
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "CONNECTION ERROR !", "Press any key to continue", true, true},
         CasoFallimento{"no_memory_for_the_driver", [](Banco& b) { b.macchina().heap().fail_after(0); },
                        kLingua.memoria, kLingua.premere, false, false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // With nothing answering on either port the search takes its four sweeps of two probes, each
 // more than 3 and at most 4 seconds, while the connecting message is up.

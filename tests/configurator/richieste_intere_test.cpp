@@ -18,7 +18,8 @@
 #include "banco.h"
 #include "linea.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
+#include "tests/support/case_name.h"
 #include "unit/protocol.h"
 #include "unit/simulated_line.h"
 
@@ -223,7 +224,7 @@ TEST_P(CaricamentoRipetuto, WritesEveryAddressOrReportsAFailure) {
 INSTANTIATE_TEST_SUITE_P(Ripetitori, CaricamentoRipetuto,
                          testing::Values(CasoRipetitore{"every_byte_twice", 2},
                                          CasoRipetitore{"every_byte_three_times", 3}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 // Exchanges with a peer that babbles refusals between and during requests, alone (the unit
 // silent) or over the unit's answers: every request on the line is whole, with its checksum.
@@ -290,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoChiacchiere{"version_and_disconnection_in_a_flood", true, 1, 1, VersioneEFine},
                     CasoChiacchiere{"address_reads_over_the_unit", false, 10, 23, LettureIndirizzi},
                     CasoChiacchiere{"parameter_display_over_the_unit", false, 10, 23, Parametri}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // A transmit buffer that cannot take a request whole (a stuck line gives the same): nothing of
 // it goes out, each attempt counts as an answer wait that ran out after its whole time, and the
@@ -360,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSenzaPosto{"disconnection", 1, [] { zedra::Disconnessione(); return 0; }, 0, 0, 0, 20, nullptr, 20 * 28},
         CasoSenzaPosto{"hardware_version", 1, [] { zedra::ChiediHWV(); return static_cast<int>(zedra::hw_ver); }, 0, 0,
                        0, 21, nullptr, 21 * 128}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace prova

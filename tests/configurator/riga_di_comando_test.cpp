@@ -13,6 +13,7 @@
 #include "LIBRARY/ZEDRA.h"
 #include "app/runner.h"
 #include "banco.h"
+#include "tests/support/case_name.h"
 #include "unit/unit.h"
 
 namespace prova {
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Dischi, Grafica,
                          testing::Values(CasoGrafica{"empty_drive", false, false, 1},
                                          CasoGrafica{"driver_folder_without_the_driver", true, false, 1},
                                          CasoGrafica{"driver_there", true, true, 0}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 }  // namespace
 }  // namespace prova

@@ -15,7 +15,7 @@
 #include "banco.h"
 #include "linea.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "unit/protocol.h"
 
 namespace prova {

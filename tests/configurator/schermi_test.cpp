@@ -6,7 +6,8 @@
 #include "COMUNI/HEADERS/COMUNI.h"
 #include "banco.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
+#include "tests/support/case_name.h"
 
 namespace prova {
 namespace {
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasoRettangolo{"single", 3, 12, 4, 8, 14, 0, "\xDA\xBF\xC0\xD9", '\xC4', '\xB3'},
                     CasoRettangolo{"double", 20, 60, 2, 20, 12, 1, "\xC9\xBB\xC8\xBC", '\xCD', '\xBA'},
                     CasoRettangolo{"smallest", 1, 2, 24, 25, 10, 1, "\xC9\xBB\xC8\xBC", '\xCD', '\xBA'}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // Screen: the yellow frame round the whole text screen, then white in force whatever colour
 // the frame took.

@@ -4,7 +4,7 @@
 #include "LIBRARY/SHARE.h"
 #include "banco.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace prova {
 namespace {
@@ -65,7 +65,8 @@ TEST_P(MemoriaFinita, StopsTheProgramWithTheMessage) {
   EXPECT_TRUE(banco.centralina().richieste().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocchi, MemoriaFinita, testing::Values(0, 1, 3));
+INSTANTIATE_TEST_SUITE_P(Blocchi, MemoriaFinita, testing::Values(0, 1, 3),
+                         [](const auto& info) { return "after_" + std::to_string(info.param) + "_blocks"; });
 
 }  // namespace
 }  // namespace prova

@@ -6,7 +6,7 @@
 #include "COMUNI/HEADERS/COMUNI.h"
 #include "banco.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace prova {
 namespace {

@@ -6,7 +6,8 @@
 #include "COMUNI/HEADERS/COMUNI.h"
 #include "banco.h"
 #include "linea.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
+#include "tests/support/case_name.h"
 
 namespace prova {
 namespace {
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoAttesa{"key_beats_the_bytes", false, 2, {0x82, 0x82}, true, 1, 0, 1, 0},
                     CasoAttesa{"blind_bytes_despite_key", true, 2, {0x82, 0x82}, true, 0, 0, 0, 0},
                     CasoAttesa{"blind_runs_out_despite_key", true, 2, {}, true, 1, 1, 0, 28}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 struct CasoLettura {
   const char* nome;
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoLettura{"address_A6", 0x07, 1, 0xA6, 0, {0x07, 0xA6, 0xAD}, {0x82, 0xF0, 0x72}, 0xF0, 0},
                     CasoLettura{"cell", 0x04, 0, 0, 0, {0x04, 0x04}, {0x82, 0x03, 0x85}, 3, 0},
                     CasoLettura{"cell_two_bytes", 0x04, 0, 0, 1, {0x04, 0x04}, {0x82, 0x00, 0x01, 0x83}, 0, 1}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 struct CasoComando {
   const char* nome;
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoComando{"bracket_open", 12, 1, 1, 0, 0, {0x0C, 0x01, 0x0D}},
                     CasoComando{"bracket_close", 12, 1, 0, 0, 0, {0x0C, 0x00, 0x0C}},
                     CasoComando{"after_load", 13, 0, 0, 0, 0, {0x0D, 0x0D}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // One transaction of either kind, its request and the answer that satisfies it.
 struct Transazione {
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoRitento{"command_not_an_answer", &kComando, {0x55, 0x55}, true, 0},
                     CasoRitento{"command_half_acknowledgement", &kComando, {0x82}, true, 1},
                     CasoRitento{"command_silence", &kComando, {}, true, 1}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // A key pressed while the unit refuses, or while it is silent, ends the transaction without the
 // time-out screen, and the key is still there for the caller.
@@ -264,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Tasti, TastoPremuto,
                                          CasoTasto{"command_refused_for_ever", &kComando, {0x7C, 0x7C}, 2000ms},
                                          CasoTasto{"read_silent", &kLettura, {}, 250ms},
                                          CasoTasto{"command_silent", &kComando, {}, 250ms}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 // A byte that arrives while the request is still on its way to the unit (the tail of an
 // earlier answer, say) cannot be its answer: the unit answers only once it has the whole
@@ -331,7 +332,7 @@ TEST_P(UnitaMuta, GivesUpAtThe21stWaitWithTheTimeOutScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transazioni, UnitaMuta, testing::Values(CasoSilenzio{"read", &kLettura}, CasoSilenzio{"command", &kComando}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 }  // namespace
 }  // namespace prova

@@ -12,7 +12,8 @@
 #include "banco.h"
 #include "linea.h"
 #include "pc/bgi/graphics.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
+#include "tests/support/case_name.h"
 
 namespace prova {
 namespace {
@@ -114,7 +115,7 @@ TEST_P(EntrataParametri, ReadsTheConfigurationAndThresholdsInOrder) {
 INSTANTIATE_TEST_SUITE_P(Tipi, EntrataParametri,
                          testing::Values(CasoEntrata{"linear", {}, {10, 3, 9, 17}},
                                          CasoEntrata{"mono", {"cell:85=04"}, {10, 1, 11, 19}}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 // The seven fields for one block: volts to two significant digits, speeds rounded to the
 // hundred, positions as they are; the lambda type 3 or 4 prints 255 - count, TPS types 1 and 3
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {"5", "0", "0", "29300", "29300", "0", "0"}},
                     CasoCampi{"eight_cylinders", {"cell:80=03", "live=0,0,255,0,1,100,50,128,9"},
                               {"0", "5", "0", "600", "1200", "128", "9"}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // The gauges for one block: the needle's tip, the lit lamp, the lit TPS bars and their
 // colours, the actuator split line, the limit marks and (only with the unit's default flag)
@@ -232,18 +233,56 @@ INSTANTIATE_TEST_SUITE_P(
                       128, false},
         // The TPS adapter: all 25 bars in the zone colour.
         CasoQuadranti{"tps_adapter", {"cell:85=05", "live=0,0,0,0,2,39,0,10,72"}, {150, 348}, 0, V,
-                      Barre({{25, Y}}), 10, false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+                      Barre({{25, Y}}), 10, false},
+        // Lambda types 1 to 4 light one lamp every 0.5 V: 2.5 V is lamp 5. TPS type 1 reads
+        // inverted: 200 is 55 for the bars, 1.07 V, bar 5.
+        CasoQuadranti{"lambda_type_1_inverted_tps",
+                      {"cell:87=01", "cell:85=01", "live=128,0,200,0,1,255,0,0,72"},
+                      {129, 399}, 5, V,
+                      Barre({{1, B}, {3, G}, {2, V}, {19, B}}),
+                      0, false},
+        CasoQuadranti{"lambda_type_4_inverted_switch_tps",
+                      {"cell:87=04", "cell:85=03", "live=77,1,200,0,1,255,0,0,72"},
+                      {129, 399}, 3, Y,
+                      Barre({{1, B}, {5, G}, {19, B}}),
+                      0, false},
+        // Idle (zone 0) learns the grey threshold from the lowest reading: the minimum 0 and the
+        // offset 10 are bar 0, so no bar is grey below the top one, in the grey of zone 0.
+        CasoQuadranti{"idle_learns_the_grey_threshold",
+                      {"live=33,2,128,0,0,255,0,0,72"},
+                      {129, 399}, 6, R,
+                      Barre({{1, B}, {9, V}, {2, Y}, {1, G}, {12, B}}),
+                      0, false},
+        // Cruise (zone 2) learns the yellow threshold from the highest bar: 4.49 V is bar 22, so
+        // bars 17 to 21 are yellow, not red.
+        CasoQuadranti{"cruise_learns_the_yellow_threshold",
+                      {"live=33,2,230,0,2,255,0,0,72"},
+                      {129, 399}, 6, R,
+                      Barre({{1, B}, {3, G}, {6, V}, {13, Y}, {2, B}}),
+                      0, false}),
+    test_support::CaseName());
 
 // A change of the block redraws what moved: a falling TPS graph darkens the bars above the
 // new top, the old lamp and needle go, the actuator line moves and the old default mark is
-// erased.
-TEST(CambioParametri, RedrawsWhatMoved) {
-  Visualizzazione v({"addr:7A=08", "live=33,2,128,0,1,255,0,0,72"});
-  v.a(1000, {"live=200,2,40,0,1,39,0,150,150"}, {});
-  v.a(2000, {}, {kEsc});
+// erased. The unit's default flag is asked again when the default position changes, so a flag
+// raised while the display runs brings the mark. A block whose checksum is wrong is not shown.
+struct CasoCambio {
+  const char* nome;
+  std::vector<std::string> prima, al_cambio;
+  bool marca_prima;  // the default mark at 72 before the change
+};
+
+class CambioParametri : public testing::TestWithParam<CasoCambio> {};
+
+TEST_P(CambioParametri, RedrawsWhatMoved) {
+  const CasoCambio& c = GetParam();
+  Visualizzazione v(c.prima);
+  v.a(1000, c.al_cambio, {});
+  v.a(2000, {"badsum=1000000", "live=100,0,0,0,1,60,0,50,50"}, {});
+  v.a(3000, {}, {kEsc});
   v.esegui();
-  ASSERT_EQ(v.schermi.size(), 2u);
+  ASSERT_EQ(v.schermi.size(), 3u);
+  EXPECT_EQ(v.schermi[0].get(394, RigaAttuatore(72)) == bgi::LIGHTRED, c.marca_prima);
   const pc::Framebuffer& s = v.schermi[1];
   for (int i = 4; i <= 12; ++i) {
     EXPECT_EQ(s.get(DentroBarra(i).first, DentroBarra(i).second), bgi::BLUE) << "bar " << i;
@@ -260,7 +299,21 @@ TEST(CambioParametri, RedrawsWhatMoved) {
   EXPECT_EQ(s.get(394, RigaAttuatore(72)), bgi::BLUE);
   EXPECT_TRUE(Campo(s, 70, "3.9"));
   EXPECT_TRUE(Campo(s, 250, "150"));
+  // The blocks with a wrong checksum left the screen as it was.
+  EXPECT_TRUE(v.schermi[2].pixels == s.pixels);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocchi, CambioParametri,
+    testing::Values(CasoCambio{"flag_from_the_start",
+                               {"addr:7A=08", "live=33,2,128,0,1,255,0,0,72"},
+                               {"live=200,2,40,0,1,39,0,150,150"},
+                               true},
+                    CasoCambio{"flag_raised_while_shown",
+                               {"live=33,2,128,0,1,255,0,0,72"},
+                               {"addr:7A=08", "live=200,2,40,0,1,39,0,150,150"},
+                               false}),
+    test_support::CaseName());
 
 // Keys in the live loop: any key but ESC is read and ignored (an extended key's two codes
 // too); ESC returns.
@@ -337,20 +390,67 @@ TEST(SoglieParametri, RefusedUntilAKey) {
   EXPECT_GT(c.quante({7, 0xBE, 0xC5}), 20);
 }
 
-// The unit falls silent in the live loop: 20 waits that ran out end it with the time-out
-// screen.
-TEST(UnitaMutaParametri, LiveLoopEndsWithTheTimeOutScreen) {
+// The live-data requests whose answer did not come whole (11 bytes) before the next request. A
+// request's two bytes go out back to back; the next request comes after its answer, or after a
+// pause when no answer came.
+int RisposteMancate(const Registro& registro) {
+  int mancate = 0;
+  int ricevuti = -1;  // bytes of the answer to the last live-data request; -1 before the first
+  bool dopo_risposta = true;
+  pc::Micros ultimo_inviato{0};
+  for (const Registro::Evento& e : registro.eventi) {
+    if (e.com != 1) continue;
+    if (e.verso == pc::LineMonitor::Direction::rx) {
+      dopo_risposta = true;
+      if (ricevuti >= 0) ++ricevuti;
+      continue;
+    }
+    const bool nuova = dopo_risposta || e.at - ultimo_inviato > 5ms;
+    ultimo_inviato = e.at;
+    dopo_risposta = false;
+    if (!nuova || e.byte != 0x0B) continue;
+    if (ricevuti >= 0 && ricevuti < 11) ++mancate;
+    ricevuti = 0;
+  }
+  if (ricevuti >= 0 && ricevuti < 11) ++mancate;
+  return mancate;
+}
+
+// The live loop ends with the time-out screen at the 20th wait that ran out of the visit,
+// however many blocks came whole in between: the unit falls silent, or loses the last byte of
+// one block every 200 ms (a key at 9 s would end a loop that did not stop).
+struct CasoMuto {
+  const char* nome;
+  std::vector<std::pair<int, std::string>> guasti;  // at ms of machine time, a unit setting
+};
+
+class CicloMutoParametri : public testing::TestWithParam<CasoMuto> {};
+
+TEST_P(CicloMutoParametri, LiveLoopEndsWithTheTimeOutScreenAtTheTwentiethWait) {
   Visualizzazione v({"live=33,2,128,0,1,255,0,0,72"});
-  v.a(1000, {"silent=1"}, {});
+  for (const auto& [ms, impostazione] : GetParam().guasti) v.a(ms, {impostazione}, {});
+  v.a(9000, {}, {kEsc});
+  pc::Framebuffer schermo{};
   v.banco.alla_prossima_attesa([&] {
-    v.schermi.push_back(v.banco.macchina().video().graphics);
+    schermo = v.banco.macchina().video().graphics;
     v.banco.macchina().keyboard().press('k');
   });
   v.esegui();
-  ASSERT_EQ(v.schermi.size(), 2u);
-  EXPECT_EQ(v.schermi[1].get(138, 215), bgi::RED);
   EXPECT_EQ(v.banco.attese(), 1);
+  EXPECT_EQ(schermo.get(138, 215), bgi::RED);
+  EXPECT_EQ(RisposteMancate(v.banco.registro()), 20);
 }
+
+std::vector<std::pair<int, std::string>> BlocchiPersi(int n) {
+  std::vector<std::pair<int, std::string>> g;
+  for (int k = 0; k < n; ++k) g.emplace_back(1000 + 200 * k, "drop=1");
+  return g;
+}
+
+INSTANTIATE_TEST_SUITE_P(Guasti, CicloMutoParametri,
+                         testing::Values(CasoMuto{"silent_unit", {{1000, "silent=1"}}},
+                                         CasoMuto{"blocks_cut_among_whole_ones", BlocchiPersi(25)}),
+                         test_support::CaseName());
 
 }  // namespace
 }  // namespace prova

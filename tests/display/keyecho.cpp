@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pc/display/window.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 
 int main(int argc, char** argv) {

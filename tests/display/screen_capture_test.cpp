@@ -72,7 +72,6 @@ TEST_F(ScreenShot, TextModeDrawsGlyphsInTheirAttributes) {
   text.at(40, 12) = {0xC4, 0x9A}; // horizontal line, light green; bit 7 (blink) leaves a blue background
   text.cursor_x = 5;
   text.cursor_y = 3;
-  text.cursor_visible = true;
   std::string error;
   ASSERT_TRUE(pc::write_screen_png(video, path(), &error)) << error;
   Picture png = read_png(path());

@@ -20,7 +20,7 @@
 
 #include "pc/display/screen_render.h"
 #include "pc/display/window.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "tests/support/xvfb.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.

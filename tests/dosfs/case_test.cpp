@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dosfs_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace dosfs_test {
 namespace {
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Folding{"upper_case_name_is_meant", {"keep.zdr", "KEEP.ZDR"}, "KEEP.ZDR"},
                       Folding{"without_upper_case_first_in_byte_order", {"keep.zdr", "Keep.zdr"}, "Keep.zdr"},
                       Folding{"three_spellings", {"keep.zdr", "keEP.ZDR", "kEEP.zdr"}, "kEEP.zdr"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST_F(DosFiles, DirectoriesDifferingInCaseAreOneDirectory) {
   fs::create_directories(root / "sub");

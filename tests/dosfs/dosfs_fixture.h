@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 
 namespace dosfs_test {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dosfs_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace dosfs_test {
 namespace {
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"open_for_writing_in_a_linked_directory", open_write, "C:\\CONFS\\CONF.ZDR"},
                       Refused{"unlink_in_a_linked_directory", dos::unlink, "C:\\CONFS\\CONF.ZDR"},
                       Refused{"mkdir_in_a_linked_directory", dos::mkdir, "C:\\CONFS\\NEW"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST_F(LinkedFiles, LinkIntoTheCurrentDirectoryIsRefusedForSaving) {
   ASSERT_EQ(dos::chdir("C:\\CONFS"), 0);  // entering a linked directory is reading: allowed

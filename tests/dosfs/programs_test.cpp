@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "dosfs_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace dosfs_test {
 namespace {
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         Creation{"replacing_a_data_file", dos::creat, "C:\\ZEDRA\\OLD.ZDR", "ZEDRA/OLD.ZDR",
                  P::owner_read | P::owner_write | P::group_read, 022, P::owner_read | P::owner_write | P::group_read},
         Creation{"written_in_place", OpenInPlace, "C:\\ZEDRA\\PROG.EXE", "ZEDRA/PROG.EXE", r_w_r_r, 022, r_w_r_r}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace dosfs_test

@@ -7,6 +7,7 @@
 
 #include "dosfs_fixture.h"
 #include "file_size_limit.h"
+#include "tests/support/case_name.h"
 
 namespace dosfs_test {
 namespace {
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(DosFiles, DiskFull,
                                            FailedWrite{"replacing_bytewise", dos::creat, "C:\\ZEDRA\\CONF.ZDR", 1},
                                            FailedWrite{"creating", dos::creat, "C:\\ZEDRA\\NEW.ZDR", 62},
                                            FailedWrite{"creating_new", dos::creatnew, "C:\\ZEDRA\\NEW.ZDR", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName());
 
 // A program that ends without closing what it was writing: the old file stays, and once the
 // machine is gone no temporary file is left.
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(DosFiles, EndsWithoutClosing,
                          ::testing::Values(Ending{"returning", [] { return 0; }},
                                            Ending{"by_exit", []() -> int { dos::exit(3); }},
                                            Ending{"stopped_waiting_for_a_key", [] { return dos::getch(); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName());
 
 TEST_F(DosFiles, ReplacingIsRefusedAtOpenForWhatWouldRefuseTheFile) {
   fs::permissions(root / "ZEDRA" / "notes.txt", fs::perms::owner_read);

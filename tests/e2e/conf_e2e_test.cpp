@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "esecuzione.h"
+#include "tests/support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -315,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "RITARDO LETTURA SONDA", "IMMETTERE UN VALORE [5 - 1275 s]", "TEMPO DI ALTO [Sec] = 0.2",
                    "TEMPO DI BASSO [Sec] = 0.2", "TEMPO DI SONDA SCONNESSA [Sec] = 5.12",
                    "NUMERO IMPULSI PRIMA DI SONDA SCONNESSA = 3", "TEMPO DI ALTO [Sec] = 0.36"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "esecuzione.h"
+#include "tests/support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -71,7 +72,7 @@ TEST_P(Diagnosi, SwitchesTheSensorWatchOff) {
 
 INSTANTIATE_TEST_SUITE_P(Lingue, Diagnosi,
                          testing::Values(CasoLingua{"en", CONFIGURATOR_EN, 5, 8}, CasoLingua{"it", CONFIGURATOR_IT, 6, 12}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "esecuzione.h"
+#include "tests/support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -68,7 +69,7 @@ TEST_P(Menu, ScreenShotShowsTheLayout) {
 
 INSTANTIATE_TEST_SUITE_P(Lingue, Menu,
                          testing::Values(CasoLingua{"en", CONFIGURATOR_EN}, CasoLingua{"it", CONFIGURATOR_IT}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 TEST(Menu, LanguagesDifferInTheirTextsOnly) {
   Esecuzione en, it;
@@ -99,7 +100,7 @@ TEST_P(Uscita, SendsTheDisconnection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tasti, Uscita, testing::Values(CasoUscita{"lower", "q"}, CasoUscita{"upper", "Q"}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 // Any other key beeps at 4 * code + 10 Hz for 50 ms; an arrow beeps twice, for its 0 and for
 // its scan code.
@@ -185,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Press any key to continue"},
                     CasoFallimento{"no_port_it", CONFIGURATOR_IT, false, "Impossibile connettersi.....",
                                    "Premere un tasto per continuare"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -16,6 +16,7 @@
 
 #include "esecuzione.h"
 #include "tests/setup/dischetto.h"
+#include "tests/support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -74,7 +75,7 @@ TEST_P(Installazione, InstalledProgramStartsToItsMainMenu) {
 INSTANTIATE_TEST_SUITE_P(Lingue, Installazione,
                          testing::Values(CasoLingua{"english", '2', "ZEDRA_IN.EXE", CONFIGURATOR_EN},
                                          CasoLingua{"italian", '1', "ZEDRA_IT.EXE", CONFIGURATOR_IT}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         test_support::CaseName());
 
 // Runs the diskette's setup headless in a child process whose files may not grow beyond
 // `limite` bytes (SIGXFSZ ignored, so that a write beyond it fails as on a full disk); the exit

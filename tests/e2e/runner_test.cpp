@@ -8,6 +8,7 @@
 
 #include "esecuzione.h"
 #include "pc/line/host_tty.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         // sysfs keeps a read-only file read-only even for root.
         BadOptions{"unit_dump_not_writable", {"--com1=sim", "--unit-dump=/sys/kernel/notes"}, 2,
                    "--unit-dump: cannot write /sys/kernel/notes"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 // A serial device that another program holds (here the test itself) is refused before the
 // program starts, even as root, naming the holder.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "fuzz_check.h"
-#include "pc/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> args = fuzz::pieces(data, size, '\0');

@@ -20,7 +20,7 @@
 #include "banco.h"
 #include "fuzz_check.h"
 #include "linea.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/script.h"
 #include "fuzz_check.h"
-#include "pc/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

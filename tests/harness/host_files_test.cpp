@@ -8,7 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "pc/host_files.h"
+#include "app/host_files.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -39,7 +40,6 @@ struct BadPath {
   const char* says;
 };
 void PrintTo(const BadPath& b, std::ostream* out) { *out << b.name; }
-std::string Name(const testing::TestParamInfo<BadPath>& info) { return info.param.name; }
 
 class BadInput : public HostFiles, public testing::WithParamInterface<BadPath> {};
 class BadOutput : public HostFiles, public testing::WithParamInterface<BadPath> {};
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadPath{"in_a_missing_folder", "@/none/script.txt", "No such file"},
                     BadPath{"endless_device", "/dev/zero", "it is a device"},
                     BadPath{"empty_device", "/dev/null", "it is a device"}),
-    Name);
+    test_support::CaseName());
 
 TEST_F(HostFiles, InputIsReadWhole) {
   std::string error;
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadPath{"under_a_file", "@/script.txt/tones.txt", "@/script.txt is not a folder"},
                     // sysfs keeps a read-only file read-only even for root.
                     BadPath{"read_only_for_everyone", "/sys/kernel/notes", "Permission denied"}),
-    Name);
+    test_support::CaseName());
 
 TEST_F(HostFiles, OutputStartsEmptyAndIsWritten) {
   std::string error;

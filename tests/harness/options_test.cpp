@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "pc/options.h"
+#include "app/options.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pc/dos.h"
-#include "pc/script.h"
+#include "app/script.h"
+#include "pc/dos/dos.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "pc/transcript.h"
+#include "app/transcript.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/line/host_serial.h"
 #include "pc/line/host_tty.h"
 #include "pc/machine.h"

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 
 namespace {

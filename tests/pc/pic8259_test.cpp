@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/pic8259.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoFronte{"edge_while_in_service_is_kept", 0x00, false, true, 0x0C},
                     CasoFronte{"line_low_again_withdraws_it", 0x00, true, false, 0},
                     CasoFronte{"masked_and_low_again", 0xFF, true, false, 0}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // After an initialisation a line that was already high must fall and rise again; with ICW1's
 // level bit (LTIM) a line that stays high asks again after every end of interrupt.

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -155,6 +156,6 @@ INSTANTIATE_TEST_SUITE_P(
                while (!(dos::inportb(kLsr) & kDataReady)) dos::time();
              },
              0.02}),
-    [](const ::testing::TestParamInfo<Wait>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "pc/clock.h"
-#include "pc/line/test_peer.h"
 #include "pc/pic8259.h"
 #include "pc/uart8250.h"
+#include "tests/support/test_peer.h"
 
 namespace {
 
@@ -37,7 +37,9 @@ class UartTest : public ::testing::Test {
     clock.set(t);
   }
   void run_for(Micros d) { run_until(clock.now() + d); }
-  bool irq_line() const { return pic.line(kIrq); }
+  // Whether the PIC holds a request from the port's line: its line rose and the CPU has not
+  // taken it since.
+  bool requested() const { return (pic.requests() >> kIrq) & 1; }
 
   pc::Clock clock{pc::TimeBase::simulated};
   pc::EventQueue events;
@@ -123,16 +125,16 @@ TEST_F(UartTest, ThreInterruptIsClearedByAThrWriteOrByTheIirReadThatReportsIt) {
   out(Uart8250::kMcr, 0x08);  // OUT2
   EXPECT_EQ(in(Uart8250::kIir), 0x01);
   out(Uart8250::kIer, 0x02);  // enabling it with the holding register empty raises it
-  EXPECT_TRUE(irq_line());
+  EXPECT_TRUE(requested());
   EXPECT_EQ(in(Uart8250::kIir), 0x02);
-  EXPECT_FALSE(irq_line());
+  EXPECT_FALSE(requested());
   EXPECT_EQ(in(Uart8250::kIir), 0x01);
 
   out(Uart8250::kData, 0x55);
   run_for(kBit4800);
-  EXPECT_TRUE(irq_line()) << "THRE rose when the byte moved to the shift register";
+  EXPECT_TRUE(requested()) << "THRE rose when the byte moved to the shift register";
   out(Uart8250::kData, 0x56);
-  EXPECT_FALSE(irq_line());
+  EXPECT_FALSE(requested());
   EXPECT_EQ(in(Uart8250::kIir), 0x01);
   run_for(kByte4800);
   EXPECT_EQ(in(Uart8250::kIir), 0x02);
@@ -148,7 +150,7 @@ TEST_F(UartTest, Out2GatesTheInterruptOntoTheIrqLine) {
   } cases[] = {{0x00, false}, {0x07, false}, {0x08, true}, {0x0F, true}, {0x18, false} /* loopback */};
   for (auto c : cases) {
     out(Uart8250::kMcr, c.mcr);
-    EXPECT_EQ(irq_line(), c.line) << "MCR " << int(c.mcr);
+    EXPECT_EQ(requested(), c.line) << "MCR " << int(c.mcr);
   }
 }
 
@@ -237,12 +239,11 @@ TEST_F(UartTest, OneRequestForCausesPendingTogetherAndANewOneOnlyAfterTheLineFel
   ASSERT_TRUE(taken());
   EXPECT_EQ(in(Uart8250::kData), 0x42);
   pic.out(pc::Pic8259::kCommandPort, 0x20);
-  EXPECT_EQ(uart.peek_iir(), 0x02);
-  EXPECT_TRUE(irq_line());
+  EXPECT_TRUE(uart.interrupt_output()) << "the transmit-empty is still pending";
   EXPECT_FALSE(taken()) << "the transmit-empty left pending raised nothing new";
 
   EXPECT_EQ(in(Uart8250::kIir), 0x02);
-  EXPECT_FALSE(irq_line());
+  EXPECT_FALSE(uart.interrupt_output());
   peer.send({0x43});
   run_for(kByte4800);
   EXPECT_TRUE(taken()) << "a cause after the line fell";

@@ -71,37 +71,53 @@ TEST_F(SerialeTest, UnitOnTheFirstPortIsFoundAndThePortRunsWithTheToolsSettings)
   EXPECT_TRUE(machine.cpu().interrupts_enabled());
 }
 
+// The first port is silent, refuses the probe, or holds a byte that arrived before the probe
+// (an acknowledgement left from before): the probe drops it, so it is not taken for an answer.
 TEST_F(SerialeTest, UnitOnTheSecondPortIsSelectedWithVector0B) {
+  enum class Primo { silent, refusal, stale_acknowledgement };
   const struct {
     const char* first_port;
-    bool answers_refusal;
-  } cases[] = {{"silent", false}, {"answers with a refusal", true}};
+    Primo primo;
+  } cases[] = {{"silent", Primo::silent},
+               {"answers with a refusal", Primo::refusal},
+               {"holds a stale acknowledgement", Primo::stale_acknowledgement}};
   for (auto c : cases) {
     SCOPED_TRACE(c.first_port);
     zedra::StatoInizialeSeriale();
     pc::Machine m(pc::TimeBase::simulated);
     auto first = std::make_unique<pc::TestPeer>();
     auto second = std::make_unique<pc::TestPeer>();
-    if (c.answers_refusal) first->on_request({kProbe, kProbe}, {0x7C}, kTurnaround);
+    if (c.primo == Primo::refusal) first->on_request({kProbe, kProbe}, {0x7C}, kTurnaround);
     second->on_request({kProbe, kProbe}, {kOk}, kTurnaround);
     pc::TestPeer& a = *first;
     pc::TestPeer& b = *second;
     m.attach_line(0, std::move(first));
     m.attach_line(1, std::move(second));
     std::int16_t result = -1;
-    m.run([&] { return result = AvvioDelTool(); });
+    m.run([&] {
+      if (c.primo == Primo::stale_acknowledgement) {
+        // A program before left the port at 4800 baud, and an acknowledgement came in.
+        dos::outportb(0x3FB, 0x83);
+        dos::outportb(0x3F8, 24);
+        dos::outportb(0x3F9, 0);
+        dos::outportb(0x3FB, 0x03);
+        a.send({kOk});
+        dos::delay(10);
+      }
+      return result = AvvioDelTool();
+    });
 
     EXPECT_EQ(result, 0);
     EXPECT_EQ(zedra::porta, 1);
     EXPECT_EQ(zedra::COM, 0x2F8);
     EXPECT_EQ(a.received_bytes(), (Bytes{kProbe, kProbe}));
-    EXPECT_EQ(b.received_bytes(), (Bytes{kProbe, kProbe}));
+    ASSERT_EQ(b.received_bytes(), (Bytes{kProbe, kProbe}));
     EXPECT_EQ(m.cpu().getvect(0x0B), &zedra::SerialInterrupt);
     EXPECT_EQ(m.cpu().getvect(0x0C), nullptr);
     EXPECT_EQ(m.pic().mask() & 0x18, 0) << "IRQ 3 and IRQ 4 both unmasked";
     EXPECT_EQ(m.com(1).ier(), 0x03);
     EXPECT_EQ(m.com(0).ier(), 0x00);
-    if (c.answers_refusal)
+    if (c.primo == Primo::refusal)
       EXPECT_LT(b.received()[0].at, pc::Millis(100));
     else
       EXPECT_GT(b.received()[0].at, pc::Millis(3000)) << "the first port's probe ran into its time-out";

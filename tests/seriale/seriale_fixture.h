@@ -9,9 +9,9 @@
 
 #include "LIBRARY/HSERIALE.h"
 #include "LIBRARY/SERIALE.h"
-#include "pc/dos.h"
-#include "pc/line/test_peer.h"
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
+#include "tests/support/test_peer.h"
 
 namespace seriale_test {
 

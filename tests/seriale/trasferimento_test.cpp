@@ -1,6 +1,7 @@
 // Bytes through the running driver: the transmit path through the transmit-empty interrupt, the
 // linear receive buffer, the error bits, the checksum, the buffers' allocation and release.
 #include "seriale_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace seriale_test {
 namespace {
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                5},
                     CasoSpazio{"buffers_freed", [] { zedra::EndComunication(); }, 0}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 TEST_F(TrasferimentoTest, ReceiveBufferIsLinearAndStartsAgainAtIndexZeroWhenEmptied) {
   run_started([&] {
@@ -206,7 +207,7 @@ TEST_F(TrasferimentoTest, ReceivedByteAndTransmitEmptyPendingTogetherAreBothServ
     dos::enable();
     EXPECT_EQ(zedra::ric_count, 1);
     EXPECT_EQ(zedra::trasm_last, 2);
-    EXPECT_EQ(uart(0).peek_iir(), 0x01) << "the handler left a cause pending";
+    EXPECT_FALSE(uart(0).interrupt_output()) << "the handler left a cause pending";
     AspettaTrasmessi();
   });
   EXPECT_EQ(unit.received_bytes(), (Bytes{0x01, 0x02}));

@@ -17,6 +17,7 @@
 #include "pc/display/screen_capture.h"
 #include "pc/machine.h"
 #include "tests/dosfs/file_size_limit.h"
+#include "tests/support/case_name.h"
 
 namespace setuptest {
 namespace {
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const Dischetto& d) { fs::create_directory_symlink(d.base / "elsewhere", d.c / "ZEDRA"); }},
         CasoFallimento{"a_destination_is_a_directory",
                        [](const Dischetto& d) { fs::create_directories(d.c / "ZEDRA" / "LEGGI.TXT"); }}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 TEST_F(Installatore, WithoutTheGraphicsDriverSaysSoInTextModeAndEndsWithStatus1) {
   fs::remove(d.sorgente / "EGAVGA.BGI");
@@ -429,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCopia{"variant_without_a_base_name", "_IN.EXE", "_in.exe", 2, 0, nullptr, ""},
         CasoCopia{"further_file", "LEGGI.TXT", "leggi.txt", 1, 0, "LEGGI.TXT", ""},
         CasoCopia{"source_that_cannot_be_read", "GONE.TXT", nullptr, 1, 1, nullptr, ""}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 // A disk that fills up in the middle of a file: the copy fails and leaves no part of the file.
 TEST_F(Installatore, ACopyThatRunsOutOfRoomFailsAndLeavesNoPartOfTheFile) {

@@ -8,6 +8,7 @@
 
 #include "peer.h"
 #include "seeds.h"
+#include "tests/support/case_name.h"
 #include "unit/rng.h"
 
 namespace unit_test {
@@ -80,7 +81,7 @@ const Conversation kFaults[] = {
      {{{"diag:41=01,07"}, {0x06, 0x41, 0x47}, kAck}, {{}, {0x04, 0x04}, {0x82, 0x01, 0x07, 0x8A}}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Unit, Fault, testing::ValuesIn(kFaults), param_name<Conversation>);
+INSTANTIATE_TEST_SUITE_P(Unit, Fault, testing::ValuesIn(kFaults), test_support::CaseName());
 
 // A fault run: from one seed, requests that change nothing in the unit (probe, identification,
 // version, address reads, live data, disconnection), each with a random set of faults in force

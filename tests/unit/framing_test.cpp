@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "peer.h"
+#include "tests/support/case_name.h"
 
 namespace unit_test {
 namespace {
@@ -38,7 +39,7 @@ const Garbage kGarbage[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Unit, Resync, testing::ValuesIn(kGarbage),
-                         param_name<Garbage>);
+                         test_support::CaseName());
 
 TEST(Resync, WrongChecksumIsNotCarriedOut) {
   unit::Unit u(kCustomer, kSeed);

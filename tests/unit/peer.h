@@ -69,12 +69,6 @@ struct Conversation {
   std::vector<Step> steps;
 };
 
-// The test name of a parameter that has a `name`.
-template <typename T>
-std::string param_name(const testing::TestParamInfo<T>& info) {
-  return info.param.name;
-}
-
 // Runs the steps in order on one unit: each step's settings, then its request, whose answer
 // must be exactly the one expected.
 inline void run_steps(unit::Unit& unit, const std::vector<Step>& steps) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "peer.h"
+#include "tests/support/case_name.h"
 
 namespace unit_test {
 namespace {
@@ -136,7 +137,7 @@ const Conversation kConversations[] = {
       {{}, {0x04, 0x04}, {0x82, 0x02, 0x84}}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Unit, Protocol, testing::ValuesIn(kConversations), param_name<Conversation>);
+INSTANTIATE_TEST_SUITE_P(Unit, Protocol, testing::ValuesIn(kConversations), test_support::CaseName());
 
 TEST(Protocol, LiveDataAnswerIsElevenBytesWithItsChecksum) {
   unit::Unit u(kCustomer, kSeed);

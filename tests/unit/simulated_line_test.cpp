@@ -3,6 +3,7 @@
 
 #include "pc/machine.h"
 #include "peer.h"
+#include "tests/support/case_name.h"
 #include "unit/simulated_line.h"
 
 namespace unit_test {
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Unit, WrongFormat,
                          testing::Values(Format{"baud_9600", 12, 0x03}, Format{"baud_2400", 48, 0x03},
                                          Format{"seven_data_bits", 24, 0x02}, Format{"even_parity", 24, 0x1B},
                                          Format{"two_stop_bits", 24, 0x07}),
-                         param_name<Format>);
+                         test_support::CaseName());
 
 TEST_F(OnTheLine, AnswerReachingAPortOfAnotherFormatHasAFramingError) {
   ASSERT_EQ(unit_.apply("delay=50"), std::nullopt);

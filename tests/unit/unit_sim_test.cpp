@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
 #include "tests/support/unit_sim_process.h"
 
 #include <chrono>
@@ -188,6 +189,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"device_a_directory", {"--device=/"}, "cannot open /"},
         BadCommandLine{"device_not_a_terminal", {"--device=/dev/null"}, "not a terminal"},
         BadCommandLine{"device_missing", {"--device=/dev/no-such-serial-port"}, "plugged in"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 }  // namespace

@@ -1,19 +1,13 @@
 // COMUNI: the link transactions with the control unit, the text-mode screens they show, and the
 // screen helpers shared by the screens (centred text-mode text, the frame around a graphics
-// text).
-//
-// Frame rules: a frame is its bytes followed by their sum modulo 256. The unit answers a read
-// with 0x82, the data and a checksum; a command with 0x82 0x82; a request it does not take with
-// the refusal 0x7C ("|"), after which the tool sends the request again at once.
+// text). The frames, the command codes and the answer codes are those of PROTOCOLLO.h.
 #pragma once
 
 #include <cstdint>
 
-namespace zedra {
+#include "COMUNI/HEADERS/PROTOCOLLO.h"
 
-// Answer codes of the unit.
-constexpr std::uint8_t risposta_ok = 0x82;
-constexpr std::uint8_t risposta_rifiuto = 0x7C;
+namespace zedra {
 
 // The universal customer code, accepted from any unit, and the graphic customer group, whose
 // members get the graphic form of the time-out screen. Build settings (see configurator.cmake).
@@ -117,7 +111,7 @@ void MessaggioError(const char* s);
 // "TIMEOUT ERROR !" in graphics for the graphic customer group, else on the framed text
 // screen; waits for a key and discards it.
 void TimeOutScreen();
-// Takes the first byte of an answer: true when it is 0x82; false at once after a refusal, or
+// Takes the first byte of an answer: true when it is risposta_ok; false at once after a refusal, or
 // after the 100 ms pause for a byte that is no answer.
 bool PrimoByteRisposta();
 // The graphic error screen: the screen cleared, a yellow frame along its edges, `testo` in red
@@ -140,8 +134,8 @@ void CentraStringa(const char* s, std::uint16_t y, std::int16_t middle_x, std::u
 void ContornaTesto(const char* s, std::int16_t color, std::int16_t x_justify, std::int16_t y_justify, std::int16_t x,
                    std::int16_t y);
 
-// Configuration files: the unit's memory addresses 162 to 223 as 62 raw bytes on disk, byte n
-// holding address 162 + n, named with up to eight characters and the extension ".zdr", in the
+// Configuration files: the unit's configuration memory (ind_memoria_prima to ind_memoria_ultima,
+// addresses 162 to 223) as 62 raw bytes on disk, byte n holding address 162 + n, named with up to eight characters and the extension ".zdr", in the
 // current directory.
 // The current file name (the typed name plus extension, or the browser's choice), the name the
 // browser chose last, and the extension with its dot.
@@ -197,8 +191,21 @@ void PrintFile(std::int16_t indice);
 // Runs the browser: 0 a file chosen for loading (Enter), 2 for deletion (Del), the name then
 // in nome and file_name; 1 left with ESC, or Enter / Del on an empty list.
 std::int16_t CercaFileZanto(std::uint8_t solo_dir);
-// The tone of a refused key: (fattore * key code + 10) Hz for 50 ms, the code as a signed byte.
+// The tones of a refused key, each lasting 50 ms. The main menu and the numeric entry take the
+// key code as an unsigned byte, the file screens (the menu, the name entry, the browser) as a
+// signed one, as the tool always has: a code above 127 (a code page 437 letter) beeps high in
+// the first and low or not at all in the second, and each screen's tones stay what they were.
+//
+// hz, whatever the key: the diagnosis window and the refused characters of the numeric entry.
+constexpr unsigned tono_rifiuto_hz = 200;
+void TonoRifiuto(unsigned hz);
+// (fattore * key code + 10) Hz, the code as an unsigned byte.
+void BeepTastoSenzaSegno(int tasto, unsigned fattore);
+// (fattore * key code + 10) Hz, the code as a signed byte; a pause without a tone when that is
+// not a positive frequency.
 void BeepTasto(int tasto, int fattore);
+// Whether a customer code belongs to the graphic customer group.
+bool GruppoGrafico(std::int8_t codice);
 
 // Tests only: puts the module's globals back to their values at program start.
 void StatoInizialeComuni();

@@ -1,4 +1,4 @@
-#include "pc/options.h"
+#include "app/options.h"
 
 #include <cctype>
 #include <filesystem>

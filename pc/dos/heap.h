@@ -20,7 +20,6 @@ class Heap {
   // Frees a block from allocate(); nullptr is ignored.
   void free(void* block);
 
-  std::size_t free_bytes() const { return free_; }
   std::size_t blocks() const { return blocks_.size(); }
   // Tests: the next `count` allocations succeed, the one after fails (and all after it, until
   // cleared with a negative count).

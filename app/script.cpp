@@ -1,4 +1,4 @@
-#include "pc/script.h"
+#include "app/script.h"
 
 #include <cctype>
 #include <map>
@@ -17,7 +17,9 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::optional<long long> milliseconds(const std::string& s) {
+// A decimal number of at most nine digits, no sign: the milliseconds of idle and wait, the
+// number of a function key.
+std::optional<long long> whole_number(const std::string& s) {
   if (s.empty() || s.size() > 9) return std::nullopt;
   for (char c : s)
     if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
@@ -46,7 +48,7 @@ std::vector<std::uint8_t> key_codes(const std::string& name) {
   std::string key = lower(name);
   if (auto it = named.find(key); it != named.end()) return it->second;
   if (key.size() >= 2 && key[0] == 'f') {
-    auto n = milliseconds(key.substr(1));
+    auto n = whole_number(key.substr(1));
     if (n && *n >= 1 && *n <= 10) return {0, static_cast<std::uint8_t>(scan::f1 + *n - 1)};
   }
   return {};
@@ -93,7 +95,7 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, 
       if (rest.empty() && verb == "idle") {
         c.time = kDefaultIdleLimit;
       } else {
-        auto ms = milliseconds(rest);
+        auto ms = whole_number(rest);
         if (!ms) return fail(verb + " needs a number of milliseconds");
         c.time = Millis(*ms);
       }

@@ -1,13 +1,17 @@
 // The services of the PC and of DOS that the tool's modules call, over the machine they run on.
 //
-// Every call is a pump point: it costs a little machine time, lets the devices act and delivers
-// pending interrupts, so a busy wait of the tool makes time pass as it did on the original PC.
+// Every call a busy wait of the tool can be made of is a pump point: it costs machine time, lets
+// the devices act and delivers pending interrupts, so the wait makes time pass as it did on the
+// original PC. A port access or any other call of the PC costs 1 us; a call into DOS (the time,
+// the far heap, a file call) 50 us; delay() and getch() run the machine until they return. The
+// calls that only set or read the console's state (textcolor, textbackground, wherex, wherey)
+// and doserrno are no pump points: they take no time and let nothing happen.
 #pragma once
 
 #include <cstdint>
 
 #include "pc/cpu.h"
-#include "pc/dosfs.h"
+#include "pc/dos/dosfs.h"
 
 namespace dos {
 
@@ -105,7 +109,7 @@ int setdisk(int drive);
 char* getcwd(char* buffer, int size);
 
 // Files by handle. Nothing is written, created or deleted through a host symbolic link
-// (ERR_ACCESS); pc/dosfs.h tells the whole contract.
+// (ERR_ACCESS); pc/dos/dosfs.h tells the whole contract.
 enum { OPEN_READ = 0, OPEN_WRITE = 1, OPEN_READWRITE = 2 };
 // An existing file; writing starts at its beginning.
 int open(const char* path, int mode);

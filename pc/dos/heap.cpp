@@ -1,4 +1,4 @@
-#include "pc/heap.h"
+#include "pc/dos/heap.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -22,7 +22,8 @@ int file_call_result(pc::DosError e) {
   return -1;
 }
 
-pc::DosFs& fs() {
+// A DOS file call starts: a pump point that costs the call's time, then the disk that serves it.
+pc::DosFs& file_call() {
   m().tick(Machine::kDosCallCost);
   return m().fs();
 }
@@ -35,7 +36,7 @@ void fill(ffblk* block, const pc::DirEntry& e) {
 
 int open_as(const char* path, pc::OpenMode mode) {
   int handle = -1;
-  if (file_call_result(fs().open(path, mode, &handle)) != 0) return -1;
+  if (file_call_result(file_call().open(path, mode, &handle)) != 0) return -1;
   return handle;
 }
 
@@ -157,7 +158,7 @@ int doserrno() { return static_cast<int>(m().fs().last_error()); }
 
 int findfirst(const char* pattern, ffblk* block, int attrib) {
   pc::DirEntry e;
-  if (file_call_result(fs().find_first(pattern, static_cast<std::uint8_t>(attrib), &block->search, &e)) != 0)
+  if (file_call_result(file_call().find_first(pattern, static_cast<std::uint8_t>(attrib), &block->search, &e)) != 0)
     return -1;
   fill(block, e);
   return 0;
@@ -165,26 +166,26 @@ int findfirst(const char* pattern, ffblk* block, int attrib) {
 
 int findnext(ffblk* block) {
   pc::DirEntry e;
-  if (file_call_result(fs().find_next(block->search, &e)) != 0) return -1;
+  if (file_call_result(file_call().find_next(block->search, &e)) != 0) return -1;
   fill(block, e);
   return 0;
 }
 
-int mkdir(const char* path) { return file_call_result(fs().make_dir(path)); }
+int mkdir(const char* path) { return file_call_result(file_call().make_dir(path)); }
 
 int chdir(const char* path) {
-  return file_call_result(fs().set_current_dir(path) ? pc::DosError::none : pc::DosError::no_path);
+  return file_call_result(file_call().set_current_dir(path) ? pc::DosError::none : pc::DosError::no_path);
 }
 
-int getdisk() { return fs().current_drive() - 'A'; }
+int getdisk() { return file_call().current_drive() - 'A'; }
 
 int setdisk(int drive) {
-  fs().set_current_drive(static_cast<char>('A' + drive));
+  file_call().set_current_drive(static_cast<char>('A' + drive));
   return 26;
 }
 
 char* getcwd(char* buffer, int size) {
-  pc::DosFs& f = fs();
+  pc::DosFs& f = file_call();
   std::string cwd = std::string(1, f.current_drive()) + ":" + f.current_dir(f.current_drive());
   if (size <= 0 || cwd.size() + 1 > static_cast<std::size_t>(size)) {
     file_call_result(pc::DosError::access_denied);
@@ -207,22 +208,22 @@ int creatnew(const char* path) { return open_as(path, pc::OpenMode::create_new);
 
 int read(int handle, void* buffer, unsigned size) {
   std::size_t done = 0;
-  pc::DosError e = fs().read(handle, buffer, size, &done);
+  pc::DosError e = file_call().read(handle, buffer, size, &done);
   return transfer(e, done);
 }
 
 int write(int handle, const void* buffer, unsigned size) {
   std::size_t done = 0;
-  pc::DosError e = fs().write(handle, buffer, size, &done);
+  pc::DosError e = file_call().write(handle, buffer, size, &done);
   return transfer(e, done);
 }
 
-int close(int handle) { return file_call_result(fs().close(handle)); }
+int close(int handle) { return file_call_result(file_call().close(handle)); }
 
 int access(const char* path) {
-  return file_call_result(fs().exists(path) ? pc::DosError::none : pc::DosError::no_file);
+  return file_call_result(file_call().exists(path) ? pc::DosError::none : pc::DosError::no_file);
 }
 
-int unlink(const char* path) { return file_call_result(fs().remove_file(path)); }
+int unlink(const char* path) { return file_call_result(file_call().remove_file(path)); }
 
 }  // namespace dos

@@ -1,4 +1,4 @@
-#include "pc/line/test_peer.h"
+#include "tests/support/test_peer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "pc/transcript.h"
+#include "app/transcript.h"
 
 #include <cstdio>
 
