@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/startup_report.h"
 #include "app/user_drive.h"
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
@@ -170,11 +171,8 @@ std::optional<std::string> user_drive(const Program& program, const char* argv0,
   return drive;
 }
 
-}  // namespace
-
-std::string invoked_name(const char* argv0) { return fs::path(argv0).filename().string(); }
-
-int run(const Program& program, int argc, char** argv) {
+// The run itself; run() below shows a refusal to start on the desktop too.
+int run_machine(const Program& program, int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = pc::parse_options(args, &error);
@@ -282,6 +280,17 @@ int run(const Program& program, int argc, char** argv) {
   for (const Output& output : outputs(o, files))
     if (output.out.is_open() && !output.out.flush())
       std::cerr << program.name << ": " << output.option << ": cannot write " << output.path << " to its end\n";
+  return status;
+}
+
+}  // namespace
+
+std::string invoked_name(const char* argv0) { return fs::path(argv0).filename().string(); }
+
+int run(const Program& program, int argc, char** argv) {
+  StartupReport report(std::vector<std::string>(argv + 1, argv + argc));
+  const int status = run_machine(program, argc, argv);
+  if (status == kStatusBadOptions) report.show(program.title);
   return status;
 }
 

@@ -6,7 +6,7 @@ ZEDRA_PACKAGES=(
   libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   hershey-fonts-data console-data
-  xvfb xauth xdotool socat
+  xvfb xauth xdotool x11-utils socat
 )
 # What the checks of tools/test add: Clang and its runtime libraries (libFuzzer, and the
 # sanitizers as Clang links them) for the fuzz targets.
