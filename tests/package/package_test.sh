@@ -22,8 +22,9 @@ skip() {
 }
 [ "$(id -u)" -eq 0 ] || skip "it installs a package, which needs root"
 if ! command -v dpkg >/dev/null || ! command -v apt-get >/dev/null; then skip "it needs dpkg and apt-get"; fi
-# One run at a time on the machine, whichever checkout it comes from.
-exec 9>/tmp/zedra-package-test.lock
+# One run at a time on the machine, whichever checkout it comes from: a lock on dpkg's own
+# folder, which leaves no file behind (dpkg's locks are others, on files inside it).
+exec 9</var/lib/dpkg
 flock 9
 if dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qv '^not-installed$'; then
   skip "$package is installed on this machine already"
