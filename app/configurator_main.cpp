@@ -4,9 +4,10 @@
 
 int main(int argc, char** argv) {
   app::Program program;
-  program.name = ZEDRA_PROGRAM;
+  program.name = app::invoked_name(argv[0]);
   program.title = "ZEDRA configurator";
   program.main = [] { return zedra::main(); };
   program.unit_customer = ZEDRA_CLIENTE;
+  program.uses_driver_directory = true;
   return app::run(program, argc, argv);
 }

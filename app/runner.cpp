@@ -1,7 +1,6 @@
 #include "app/runner.h"
 
-#include "app/datalog.h"
-
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -10,10 +9,13 @@
 #include <optional>
 #include <vector>
 
+#include "app/datalog.h"
 #include "app/host_files.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "app/startup_report.h"
 #include "app/transcript.h"
+#include "app/user_drive.h"
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
 #include "pc/line/host_serial.h"
@@ -43,11 +45,12 @@ bool write_shot(pc::Machine& m, pc::ShotWriter& shots, const std::string& file, 
   return pc::write_screen_png(m.video(), file, error);
 }
 
-// The DOS current directory follows the host's working directory when that lies on a drive.
-void follow_working_directory(pc::DosFs& dos, const std::vector<std::pair<char, std::string>>& drives) {
+// The DOS current directory follows the host's working directory when that lies on a drive;
+// false when it lies on none.
+bool follow_working_directory(pc::DosFs& dos, const std::vector<std::pair<char, std::string>>& drives) {
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
-  if (ec) return;
+  if (ec) return false;
   for (const auto& [letter, dir] : drives) {
     fs::path rel = cwd.lexically_relative(fs::path(dir));
     if (rel.empty() || *rel.begin() == "..") continue;
@@ -56,8 +59,9 @@ void follow_working_directory(pc::DosFs& dos, const std::vector<std::pair<char, 
       if (part != ".") dos_path += part.string() + "\\";
     dos.set_current_drive(letter);
     dos.set_current_dir(dos_path);
-    return;
+    return true;
   }
+  return false;
 }
 
 // The host folder of the running program.
@@ -189,9 +193,18 @@ std::optional<int> attach_ports(const Program& program, const pc::MachineOptions
   return std::nullopt;
 }
 
-}  // namespace
+// Drive C when the options name none: the user's drive, with the configurator's driver
+// directory set up on it. Empty with *error when it cannot be had.
+std::optional<std::string> user_drive(const Program& program, const char* argv0, std::string* error) {
+  auto drive = user_drive_c(error);
+  if (drive && program.uses_driver_directory &&
+      !set_up_driver_directory(driver_files_folder(program_folder(argv0)), *drive, error))
+    return std::nullopt;
+  return drive;
+}
 
-int run(const Program& program, int argc, char** argv) {
+// The run itself; run() below shows a refusal to start on the desktop too.
+int run_machine(const Program& program, int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = pc::parse_options(args, &error);
@@ -222,16 +235,26 @@ int run(const Program& program, int argc, char** argv) {
 
   pc::Machine machine(o.simulated_time() ? pc::TimeBase::simulated : pc::TimeBase::real);
 
-  // Drives: C is the host's root unless given; A, for a program that wants it, the folder
+  // Drives: C is the user's drive unless given; A, for a program that wants it, the folder
   // that holds the program.
-  std::vector<std::pair<char, std::string>> drives{{'C', "/"}};
+  std::vector<std::pair<char, std::string>> drives;
+  const bool drive_c_given = std::any_of(o.drives.begin(), o.drives.end(), [](const auto& d) { return d.first == 'C'; });
+  if (!drive_c_given) {
+    auto drive = user_drive(program, argv[0], &error);
+    if (!drive) {
+      std::cerr << program.name << ": drive C: " << error << " (--drive=C=DIR gives another folder)\n";
+      return kStatusBadOptions;
+    }
+    drives.emplace_back('C', *drive);
+  }
   if (program.drive_a_is_program_folder) drives.emplace_back('A', program_folder(argv[0]));
   for (const auto& d : o.drives) {
     std::erase_if(drives, [&](const auto& e) { return e.first == d.first; });
     drives.push_back(d);
   }
   for (const auto& [letter, dir] : drives) machine.fs().map(letter, dir);
-  follow_working_directory(machine.fs(), drives);
+  if (!follow_working_directory(machine.fs(), drives) && !drive_c_given && program.uses_driver_directory)
+    machine.fs().set_current_dir("C:\\ZEDRA");
 
   std::vector<std::unique_ptr<unit::Unit>> units;
   if (auto status = attach_ports(program, o, machine, &units)) return *status;
@@ -296,6 +319,17 @@ int run(const Program& program, int argc, char** argv) {
   for (const Output& output : outputs(o, files))
     if (output.out.is_open() && !output.out.flush())
       std::cerr << program.name << ": " << output.option << ": cannot write " << output.path << " to its end\n";
+  return status;
+}
+
+}  // namespace
+
+std::string invoked_name(const char* argv0) { return fs::path(argv0).filename().string(); }
+
+int run(const Program& program, int argc, char** argv) {
+  StartupReport report(std::vector<std::string>(argv + 1, argv + argc));
+  const int status = run_machine(program, argc, argv);
+  if (status == kStatusBadOptions) report.show(program.title);
   return status;
 }
 

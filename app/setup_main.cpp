@@ -11,10 +11,10 @@ namespace {
 
 // The machine options' help with the installer's own default for drive A, said under --drive
 // where the default of drive C is.
-std::string help() {
-  std::string text = pc::options_help("setup");
-  const std::string drive_c = "C is / unless given\n";
-  const std::string drive_a = std::string(28, ' ') + "A is the folder that holds setup unless given\n";
+std::string help(const std::string& name) {
+  std::string text = pc::options_help(name);
+  const std::string drive_c = "~/.local/share/zedra/C) unless given\n";
+  const std::string drive_a = std::string(28, ' ') + "A is the folder that holds " + name + " unless given\n";
   const std::size_t at = text.find(drive_c);
   text.insert(at == std::string::npos ? text.size() : at + drive_c.size(), drive_a);
   return text;
@@ -26,11 +26,11 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = pc::parse_options(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (options && options->help) {
-    std::cout << help();
+    std::cout << help(app::invoked_name(argv[0]));
     return 0;
   }
   app::Program program;
-  program.name = "setup";
+  program.name = app::invoked_name(argv[0]);
   program.title = "ZEDRA setup";
   program.main = [] { return setup::main(); };
   program.unit_customer = 0;

@@ -2,16 +2,19 @@
 # Installs the missing ones when run as root, otherwise names them and stops.
 
 ZEDRA_PACKAGES=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config dpkg-dev
   libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   hershey-fonts-data console-data
-  xvfb xauth xdotool socat
+  xvfb xauth xdotool x11-utils socat
   libplplot-dev plplot-driver-cairo
 )
 # What the checks of tools/test add: Clang and its runtime libraries (libFuzzer, and the
 # sanitizers as Clang links them) for the fuzz targets.
 ZEDRA_CHECK_PACKAGES=(clang libclang-rt-14-dev)
+# What the test of the Debian package adds: the package checker, the desktop entry's validator,
+# udev's test of the rule and strace for the files a program opens.
+ZEDRA_PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils udev strace)
 
 # Further packages to have may be named as arguments.
 zedra_install_packages() {
@@ -32,7 +35,8 @@ zedra_install_packages() {
 }
 
 # Configures and builds the project in $1 with build type $2; further arguments go to the
-# configuration (-DZEDRA_SANITIZE=ON), or to the build after a "--" (--target fuzz).
+# configuration (-DZEDRA_SANITIZE=ON), or to the build after a "--" (--target fuzz). The build
+# runs ZEDRA_JOBS jobs at once, by default one a processor.
 zedra_build() {
   local dir=$1 type=$2
   shift 2
@@ -41,5 +45,5 @@ zedra_build() {
   [ $# -gt 0 ] && shift
   build=("$@")
   cmake -S "$ZEDRA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" "${configure[@]}" >/dev/null &&
-    cmake --build "$dir" -j"$(nproc)" "${build[@]}"
+    cmake --build "$dir" -j"${ZEDRA_JOBS:-$(nproc)}" "${build[@]}"
 }

@@ -21,6 +21,7 @@
 #include "pc/display/screen_render.h"
 #include "pc/display/window.h"
 #include "pc/dos/dos.h"
+#include "tests/support/command_output.h"
 #include "tests/support/xvfb.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
@@ -32,6 +33,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test_support::command_output;
 
 // Guards against a hang only; nothing here measures how fast the window is.
 constexpr std::chrono::seconds kPatience{20};
@@ -117,18 +119,6 @@ class Child {
 };
 
 std::string temp_file(const std::string& name) { return ::testing::TempDir() + "display_window_" + name; }
-
-// Output of a short command, trailing newline removed.
-std::string command_output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, p)) out += chunk;
-    pclose(p);
-  }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
 
 // What a window manager sends when the user clicks the window's close button.
 bool ask_window_to_close(Display* display, Window window) {

@@ -36,7 +36,7 @@ std::string Esecuzione::percorso(const std::string& nome) const { return cartell
 int Esecuzione::esegui(const std::string& programma, const std::vector<std::string>& opzioni,
                        const std::string& script) {
   std::ofstream(percorso("script.txt")) << script;
-  std::string comando = "'" + programma + "' --headless --script='" + percorso("script.txt") + "' --transcript='" +
+  std::string comando = "XDG_DATA_HOME='" + dati() + "' '" + programma + "' --headless --script='" + percorso("script.txt") + "' --transcript='" +
                         percorso("transcript.txt") + "' --tones='" + percorso("tones.txt") + "'";
   for (const std::string& o : opzioni) comando += " '" + o + "'";
   comando += " >'" + percorso("stdout.txt") + "' 2>'" + percorso("stderr.txt") + "'";

@@ -24,6 +24,9 @@ class Esecuzione {
   std::string percorso(const std::string& nome) const;
   const std::string& disco_c() const { return disco_c_; }
   const std::string& disco_vuoto() const { return disco_vuoto_; }
+  // The runs' XDG_DATA_HOME, where a run that names no drive C keeps the user's drive: inside
+  // this directory, never in the user's own home.
+  std::string dati() const { return percorso("dati"); }
   // The transcript's lines without their times: "COM1 TX 0A 0A".
   std::vector<std::string> trascrizione() const;
 

@@ -1,0 +1,37 @@
+# The Debian package, made by CPack from the installation: `cpack -G DEB` in a build tree
+# configured with -DCMAKE_INSTALL_PREFIX=/usr and -DCMAKE_BUILD_TYPE=Release.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${zedra_package})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${ZEDRA_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The summary, then the long description: CPack indents its lines, and an empty line is the
+# break between two paragraphs.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "configurator for the ZEDRA gas-conversion control unit
+The PC tool with which an installer of gas-conversion kits watches,
+configures and diagnoses the ZEDRA control unit of a car over an RS-232
+link: live values and gauges, the car configuration, the diagnosis
+watches, and configuration files saved and loaded back. It runs in a window
+against a USB-serial adapter, or headless against a built-in simulated
+unit; the simulated unit also serves a serial device or a pseudo-terminal
+on its own, and the DOS installer is included.
+
+A udev rule sets the latency timer of USB-serial adapters to 1 ms, which
+the link's short answer waits need, and gives the dialout group access.")
+# The libraries the programs link, by the Debian tool that reads them from the binaries, and
+# what the programs load at run time: the stroked fonts and the console's bitmap fonts, and the
+# plotting library's driver for PNG and SVG, which zedra-trace's plot opens by name.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TARGET zedra-trace)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "hershey-fonts-data, console-data, plplot-driver-cairo")
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "hershey-fonts-data, console-data")
+endif()
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/debian/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

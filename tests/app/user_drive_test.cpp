@@ -1,0 +1,170 @@
+// The user's drive C: where the XDG rules put it, its making, and the driver directory set up on
+// it from the data folder without ever replacing the user's own files.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/user_drive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Environment {
+  const char* name;
+  const char* xdg_data_home;  // null: not set
+  const char* home;
+  const char* data_home;
+};
+void PrintTo(const Environment& e, std::ostream* out) { *out << e.name; }
+
+class DataHome : public testing::TestWithParam<Environment> {};
+
+TEST_P(DataHome, FollowsTheXdgRules) {
+  EXPECT_EQ(app::data_home(GetParam().xdg_data_home, GetParam().home), GetParam().data_home);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, DataHome,
+    testing::Values(Environment{"xdg_absolute", "/srv/data", "/home/u", "/srv/data"},
+                    Environment{"xdg_relative_is_ignored", "data", "/home/u", "/home/u/.local/share"},
+                    Environment{"xdg_empty_is_ignored", "", "/home/u", "/home/u/.local/share"},
+                    Environment{"xdg_unset", nullptr, "/home/u", "/home/u/.local/share"},
+                    Environment{"xdg_without_home", "/srv/data", nullptr, "/srv/data"},
+                    Environment{"no_home", nullptr, nullptr, ""},
+                    Environment{"empty_home", nullptr, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A folder of the test's own: data/ZEDRA holds the driver files as an installation has them,
+// drive/ is the user's drive.
+class DriverDirectory : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "user-drive-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directories(data());
+    fs::create_directories(drive());
+    std::ofstream(data() / "EGAVGA.BGI") << "driver";
+    std::ofstream(data() / "TRIP.CHR") << "triplex";
+    fs::create_directory(data() / "not-a-file");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path data() const { return dir_ / "data/ZEDRA"; }
+  fs::path drive() const { return dir_ / "drive"; }
+  bool SetUpDrive(std::string* error) const {
+    return app::set_up_driver_directory(data().string(), drive().string(), error);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(DriverDirectory, AFreshDriveGetsEveryFileWhole) {
+  std::string error;
+  ASSERT_TRUE(SetUpDrive(&error)) << error;
+  EXPECT_EQ(Names(drive() / "ZEDRA"), (std::vector<std::string>{"EGAVGA.BGI", "TRIP.CHR"}))
+      << "the files only, and no temporary one left";
+  EXPECT_EQ(Read(drive() / "ZEDRA/EGAVGA.BGI"), "driver");
+  EXPECT_EQ(Read(drive() / "ZEDRA/TRIP.CHR"), "triplex");
+}
+
+// The user's copy stays as it is; the one that was deleted comes back.
+TEST_F(DriverDirectory, KeepsTheUsersFilesAndRestoresAMissingOne) {
+  fs::create_directories(drive() / "ZEDRA");
+  std::ofstream(drive() / "ZEDRA/EGAVGA.BGI") << "the user's own";
+  std::string error;
+  ASSERT_TRUE(SetUpDrive(&error)) << error;
+  EXPECT_EQ(Read(drive() / "ZEDRA/EGAVGA.BGI"), "the user's own");
+  EXPECT_EQ(Read(drive() / "ZEDRA/TRIP.CHR"), "triplex");
+}
+
+// A program run from elsewhere than an installation has no data folder: nothing is made.
+TEST_F(DriverDirectory, WithoutADataFolderNothingIsMade) {
+  fs::remove_all(dir_ / "data");
+  std::string error;
+  EXPECT_TRUE(SetUpDrive(&error)) << error;
+  EXPECT_FALSE(fs::exists(drive() / "ZEDRA"));
+}
+
+TEST_F(DriverDirectory, AFileInTheWayOfTheDirectoryIsSaid) {
+  std::ofstream(drive() / "ZEDRA") << "a file";
+  std::string error;
+  EXPECT_FALSE(SetUpDrive(&error));
+  EXPECT_EQ(error.rfind("cannot make " + (drive() / "ZEDRA").string() + ": ", 0), 0u) << error;
+  EXPECT_EQ(Read(drive() / "ZEDRA"), "a file");
+}
+
+// A copy that cannot be written (here a directory where its temporary file would go) is said,
+// and leaves no file under the driver's name.
+TEST_F(DriverDirectory, ACopyThatFailsLeavesNothingUnderItsName) {
+  fs::create_directories(drive() / "ZEDRA/.EGAVGA.BGI.part/in-the-way");
+  std::string error;
+  EXPECT_FALSE(SetUpDrive(&error));
+  EXPECT_EQ(error.rfind("cannot copy " + (data() / "EGAVGA.BGI").string() + " to " +
+                            (drive() / "ZEDRA/EGAVGA.BGI").string() + ": ",
+                        0),
+            0u)
+      << error;
+  EXPECT_FALSE(fs::exists(drive() / "ZEDRA/EGAVGA.BGI"));
+}
+
+// The drive is made with its parents inside XDG_DATA_HOME, and a folder that cannot be made is
+// said with its path.
+class UserDrive : public DriverDirectory {
+ protected:
+  void TearDown() override {
+    ::unsetenv("XDG_DATA_HOME");
+    DriverDirectory::TearDown();
+  }
+};
+
+TEST_F(UserDrive, IsMadeInsideTheDataHome) {
+  ::setenv("XDG_DATA_HOME", (dir_ / "xdg/data").c_str(), 1);
+  std::string error;
+  auto drive = app::user_drive_c(&error);
+  ASSERT_TRUE(drive) << error;
+  EXPECT_EQ(*drive, (dir_ / "xdg/data/zedra/C").string());
+  EXPECT_TRUE(fs::is_directory(*drive));
+  EXPECT_TRUE(app::user_drive_c(&error)) << "an existing drive is taken as it is: " << error;
+}
+
+TEST_F(UserDrive, ThatCannotBeMadeIsSaid) {
+  std::ofstream(dir_ / "a-file") << "";
+  ::setenv("XDG_DATA_HOME", (dir_ / "a-file").c_str(), 1);
+  std::string error;
+  EXPECT_FALSE(app::user_drive_c(&error));
+  EXPECT_EQ(error.rfind("cannot make the user's drive C " + (dir_ / "a-file/zedra/C").string() + ": ", 0), 0u)
+      << error;
+}
+
+TEST(DriverFilesFolder, IsTheDataFolderBesideTheProgramsFolder) {
+  EXPECT_EQ(app::driver_files_folder("/usr/bin"), "/usr/share/zedra/ZEDRA");
+  EXPECT_EQ(app::driver_files_folder("/opt/zedra/bin"), "/opt/zedra/share/zedra/ZEDRA");
+}
+
+}  // namespace
