@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -38,8 +39,12 @@ constexpr int kStatusStopped = 0, kStatusFailed = 1, kStatusRefused = 2;
 volatile sig_atomic_t g_stop = 0;
 void on_stop_signal(int) { g_stop = 1; }
 
+// The name the program was started by (zedra-unit-sim once installed), for its messages.
+std::string g_name = "unit-sim";
+
+// After "usage: " and the program's name.
 const char kHelp[] =
-    "usage: unit-sim [SETTING...] (--device=PATH | --pty) [--transcript=FILE] [--unit-dump=FILE]\n"
+    " [SETTING...] (--device=PATH | --pty) [--transcript=FILE] [--unit-dump=FILE]\n"
     "\n"
     "The simulated control unit on the other end of a serial line, at 4800 baud 8N1, in real time.\n"
     "\n"
@@ -197,7 +202,7 @@ int open_line(const Options& o, int* held_slave, std::string* error) {
   std::string warning;
   if (pc::tty::set_modem_lines(fd, true, true, &warning) == pc::tty::Outcome::failed ||
       pc::tty::request_low_latency(fd, o.device, &warning) == pc::tty::Outcome::failed)
-    std::fprintf(stderr, "unit-sim: %s\n", warning.c_str());
+    std::fprintf(stderr, "%s: %s\n", g_name.c_str(), warning.c_str());
   return fd;
 }
 
@@ -255,20 +260,21 @@ bool serve(int fd, unit::Unit& unit, LiveTranscript* transcript, const sigset_t&
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 0 && argv[0][0] != '\0') g_name = std::filesystem::path(argv[0]).filename().string();
   std::string error;
   auto options = parse(argc, argv, &error);
   if (!options) {
-    std::fprintf(stderr, "unit-sim: %s (see --help)\n", error.c_str());
+    std::fprintf(stderr, "%s: %s (see --help)\n", g_name.c_str(), error.c_str());
     return kStatusRefused;
   }
   if (options->help) {
-    std::fputs(kHelp, stdout);
+    std::printf("usage: %s%s", g_name.c_str(), kHelp);
     return kStatusStopped;
   }
   unit::Unit unit(static_cast<std::uint8_t>(ZEDRA_CLIENTE));
   for (const std::string& s : options->settings) {
     if (auto why = unit.apply(s)) {
-      std::fprintf(stderr, "unit-sim: %s\n", why->c_str());
+      std::fprintf(stderr, "%s: %s\n", g_name.c_str(), why->c_str());
       return kStatusRefused;
     }
   }
@@ -278,7 +284,7 @@ int main(int argc, char** argv) {
   for (auto [option, path, out] : {std::tuple{"--transcript", &options->transcript, &transcript_file},
                                    std::tuple{"--unit-dump", &options->unit_dump, &dump_file}})
     if (!path->empty() && !pc::open_output_file(*path, out, &error)) {
-      std::fprintf(stderr, "unit-sim: %s: %s\n", option, error.c_str());
+      std::fprintf(stderr, "%s: %s: %s\n", g_name.c_str(), option, error.c_str());
       return kStatusRefused;
     }
   std::unique_ptr<pc::TranscriptWriter> transcript;
@@ -306,18 +312,18 @@ int main(int argc, char** argv) {
   int held_slave = -1;
   int fd = open_line(*options, &held_slave, &error);
   if (fd < 0) {
-    std::fprintf(stderr, "unit-sim: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
     return options->pty ? kStatusFailed : kStatusRefused;  // a named device that will not do is a bad command line
   }
   bool ok = serve(fd, unit, live_transcript.get(), wait_mask, &error);
   pc::tty::close_device(fd);
   if (held_slave >= 0) ::close(held_slave);
   if (transcript) transcript->flush();
-  if (!ok) std::fprintf(stderr, "unit-sim: %s\n", error.c_str());
+  if (!ok) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
   if (dump_file.is_open()) {
     unit.dump(dump_file);
     if (!dump_file.flush()) {
-      std::fprintf(stderr, "unit-sim: cannot write %s\n", options->unit_dump.c_str());
+      std::fprintf(stderr, "%s: cannot write %s\n", g_name.c_str(), options->unit_dump.c_str());
       ok = false;
     }
   }
