@@ -274,11 +274,16 @@ Transfer outcome(ssize_t n) {
 }  // namespace
 
 // In raw mode with no minimum count, a read with nothing there gives 0 rather than EAGAIN, and
-// so does one after a hang-up: hung_up() tells the two apart.
+// so does one after a hang-up. One look at the descriptor tells the two apart before the read,
+// and spares the read when nothing is there, as at most of the looks a real-time machine takes.
 Transfer read_available(int fd, std::uint8_t* buffer, std::size_t size) {
   if (size == 0) return Transfer{};
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, 0) < 0) return outcome(::read(fd, buffer, size));
+  if (p.revents & POLLNVAL) return Transfer{0, true, 0};
+  if (!(p.revents & POLLIN)) return Transfer{0, (p.revents & (POLLHUP | POLLERR)) != 0, 0};
   Transfer t = outcome(::read(fd, buffer, size));
-  if (t.bytes == 0 && !t.gone && !t.error) t.gone = hung_up(fd);
+  if (t.bytes == 0 && !t.gone && !t.error) t.gone = (p.revents & (POLLHUP | POLLERR)) != 0 || hung_up(fd);
   return t;
 }
 
