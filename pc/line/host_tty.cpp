@@ -283,7 +283,7 @@ Transfer read_available(int fd, std::uint8_t* buffer, std::size_t size) {
   if (p.revents & POLLNVAL) return Transfer{0, true, 0};
   if (!(p.revents & POLLIN)) return Transfer{0, (p.revents & (POLLHUP | POLLERR)) != 0, 0};
   Transfer t = outcome(::read(fd, buffer, size));
-  if (t.bytes == 0 && !t.gone && !t.error) t.gone = (p.revents & (POLLHUP | POLLERR)) != 0 || hung_up(fd);
+  if (t.bytes == 0 && !t.gone && !t.error) t.gone = (p.revents & (POLLHUP | POLLERR)) != 0;
   return t;
 }
 

@@ -51,15 +51,27 @@ std::string Esecuzione::file(const std::string& nome) const {
   return s.str();
 }
 
-std::vector<std::string> Esecuzione::trascrizione() const {
-  std::vector<std::string> righe;
-  std::istringstream in(file("transcript.txt"));
+std::vector<Esecuzione::Riga> Esecuzione::righe(const std::string& nome) const {
+  std::vector<Riga> righe;
+  std::istringstream in(file(nome));
   std::string riga;
   while (std::getline(in, riga)) {
     const auto spazio = riga.find(' ');
-    righe.push_back(spazio == std::string::npos ? riga : riga.substr(spazio + 1));
+    if (spazio == std::string::npos) continue;
+    Riga r{std::stod(riga.substr(0, spazio)), riga.substr(spazio + 1), 0};
+    std::istringstream parole(r.testo);
+    std::string parola;
+    for (int n = 0; parole >> parola; ++n)
+      if (n >= 2) ++r.byte;  // after the port and the direction
+    righe.push_back(r);
   }
   return righe;
+}
+
+std::vector<std::string> Esecuzione::trascrizione() const {
+  std::vector<std::string> testi;
+  for (const Riga& r : righe()) testi.push_back(r.testo);
+  return testi;
 }
 
 Schermata LeggiPng(const std::string& percorso) {

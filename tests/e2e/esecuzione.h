@@ -27,6 +27,15 @@ class Esecuzione {
   // The runs' XDG_DATA_HOME, where a run that names no drive C keeps the user's drive: inside
   // this directory, never in the user's own home.
   std::string dati() const { return percorso("dati"); }
+  // A line of a transcript: the machine time in ms of its first byte, the rest of it
+  // ("COM1 TX 0A 0A"), and how many bytes it holds.
+  struct Riga {
+    double ms;
+    std::string testo;
+    int byte;
+  };
+  // The lines of the transcript `nome` that the run (or a unit-sim it served) wrote.
+  std::vector<Riga> righe(const std::string& nome = "transcript.txt") const;
   // The transcript's lines without their times: "COM1 TX 0A 0A".
   std::vector<std::string> trascrizione() const;
 

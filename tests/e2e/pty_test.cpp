@@ -61,23 +61,6 @@ TEST(Pty, StartUpAndQuitAgainstUnitSimInRealTime) {
   EXPECT_EQ(bytes_of(unit_side, "RX"), pc_rx);
 }
 
-// The transcript's lines without their times, and the time of each.
-struct Lines {
-  std::vector<std::string> text;
-  std::vector<double> ms;
-};
-Lines LinesOf(const std::string& transcript) {
-  Lines lines;
-  std::istringstream in(transcript);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto space = line.find(' ');
-    lines.ms.push_back(std::stod(line.substr(0, space)));
-    lines.text.push_back(line.substr(space + 1));
-  }
-  return lines;
-}
-
 // A client of unit-sim's pseudo-terminal, on the side a serial line opens.
 class Client {
  public:
@@ -126,12 +109,12 @@ TEST(Pty, StaleBytesOnTheDeviceDoNotDelayTheProbe) {
                               {"--realtime", "--com1=" + pty, "--com2=none", "--drive=C=" + e.disco_c()},
                               "idle 20000\nkey q\n");
   EXPECT_EQ(status, 0) << e.file("stderr.txt");
-  const Lines t = LinesOf(e.file("transcript.txt"));
-  ASSERT_GE(t.text.size(), 3u) << e.file("transcript.txt");
-  EXPECT_EQ(t.text[0], "COM1 TX 0A 0A");
-  EXPECT_EQ(t.text[1], "COM1 RX 82");
-  EXPECT_LT(t.ms[1] - t.ms[0], 20.0) << "the probe's answer";
-  EXPECT_LT(t.ms[2], 500.0) << "the start-up after the probe: " << t.text[2];
+  const std::vector<Esecuzione::Riga> t = e.righe();
+  ASSERT_GE(t.size(), 3u) << e.file("transcript.txt");
+  EXPECT_EQ(t[0].testo, "COM1 TX 0A 0A");
+  EXPECT_EQ(t[1].testo, "COM1 RX 82");
+  EXPECT_LT(t[1].ms - t[0].ms, 20.0) << "the probe's answer";
+  EXPECT_LT(t[2].ms, 500.0) << "the start-up after the probe: " << t[2].testo;
 }
 
 // unit-sim writes each exchange to its transcript once it is over, not when it is stopped: a
@@ -148,7 +131,8 @@ TEST(Pty, UnitSimWritesEachExchangeToItsTranscriptAsItEnds) {
   std::vector<std::string> lines;
   for (int i = 0; i < 200 && lines.size() < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    lines = LinesOf(e.file("unit.txt")).text;
+    lines.clear();
+    for (const Esecuzione::Riga& r : e.righe("unit.txt")) lines.push_back(r.testo);
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"COM1 TX 0A 0A", "COM1 RX 82"}));
   EXPECT_EQ(sim.stop(), 0);

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,26 +46,6 @@ int RunInWindow(Esecuzione& e, const std::string& program, const std::string& di
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-struct Line {
-  double ms;
-  std::string text;  // "COM1 RX 82 ..."
-  int bytes;
-};
-std::vector<Line> Transcript(const std::string& text) {
-  std::vector<Line> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto space = line.find(' ');
-    std::istringstream words(line.substr(space + 1));
-    std::string word;
-    int count = 0;
-    while (words >> word) ++count;
-    lines.push_back(Line{std::stod(line.substr(0, space)), line.substr(space + 1), count - 2});
-  }
-  return lines;
-}
-
 constexpr double kByteMs = 2.0833;
 // The tool waits for the first two answer bytes from when the request's last byte left its
 // buffer, which is when the first completed: the second answer byte must complete within its
@@ -92,25 +71,25 @@ TEST(WindowLink, EveryLiveRequestIsAnsweredInTimeByALateUnit) {
   ASSERT_EQ(status, 0) << e.file("stderr.txt");
   EXPECT_EQ(e.file("stderr.txt").find("ALSA"), std::string::npos) << e.file("stderr.txt");
 
-  const std::vector<Line> t = Transcript(e.file("transcript.txt"));
+  const std::vector<Esecuzione::Riga> t = e.righe();
   int requests = 0, answered = 0, status_reads = 0;
   double first = -1, last = -1;
   for (std::size_t i = 0; i < t.size(); ++i) {
     // The display reads the status address again when the default flag of a live block moved.
-    if (first >= 0 && t[i].text == "COM1 TX 07 7A 81") ++status_reads;
-    if (t[i].text != "COM1 TX 0B 0B") continue;
+    if (first >= 0 && t[i].testo == "COM1 TX 07 7A 81") ++status_reads;
+    if (t[i].testo != "COM1 TX 0B 0B") continue;
     ++requests;
     if (first < 0) first = t[i].ms;
     last = t[i].ms;
-    if (i + 1 < t.size() && t[i + 1].text.rfind("COM1 RX 82 ", 0) == 0 && t[i + 1].bytes == 11 &&
+    if (i + 1 < t.size() && t[i + 1].testo.rfind("COM1 RX 82 ", 0) == 0 && t[i + 1].byte == 11 &&
         t[i + 1].ms - t[i].ms <= kAnswerWaitMs)
       ++answered;
     else
       ADD_FAILURE() << "the request at " << t[i].ms << " ms was not answered in time: "
-                    << (i + 1 < t.size() ? t[i + 1].text + " at " + std::to_string(t[i + 1].ms) : "nothing");
+                    << (i + 1 < t.size() ? t[i + 1].testo + " at " + std::to_string(t[i + 1].ms) : "nothing");
     // A transcript line is stamped when its first byte is on the line: the next request follows
     // the 11 bytes of the answer after the tool's poll, never a frame of the window later.
-    if (i > 0 && t[i - 1].bytes == 11 && t[i - 1].text.rfind("COM1 RX 82 ", 0) == 0) {
+    if (i > 0 && t[i - 1].byte == 11 && t[i - 1].testo.rfind("COM1 RX 82 ", 0) == 0) {
       EXPECT_LE(t[i].ms - t[i - 1].ms, 11 * kByteMs + 4) << "the request at " << t[i].ms << " ms left late";
     }
   }

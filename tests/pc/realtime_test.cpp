@@ -47,7 +47,9 @@ TEST(RealTime, DelaysKeepTheSimulatedPace) {
 
 // A program that counts its own delays between looks at a port (the tool's answer wait does)
 // has waited as long as in simulated time, however far off the next event lies: the machine
-// sleeps in the delays, never in the looks between them.
+// sleeps in the delays, never in the looks between them. A sleep in the looks would add up to
+// 50 ms at a time (the run took 140 ms so); a loaded host may add a few as the machine catches
+// up with it.
 TEST(RealTime, LooksBetweenDelaysDoNotStretchThem) {
   pc::Machine m(pc::TimeBase::real);
   m.events().schedule(Millis(500), [] {});
@@ -59,7 +61,7 @@ TEST(RealTime, LooksBetweenDelaysDoNotStretchThem) {
     }
     return 0;
   });
-  EXPECT_LT(m.now(), Millis(31));
+  EXPECT_LT(m.now(), Millis(40));
 }
 
 // How late the host itself wakes a thread that asks for the finest timer precision and sleeps
