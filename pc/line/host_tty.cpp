@@ -188,7 +188,12 @@ int open_device(const std::string& path, std::string* error, bool* absent) {
 }
 
 void close_device(int fd) {
-  if (fd >= 0) ::close(fd);
+  if (fd < 0) return;
+  // The exclusive-use flag is the terminal's, not the descriptor's: where the device stays
+  // open at its other end (a pseudo-terminal), it would outlive this program and refuse every
+  // later opener but root. The lock goes with the descriptor by itself.
+  ::ioctl(fd, TIOCNXCL);
+  ::close(fd);
 }
 
 int baud_for_divisor(std::uint32_t divisor) {

@@ -31,7 +31,8 @@ int open_device(const std::string& path, std::string* error, bool* absent = null
 // say.
 std::string holder_of(const std::string& path);
 
-// Closes a descriptor from open_device() or open_pty(); -1 is ignored.
+// Closes a descriptor from open_device() or open_pty(), clearing the exclusive-use flag that
+// open_device() set, so that the next opener is not refused; -1 is ignored.
 void close_device(int fd);
 
 // The host's standard line speed in baud nearest to 115200 / divisor, when one lies within 2%

@@ -1,6 +1,8 @@
 // Host terminal access: speeds from the UART divisor, opening failures, and what a
 // pseudo-terminal takes and does not support.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -94,6 +96,22 @@ TEST_F(PtyTtyTest, DeviceOpensAgainOnceItsHolderClosedIt) {
   std::string error;
   slave = tty::open_device(pty.slave_path, &error);
   EXPECT_GE(slave, 0) << error;
+}
+
+// The exclusive-use flag belongs to the terminal, not to the descriptor: on a pseudo-terminal,
+// whose other end stays open, it would outlive this program and refuse every later opener but
+// root. Closing the device clears it.
+TEST_F(PtyTtyTest, ClosingTheDeviceClearsItsExclusiveUseFlag) {
+  int exclusive = 0;
+  ASSERT_EQ(::ioctl(slave, TIOCGEXCL, &exclusive), 0);
+  EXPECT_NE(exclusive, 0) << "open_device holds the device for this program alone";
+  tty::close_device(slave);
+  slave = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(slave, 0);
+  ASSERT_EQ(::ioctl(slave, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0);
+  ::close(slave);
+  slave = -1;
 }
 
 // A pseudo-terminal keeps the speed and the stop bits; it always carries 8 data bits without
