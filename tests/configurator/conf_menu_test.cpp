@@ -1084,6 +1084,37 @@ TEST(ConfMenuGuasti, KeyDuringTheEraseKeepsTheMenuOpenAndMovesIt) {
   EXPECT_TRUE(Lista(v.schermi[3], 4, 12));
 }
 
+// After an erase confirmed on the second row and ended by a key, the window opens again with
+// its first row highlighted, as always, while the cursor stands on the row the erase was
+// confirmed on: Down finds it on the last row already, Up takes it to the first.
+TEST(ConfMenuGuasti, AfterAFailedEraseTheCursorStartsOnTheRowItWasConfirmedOn) {
+  VisitaConf v;
+  v.passo(Giu(17));
+  v.passo({kInvio});
+  v.passo(kGiu);
+  v.passo({kInvio, 'x'});
+  v.passo({kInvio});
+  v.passo(kGiu);
+  v.passo(kSu);
+  v.passo({kEsc});
+  v.passo({kEsc});
+  EXPECT_EQ(v.esegui(), 0);
+  EXPECT_EQ(v.inviati, Unisci({LetturaConfigurazione(false), SelezioneCella(0x9A)}));
+  EXPECT_EQ(zedra::si_eeprom, 0);
+  EXPECT_EQ(zedra::attive[17], 1);
+  ASSERT_EQ(v.schermi.size(), 9u);
+  const std::vector<std::string> prima{"RUN DELETION", ""}, poi{"", "RUN DELETION"};
+  EXPECT_TRUE(Finestra(v.schermi[3], "EEPROM DELETION", poi, 1));
+  // The row's value is the text of the slot the erase was confirmed on.
+  Valori w = kFabbrica;
+  w[17] = "RUN DELETION";
+  EXPECT_TRUE(Lista(v.schermi[4], 4, 13, w));
+  EXPECT_TRUE(Finestra(v.schermi[5], "EEPROM DELETION", prima, 0)) << "opened again";
+  EXPECT_TRUE(Finestra(v.schermi[6], "EEPROM DELETION", prima, 0)) << "after Down";
+  EXPECT_TRUE(Finestra(v.schermi[7], "EEPROM DELETION", poi, 0)) << "after Up";
+  EXPECT_EQ(Diversi(v.schermi[8], v.schermi[4]), 0);
+}
+
 // The key that ends the bracket's opening is typed into the TPS entry that follows, since the
 // position is on from the moment it was confirmed.
 TEST(ConfMenuGuasti, KeyDuringTheFullThrottleBracketIsTypedIntoTheTpsEntry) {
