@@ -124,8 +124,9 @@ int creatnew(const char* path);
 // bytes on the disk (a full disk) gives -1 with ERR_ACCESS.
 int read(int handle, void* buffer, unsigned size);
 int write(int handle, const void* buffer, unsigned size);
-// -1 with ERR_ACCESS when what creat or creatnew wrote could not be put in place; the handle
-// is closed either way.
+// -1 with ERR_ACCESS when what creat or creatnew wrote could not be put in place, with
+// ERR_EXIST when the name creatnew claimed was taken meanwhile (the new file is then dropped);
+// the handle is closed either way.
 int close(int handle);
 // 0 when the file or directory exists, else -1 with ERR_NOFILE.
 int access(const char* path);

@@ -440,7 +440,7 @@ DosError DosFs::close(int handle) {
   OpenFile file = std::move(it->second);
   files_.erase(it);
   if (file.temp.empty()) return ::close(file.fd) == 0 ? DosError::none : DosError::access_denied;
-  return put_in_place(&file) ? DosError::none : DosError::access_denied;
+  return put_in_place(&file);
 }
 
 // The temporary file of a truncating open, in the target's directory so that the rename at
@@ -482,20 +482,29 @@ bool DosFs::start_temporary(const std::string& target, bool target_exists, OpenF
 // Puts what a truncating open wrote at its target: flushed to the disk first, so that a crash
 // of the host after the rename finds the whole new file, never a renamed empty one; then
 // renamed, which replaces the target in one step (or takes the free name, for create_new).
-// Anything failing on the way drops the temporary file and leaves the target as it was.
-bool DosFs::put_in_place(OpenFile* file) {
+// Anything failing on the way drops the temporary file and leaves the target as it was. A
+// create_new whose name another program took since the open answers file_exists: the name
+// counts as taken when any host name folding to it is there, not only the exact one.
+DosError DosFs::put_in_place(OpenFile* file) {
   bool ok = !file->failed && ::fsync(file->fd) == 0;
   ok = ::close(file->fd) == 0 && ok;
   file->fd = -1;
-  if (ok)
-    ok = file->replace ? ::rename(file->temp.c_str(), file->target.c_str()) == 0
-                       : rename_into_free_name(file->temp, file->target);
-  if (!ok) {
+  DosError result = ok ? DosError::none : DosError::access_denied;
+  if (ok && file->replace) {
+    if (::rename(file->temp.c_str(), file->target.c_str()) != 0) result = DosError::access_denied;
+  } else if (ok) {
+    const fs::path t(file->target);
+    if (find_entry(t.parent_path().string(), t.filename().string()))
+      result = DosError::file_exists;
+    else if (!rename_into_free_name(file->temp, file->target))
+      result = errno == EEXIST ? DosError::file_exists : DosError::access_denied;
+  }
+  if (result != DosError::none) {
     drop(file);
-    return false;
+    return result;
   }
   sync_directory(fs::path(file->target).parent_path().string());
-  return true;
+  return DosError::none;
 }
 
 void DosFs::drop(OpenFile* file) {

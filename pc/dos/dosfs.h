@@ -15,7 +15,8 @@
 // - A file opened with truncation (create, create_new) is written to a temporary file beside
 //   it, whose host name is no 8.3 name and so is never listed, and takes the target's name only
 //   when it is closed: flushed to the disk, then renamed over the target (create) or into the
-//   free name (create_new). Until then the target, or the absence of one, is exactly as it was;
+//   free name (create_new), never over a file given that name since the open (the close then
+//   fails with file_exists). Until then the target, or the absence of one, is exactly as it was;
 //   other handles and searches see the old file. A write that fails (disk full, file-size
 //   limit) fails the call and makes the close fail too: the temporary file is removed and the
 //   target left alone. Handles still open when the DosFs is destroyed (a program that ended or
@@ -131,7 +132,8 @@ class DosFs {
   // write: access_denied when not all bytes could be written (a handle opened for reading, a
   // full disk); `done` tells how many were.
   // close: access_denied when what a create or create_new handle wrote could not be put in
-  // place; the handle is released either way.
+  // place; file_exists when the name of a create_new handle was taken since its open (by
+  // another program, in any case); the handle is released either way.
   DosError open(std::string_view dos_path, OpenMode mode, int* handle);
   DosError read(int handle, void* buffer, std::size_t size, std::size_t* done);
   DosError write(int handle, const void* buffer, std::size_t size, std::size_t* done);
@@ -159,7 +161,7 @@ class DosFs {
     bool failed = false;   // a write failed: the temporary file is not to be trusted
   };
   static bool start_temporary(const std::string& target, bool target_exists, OpenFile* file);
-  static bool put_in_place(OpenFile* file);
+  static DosError put_in_place(OpenFile* file);
   static void drop(OpenFile* file);
 
   std::map<char, std::string> drives_;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,11 +37,13 @@ constexpr const char* kSalva = "1. SALVA CONFIGURAZIONE SU FILE";
 constexpr const char* kEsci = "Premere <ESC> per uscire";
 constexpr const char* kAccessoNegato = "IMPOSSIBILE ACCEDERE AL FILE, ACCESSO NEGATO";
 constexpr const char* kNonCancellato = "IMPOSSIBILE CANCELLARE IL FILE";
+constexpr const char* kEsiste = "IL FILE ESISTE GIA', VUOI SOVRASCRIVERE: [S/N]";
 #else
 constexpr const char* kSalva = "1. SAVE CONFIGURATION TO FILE";
 constexpr const char* kEsci = "Press <ESC> to quit";
 constexpr const char* kAccessoNegato = "IMPOSSIBLE TO ACCESS THE FILE, ACCESS DENIED";
 constexpr const char* kNonCancellato = "IMPOSSIBLE TO DELETE THE FILE";
+constexpr const char* kEsiste = "FILE EXISTS ALREADY, DO YOU WANT TO OVERWRITE: [S/N]";
 #endif
 
 // Inside a program: a file of drive C's current directory with the given bytes.
@@ -282,6 +285,83 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasoEsistente{"no_then_escape", {{'y', 'x', 'n'}, {kEsc}}, false},
                     CasoEsistente{"no_then_empty_name", {{'N'}, {kInvio}}, false},
                     CasoEsistente{"yes", {{'y', 'S'}}, true}),
+    test_support::CaseName());
+
+// A name that was free when the save began and that another program gives a file while the
+// save runs: either while the unit's bytes are read, or in the moment between the save's new
+// file being made and its taking the name. The other program's file is never replaced unasked:
+// the overwrite question comes; "n" keeps that file and asks for a name again, "s" writes the
+// bytes already read, with no second round of reads.
+struct CasoConteso {
+  const char* nome;
+  bool durante_le_letture;  // else between the new file's creation and its taking the name
+  std::uint8_t risposta;
+};
+
+void PrintTo(const CasoConteso& c, std::ostream* os) { *os << c.nome; }
+
+class NomePresoDaAltri : public testing::TestWithParam<CasoConteso> {};
+
+TEST_P(NomePresoDaAltri, IsAskedAboutAndNeverReplacedUnasked) {
+  const CasoConteso& c = GetParam();
+  Giro g(Peer::simulata);
+  const Byte altrui{'o', 't', 'h', 'e', 'r'};
+  const std::string cartella = g.cartella_c();
+  const std::string percorso = cartella + "/RACE.ZDR";
+  auto scrivi_altrui = [percorso, altrui] {
+    std::ofstream(percorso, std::ios::binary).write(reinterpret_cast<const char*>(altrui.data()),
+                                                    static_cast<std::streamsize>(altrui.size()));
+  };
+  g.passo({'1'});
+  g.passo([&g, &c, cartella, scrivi_altrui] {
+    g.premi(Tasti("RACE\r"));
+    pc::Machine& m = g.banco().macchina();
+    if (c.durante_le_letture) {
+      // A read and its answer take about 13 ms: the file comes at about the 20th read.
+      m.events().schedule(m.now() + pc::Micros(250'000), scrivi_altrui);
+      return;
+    }
+    // Looks at the folder every 10 us of machine time: the first entry beyond those there now
+    // is the save's new file, not yet under its name; the other program's file comes then.
+    const auto voci = [cartella] {
+      return std::distance(fs::directory_iterator(cartella), fs::directory_iterator());
+    };
+    auto guarda = std::make_shared<std::function<void()>>();
+    *guarda = [&m, voci, prima = voci(), scrivi_altrui, guarda] {
+      if (voci() > prima) {
+        scrivi_altrui();
+        *guarda = nullptr;
+        return;
+      }
+      m.events().schedule(m.now() + pc::Micros(10), *guarda);
+    };
+    m.events().schedule(m.now() + pc::Micros(10), *guarda);
+  });
+  g.passo({c.risposta});
+  if (c.risposta == 'n') g.passo({kEsc});  // the name entry again
+  g.passo({kEsc});
+  g.esegui([] {}, [] {});
+
+  Byte unita;
+  for (int a = 0xA2; a <= 0xDF; ++a) unita.push_back(g.banco().unita().memory().read_address(static_cast<std::uint8_t>(a)));
+  EXPECT_EQ(FileDellaCartella(cartella), (std::map<std::string, Byte>{{"RACE.ZDR", c.risposta == 's' ? unita : altrui}}));
+  EXPECT_EQ(LettureDistinte(g.inviati), LettureSalvataggio());
+  EXPECT_EQ(g.inviati.size(), 62u * 3u);
+  ASSERT_EQ(g.schermi.size(), c.risposta == 'n' ? 5u : 4u);
+  MessaggioNelRiquadro(g.schermi[2], kEsiste);
+  if (c.risposta == 'n') {
+    EXPECT_EQ(PuntiDiColore(g.schermi[3], bgi::BLUE, 120, 232, 519, 246),
+              PuntiDiColore(g.schermi[1], bgi::BLUE, 120, 232, 519, 246))
+        << "the name entry again, empty";
+  }
+  EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Momenti, NomePresoDaAltri,
+    testing::Values(CasoConteso{"during_the_reads_no", true, 'n'}, CasoConteso{"during_the_reads_yes", true, 's'},
+                    CasoConteso{"before_the_rename_no", false, 'n'},
+                    CasoConteso{"before_the_rename_yes", false, 's'}),
     test_support::CaseName());
 
 // A save that the unit breaks off (it falls silent: the time-out screen; or a key is pressed)
