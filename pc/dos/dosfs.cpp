@@ -139,6 +139,17 @@ std::string slot(std::string_view s) {
   return out;
 }
 
+// A file DOS shows as read-only: one its owner may not write (the host's form of the
+// attribute), and one the user running the machine may not write, by that user's effective
+// rights, ACLs included. Replacing it is a rename in its directory, which the host would allow
+// wherever the directory may be written; it is refused instead, so that a file this user may
+// not write is neither replaced nor deleted.
+bool read_only_file(const std::string& host) {
+  std::error_code ec;
+  if ((fs::status(host, ec).permissions() & fs::perms::owner_write) == fs::perms::none) return true;
+  return ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 std::optional<DirEntry> host_entry(const fs::directory_entry& e) {
   std::string name = e.path().filename().string();
   if (!dos_name(name)) return std::nullopt;
@@ -150,7 +161,7 @@ std::optional<DirEntry> host_entry(const fs::directory_entry& e) {
   } else if (e.is_regular_file(ec)) {
     d.attrib = attr::archive;
     d.size = static_cast<std::uint32_t>(e.file_size(ec));
-    if ((e.status(ec).permissions() & fs::perms::owner_write) == fs::perms::none) d.attrib |= attr::read_only;
+    if (read_only_file(e.path().string())) d.attrib |= attr::read_only;
   } else {
     return std::nullopt;
   }
@@ -163,11 +174,6 @@ bool program_file(std::string_view name) {
   if (dot == std::string_view::npos || dot == 0) return false;
   std::string ext = upper(name.substr(dot + 1));
   return ext == "EXE" || ext == "COM";
-}
-
-bool read_only_file(const std::string& host) {
-  std::error_code ec;
-  return (fs::status(host, ec).permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
 // Makes the directory entries of `dir` durable (a rename into it), where the host allows.

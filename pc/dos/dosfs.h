@@ -26,6 +26,10 @@
 //   umask. A replacement keeps the permissions of the file it replaces, a program with the run
 //   bit of each class that may read it added, as far as the umask allows. A file opened in
 //   place keeps its permissions.
+// - A file is read-only (its attribute in searches; refused for writing, replacing and
+//   deleting) when its owner may not write it, or when the user running the machine may not,
+//   by that user's effective rights with ACLs: such a file stays as it is, even in a directory
+//   that user may write.
 // - No symbolic link below a drive's root is followed for writing, creating or deleting: a path
 //   with one among its components (the last or a directory on the way) is refused with
 //   access_denied by open for anything but reading, by remove_file and by make_dir, and the

@@ -6,8 +6,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -704,6 +708,18 @@ TEST(GestioneFile, DeleteAsksFirst) {
   }
 }
 
+// A refusal of the disk on the screen `m`: `messaggio` in blue in the message box, or in yellow
+// at (100, 240) on a cleared screen.
+void MessaggioDelDisco(const pc::Framebuffer& m, const char* messaggio, bool nel_riquadro) {
+  const int x = nel_riquadro ? 120 : 100;
+  const int v = nel_riquadro ? int{bgi::CENTER_TEXT} : int{bgi::TOP_TEXT};
+  const int y1 = nel_riquadro ? 236 : 240;
+  EXPECT_EQ(PuntiDiColore(m, nel_riquadro ? int{bgi::BLUE} : int{bgi::YELLOW}, x, y1, 528, y1 + 7),
+            PuntiDiColore(TestoDisegnato(messaggio, x, 240, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT, v), bgi::WHITE, x, y1,
+                          528, y1 + 7))
+      << messaggio;
+}
+
 // What the disk refuses: a read-only file is neither overwritten nor deleted, and a directory
 // with the typed name cannot be created; each time the message says so, and the screen comes
 // back.
@@ -724,6 +740,7 @@ TEST(GestioneFile, RefusalsOfTheDiskAreShown) {
       {"name_of_a_pipe", {{'1'}, Tasti("TUBO\r")}, kAccessoNegato, true},
   };
   for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
     Giro g(Peer::scritta);
     Cartella disco_d(false);
     g.banco().macchina().fs().map('D', disco_d.percorso());
@@ -743,15 +760,110 @@ TEST(GestioneFile, RefusalsOfTheDiskAreShown) {
     EXPECT_EQ(dopo, (Byte{9, 9})) << c.nome;
     EXPECT_TRUE(RichiesteDopoSonda(g.banco().centralina()).empty()) << c.nome;
     ASSERT_EQ(g.schermi.size(), c.passi.size() + 2) << c.nome;
-    const pc::Framebuffer& m = g.schermi[c.passi.size()];
-    const int x = c.nel_riquadro ? 120 : 100;
-    const int v = c.nel_riquadro ? int{bgi::CENTER_TEXT} : int{bgi::TOP_TEXT};
-    const int y1 = c.nel_riquadro ? 236 : 240;
-    EXPECT_EQ(PuntiDiColore(m, c.nel_riquadro ? int{bgi::BLUE} : int{bgi::YELLOW}, x, y1, 528, y1 + 7),
-              PuntiDiColore(TestoDisegnato(c.messaggio, x, 240, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT, v), bgi::WHITE, x,
-                            y1, 528, y1 + 7))
-        << c.nome;
+    MessaggioDelDisco(g.schermi[c.passi.size()], c.messaggio, c.nel_riquadro);
     EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0])) << c.nome;
+  }
+}
+
+// The user the tool runs as in the tests of files it may not write.
+constexpr uid_t kAltroUtente = 65534;
+
+// While it lives, the process's rights are those of kAltroUtente: its effective user and group
+// ids are that user's, and the saved ids (root's) bring root's back at the end.
+class DirittiDiAltroUtente {
+ public:
+  DirittiDiAltroUtente() {
+    EXPECT_EQ(::setegid(kAltroUtente), 0);
+    EXPECT_EQ(::seteuid(kAltroUtente), 0);
+  }
+  ~DirittiDiAltroUtente() {
+    EXPECT_EQ(::seteuid(0), 0);
+    EXPECT_EQ(::setegid(0), 0);
+  }
+  DirittiDiAltroUtente(const DirittiDiAltroUtente&) = delete;
+  DirittiDiAltroUtente& operator=(const DirittiDiAltroUtente&) = delete;
+};
+
+// Gives `percorso` an access ACL: its owner, group and others may read and write it, but the
+// user `negato` may only read it. False when the host's file system keeps no ACLs.
+bool AclSoloLettura(const std::string& percorso, uid_t negato) {
+  struct Voce {
+    std::uint16_t tipo, permessi;
+    std::uint32_t id;
+  };
+  constexpr std::uint32_t nessuno = 0xFFFFFFFF;
+  // In the order the kernel asks for: owner, named users, owning group, mask, others.
+  const Voce voci[] = {{0x01, 6, nessuno}, {0x02, 4, negato}, {0x04, 6, nessuno}, {0x10, 6, nessuno}, {0x20, 6, nessuno}};
+  char dati[4 + sizeof voci];
+  const std::uint32_t versione = 2;
+  std::memcpy(dati, &versione, 4);
+  std::memcpy(dati + 4, voci, sizeof voci);
+  return ::setxattr(percorso.c_str(), "system.posix_acl_access", dati, sizeof dati, 0) == 0;
+}
+
+// A file the user running the tool may not write, though its owner may (another user's file,
+// or one whose ACL keeps that user to reading), in a directory that user may write: neither
+// overwritten after "s" nor deleted after "y"; the message says so and the file stays, bytes
+// and owner. Only root can give a test another user's file and run the tool as that user.
+TEST(GestioneFile, FileTheUserMayNotWriteIsNeitherReplacedNorDeleted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user, which only root can make";
+  struct Caso {
+    const char* nome;
+    bool acl;  // else another user's 0644 file
+    std::vector<Byte> passi;  // up to the message
+    const char* messaggio;
+    bool nel_riquadro;  // in the message box, else at (100, 240) on a cleared screen
+  };
+  const std::vector<Byte> sovrascrivi{{'1'}, Tasti("ALTRUI\r"), {'s'}};
+  const std::vector<Byte> cancella{{'2'}, {0, 83}, {'y'}};
+  const Caso casi[] = {
+      {"overwrite_another_users_file", false, sovrascrivi, kAccessoNegato, true},
+      {"delete_another_users_file", false, cancella, kNonCancellato, false},
+      {"overwrite_refused_by_acl", true, sovrascrivi, kAccessoNegato, true},
+      {"delete_refused_by_acl", true, cancella, kNonCancellato, false},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    Giro g(Peer::scritta);
+    Cartella disco_d(false);
+    const std::string file = disco_d.percorso() + "/ALTRUI.ZDR";
+    fs::permissions(disco_d.percorso(), fs::perms::all);
+    g.banco().macchina().fs().map('D', disco_d.percorso());
+    for (const Byte& p : c.passi) g.passo(p);
+    g.passo({' '});  // the message
+    g.passo({kEsc});
+    std::optional<DirittiDiAltroUtente> utente;
+    std::optional<Byte> dopo;
+    bool acl = true;
+    g.esegui(
+        [&] {
+          dos::setdisk(3);
+          ScriviSuDisco("ALTRUI.ZDR", {9, 9});
+          fs::permissions(file, c.acl ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::group_write | fs::perms::others_read | fs::perms::others_write
+                                      : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::others_read);
+          if (c.acl) acl = AclSoloLettura(file, kAltroUtente);
+          utente.emplace();
+        },
+        [&] {
+          utente.reset();
+          dopo = LeggiDaDisco("ALTRUI.ZDR");
+        });
+    utente.reset();
+    if (!acl) {
+      std::printf("%s: the file system keeps no ACLs, case not run\n", c.nome);
+      continue;
+    }
+    EXPECT_EQ(dopo, (Byte{9, 9}));
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_TRUE(RichiesteDopoSonda(g.banco().centralina()).empty());
+    EXPECT_EQ(FileDellaCartella(disco_d.percorso()).size(), 1u) << "no file left beside it";
+    ASSERT_EQ(g.schermi.size(), c.passi.size() + 2);
+    MessaggioDelDisco(g.schermi[c.passi.size()], c.messaggio, c.nel_riquadro);
+    EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0]));
   }
 }
 
