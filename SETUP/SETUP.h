@@ -32,7 +32,7 @@ void ScanDir();
 // base name skipped, a ".exe" without "_" and every other file under its own name. 0 when
 // copied whole or skipped; 1 when the source cannot be read, the destination cannot be created
 // or its contents cannot be written whole (a full disk). A failed copy leaves no destination
-// with part of the contents.
+// with part of the contents, and the file installed before under that name as it was.
 std::uint8_t CopiaFile(const char* s, int lingua);
 
 // The failure screen; waits for a key and ends the program with exit status 1.

@@ -397,6 +397,7 @@ DosError DosFs::open(std::string_view dos_path, OpenMode mode, int* handle) {
     file.fd = ::open(host.c_str(), (writing ? O_RDWR | O_NOFOLLOW : O_RDONLY) | O_CLOEXEC);
     if (file.fd < 0) return DosError::access_denied;
   }
+  if (auto fault = read_faults_.find(host); fault != read_faults_.end()) file.readable = fault->second;
   int h = next_handle_;
   while (files_.count(h)) ++h;
   files_[h] = std::move(file);
@@ -409,14 +410,29 @@ DosError DosFs::read(int handle, void* buffer, std::size_t size, std::size_t* do
   auto it = files_.find(handle);
   if (it == files_.end()) return DosError::bad_handle;
   char* into = static_cast<char*>(buffer);
+  bool fault = false;
+  if (it->second.readable) {
+    const off_t at = ::lseek(it->second.fd, 0, SEEK_CUR);
+    const std::uint64_t left = at < 0 || static_cast<std::uint64_t>(at) >= *it->second.readable
+                                   ? 0
+                                   : *it->second.readable - static_cast<std::uint64_t>(at);
+    if (left < size) {
+      size = static_cast<std::size_t>(left);
+      fault = true;
+    }
+  }
   while (*done < size) {
     ssize_t n = ::read(it->second.fd, into + *done, size - *done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return DosError::access_denied;
-    if (n == 0) break;  // the end of the file
+    if (n == 0) return DosError::none;  // the end of the file, before any fault
     *done += static_cast<std::size_t>(n);
   }
-  return DosError::none;
+  return fault ? DosError::access_denied : DosError::none;
+}
+
+void DosFs::fail_reads_after(std::string_view dos_path, std::uint64_t after) {
+  if (auto host = resolve(dos_path)) read_faults_[*host] = after;
 }
 
 DosError DosFs::write(int handle, const void* buffer, std::size_t size, std::size_t* done) {

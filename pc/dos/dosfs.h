@@ -132,7 +132,8 @@ class DosFs {
   // directory, a named pipe; a read-only file opened for writing; a path through a link opened
   // for writing; the host refusing), too_many_open. Refusals come at the open, also for create
   // and create_new.
-  // read: the bytes up to the end of the file.
+  // read: the bytes up to the end of the file; access_denied when the host cannot read them
+  // (a read error).
   // write: access_denied when not all bytes could be written (a handle opened for reading, a
   // full disk); `done` tells how many were.
   // close: access_denied when what a create or create_new handle wrote could not be put in
@@ -142,6 +143,11 @@ class DosFs {
   DosError read(int handle, void* buffer, std::size_t size, std::size_t* done);
   DosError write(int handle, const void* buffer, std::size_t size, std::size_t* done);
   DosError close(int handle);
+
+  // A fault of the disk, for tests, as a host read error (EIO) would give: every handle that
+  // opens the file at `dos_path` from now on reads it up to `after` bytes from its start, and a
+  // read reaching beyond gives the bytes up to there and fails with access_denied.
+  void fail_reads_after(std::string_view dos_path, std::uint64_t after);
 
   // The reason of the last failed DOS call, which DOS keeps until the next failure.
   DosError last_error() const { return last_error_; }
@@ -163,6 +169,7 @@ class DosFs {
     std::string target;
     bool replace = false;  // create: the target may be replaced; create_new: it must not exist
     bool failed = false;   // a write failed: the temporary file is not to be trusted
+    std::optional<std::uint64_t> readable;  // a read fault: the bytes that can be read
   };
   static bool start_temporary(const std::string& target, bool target_exists, OpenFile* file);
   static DosError put_in_place(OpenFile* file);
@@ -173,6 +180,7 @@ class DosFs {
   char current_drive_ = 'C';
   std::map<int, OpenFile> files_;
   int next_handle_ = 5;  // 0 to 4 are the standard devices
+  std::map<std::string, std::uint64_t> read_faults_;  // host path, bytes readable
   std::map<int, std::vector<DirEntry>> searches_;  // what each search still has to give
   int next_search_ = 1;
   DosError last_error_ = DosError::none;

@@ -432,6 +432,34 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCopia{"source_that_cannot_be_read", "GONE.TXT", nullptr, 1, 1, nullptr, ""}),
     test_support::CaseName());
 
+// A source whose read fails in the middle (a bad sector): the failure screen and status 1, and
+// the file installed before stays as it was, or, in a first installation, none is left; no
+// temporary file is left beside it either. The read fails in the file's second block, so that
+// a copy taken for whole would hold its first.
+class LetturaInterrotta : public Installatore, public testing::WithParamInterface<bool> {};
+
+TEST_P(LetturaInterrotta, FailsAndKeepsTheInstalledFile) {
+  const bool installato = GetParam();
+  const std::string vecchio = "the file of the installation before";
+  fs::create_directories(d.c / "ZEDRA");
+  if (installato) Scrivi(d.c / "ZEDRA" / "BAD.DAT", vecchio);
+  Scrivi(d.sorgente / "BAD.DAT", std::string(2000, 'b'));
+  m.fs().fail_reads_after("A:\\FILE\\BAD.DAT", 700);
+  std::vector<std::string> prima;
+  EXPECT_EQ(installa({{{'2'}, nullptr}, {{' '}, [&] { prima = Nomi(d.c / "ZEDRA"); }}}), 1);
+  ASSERT_EQ(schermi.size(), 2u);
+  EXPECT_EQ(Riquadro(schermi[1], bgi::LIGHTRED, 1, maxy - 1)[0], -1) << "no completion screen";
+  if (installato) {
+    EXPECT_EQ(Leggi(d.c / "ZEDRA" / "BAD.DAT"), vecchio);
+  } else {
+    EXPECT_FALSE(fs::exists(d.c / "ZEDRA" / "BAD.DAT"));
+  }
+  for (const std::string& n : prima) EXPECT_NE(n[0], '.') << n << " left on the failure screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Installatore, LetturaInterrotta, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "reinstallation" : "first_installation"); });
+
 // A disk that fills up in the middle of a file: the copy fails and leaves no part of the file.
 TEST_F(Installatore, ACopyThatRunsOutOfRoomFailsAndLeavesNoPartOfTheFile) {
   fs::create_directories(d.c / "ZEDRA");
