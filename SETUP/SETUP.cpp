@@ -40,6 +40,7 @@ constexpr std::size_t larghezza_riga = 34;  // characters on one line of StampaS
 constexpr int interlinea = 40;
 constexpr int attributi_scansione = 0x37;  // read-only, hidden, system, directory, archive
 constexpr unsigned copia_blocco = 512;
+constexpr int senza_programma = 3;  // the exit status of an installation without a program
 
 bool UgualeSenzaMaiuscole(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
@@ -235,8 +236,9 @@ int main() {
   dos::getch();
   closegraph();
   // A completed installation ends with status 0, so that a script that installs can tell it
-  // from the failure screen's 1.
-  return 0;
+  // from the failure screen's 1; one that found no program for the chosen language on the
+  // diskette (the last line above empty) installed no tool to start, and ends with 3.
+  return file[0] == '\0' ? senza_programma : 0;
 }
 
 }  // namespace setup

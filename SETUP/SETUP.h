@@ -13,8 +13,9 @@ extern char directory[50];                    // search pattern of the source di
 extern std::vector<std::string> file_buffer;  // names found in the source directory, every one
 extern char file[50];                         // path of the installed program, empty until copied
 
-// The whole installation. Returns 0 when it is complete; every failure ends the program with 1
-// on the failure screen.
+// The whole installation. Returns 0 when it is complete, 3 when it completed without a program
+// (the diskette holds none for the chosen language); every failure ends the program with 1 on
+// the failure screen.
 int main();
 
 // Writes `s` with the current font, colour and justification at (x, y); a text of 34

@@ -138,7 +138,9 @@ TEST_P(Lingue, InstallTheChosenVariantAndTellHowToStartIt) {
                              bgi::outtextxy(maxx / 2, maxy / 2 + 70, c.file);
                            });
                          }}});
-  EXPECT_EQ(stato, 0);
+  // The completion screen in every case, but a language whose program is not on the
+  // diskette installed no program, and the status says so.
+  EXPECT_EQ(stato, c.programma ? 0 : 3);
   ASSERT_EQ(schermi.size(), 2u);
   EXPECT_TRUE(schermi[1].pixels == atteso.pixels) << "the completion screen";
   TestiNellaCornice(schermi[1], bgi::LIGHTRED, "the completion message and run instruction");
@@ -235,7 +237,8 @@ TEST_F(Installatore, WithoutTheGraphicsDriverSaysSoInTextModeAndEndsWithStatus1)
 // (its scan code dropped, not taken as a key), any other at code x 4 + 10 Hz for 100 ms.
 TEST_F(Installatore, OtherKeysBeepAndTheMenuWaits) {
   const std::uint8_t tasti[] = {'0', '6', '9', 'a', 'Z', 13, 27, 0, 72, 0, 80, '3'};
-  EXPECT_EQ(installa({{std::vector<std::uint8_t>(std::begin(tasti), std::end(tasti)), nullptr}, {{' '}, nullptr}}), 0);
+  // Language 3, whose program is not on the diskette: status 3.
+  EXPECT_EQ(installa({{std::vector<std::uint8_t>(std::begin(tasti), std::end(tasti)), nullptr}, {{' '}, nullptr}}), 3);
   struct Tono {
     unsigned hz;
     long ms;
