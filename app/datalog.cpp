@@ -4,8 +4,8 @@
 
 namespace app {
 
-DatalogMonitor::DatalogMonitor(std::ostream& out, pc::LineMonitor* next)
-    : log_(out),
+DatalogMonitor::DatalogMonitor(std::ostream& out, pc::LineMonitor* next, std::chrono::system_clock::time_point start)
+    : log_(out, start),
       decoder_([this](const trace::Exchange& e) {
         if (e.live) log_.add(*e.live);
       }),

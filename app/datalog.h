@@ -4,6 +4,7 @@
 // block on the line.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ostream>
 
@@ -16,8 +17,8 @@ namespace app {
 class DatalogMonitor : public pc::LineMonitor {
  public:
   // Writes the CSV header at once. Every byte is passed on to `next` (the transcript) as well,
-  // when there is one.
-  DatalogMonitor(std::ostream& out, pc::LineMonitor* next);
+  // when there is one. `start` is the wall-clock time of machine time 0.
+  DatalogMonitor(std::ostream& out, pc::LineMonitor* next, std::chrono::system_clock::time_point start);
 
   void on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) override;
 

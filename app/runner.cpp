@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -233,6 +234,8 @@ int run_machine(const Program& program, int argc, char** argv) {
   RunFiles files;
   if (auto status = open_run_files(program, o, &files)) return *status;
 
+  // Machine time 0 is now on the wall clock; the datalog's utc column counts from it.
+  const auto wall_start = std::chrono::system_clock::now();
   pc::Machine machine(o.simulated_time() ? pc::TimeBase::simulated : pc::TimeBase::real);
 
   // Drives: C is the user's drive unless given; A, for a program that wants it, the folder
@@ -262,7 +265,7 @@ int run_machine(const Program& program, int argc, char** argv) {
   std::unique_ptr<pc::TranscriptWriter> transcript;
   if (files.transcript.is_open()) transcript = std::make_unique<pc::TranscriptWriter>(files.transcript);
   std::unique_ptr<DatalogMonitor> datalog;
-  if (files.datalog.is_open()) datalog = std::make_unique<DatalogMonitor>(files.datalog, transcript.get());
+  if (files.datalog.is_open()) datalog = std::make_unique<DatalogMonitor>(files.datalog, transcript.get(), wall_start);
   if (pc::LineMonitor* monitor = datalog ? static_cast<pc::LineMonitor*>(datalog.get()) : transcript.get())
     for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(monitor);
 

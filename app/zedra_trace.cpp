@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
       if (auto m = trace::mark_of(e)) marks.push_back(*m);
       return;
     }
-    if (o.csv) std::cout << trace::csv_row(*e.live) << '\n';
+    if (o.csv) std::cout << trace::csv_row(*e.live, std::nullopt) << '\n';
     if (!o.plot.empty()) samples.push_back(*e.live);
   });
   const std::size_t skipped = trace::decode_transcript(in, decoder, [&](std::size_t line, const std::string& what) {

@@ -193,24 +193,33 @@ TEST(TraceOfRuns, SixtySecondsOfLiveDataMatchTheEngine) {
   const unit::EngineConfig config = unit::EngineConfig::from(factory);
   unit::Engine engine(unit::Unit::kDefaultSeed, config);
   for (const auto& row : rows) {
-    ASSERT_EQ(row.size(), 10u);
+    ASSERT_EQ(row.size(), 11u);
     // The unit reads its engine when the request's second byte is in.
     engine.advance_to(pc::Micros(static_cast<std::int64_t>(Micros(row[0]))) + unit::kByteTime, config);
     const unit::LiveBlock b = engine.block(config);
     const std::string at = " at " + row[0];
-    EXPECT_NEAR(std::stod(row[1]), b[0] * 5.0 / 256, 0.0006) << at;  // a 0-1 V sensor
-    EXPECT_EQ(std::stoi(row[2]), b[1]) << at;
-    EXPECT_NEAR(std::stod(row[3]), b[2] * 5.0 / 256, 0.0006) << at;
-    EXPECT_NEAR(std::stod(row[4]), b[3] * 5.0 / 256, 0.0006) << at;  // a rising TPS
-    EXPECT_EQ(std::stoi(row[5]), b[4]) << at;
-    EXPECT_NEAR(std::stod(row[6]), 117000.0 / b[5], 0.5) << at;  // four cylinders
-    EXPECT_NEAR(std::stod(row[7]), 117000.0 / b[6], 0.5) << at;
-    EXPECT_EQ(std::stoi(row[8]), b[7]) << at;
-    EXPECT_EQ(std::stoi(row[9]), b[8]) << at;
+    EXPECT_NEAR(std::stod(row[2]), b[0] * 5.0 / 256, 0.0006) << at;  // a 0-1 V sensor
+    EXPECT_EQ(std::stoi(row[3]), b[1]) << at;
+    EXPECT_NEAR(std::stod(row[4]), b[2] * 5.0 / 256, 0.0006) << at;
+    EXPECT_NEAR(std::stod(row[5]), b[3] * 5.0 / 256, 0.0006) << at;  // a rising TPS
+    EXPECT_EQ(std::stoi(row[6]), b[4]) << at;
+    EXPECT_NEAR(std::stod(row[7]), 117000.0 / b[5], 0.5) << at;  // four cylinders
+    EXPECT_NEAR(std::stod(row[8]), 117000.0 / b[6], 0.5) << at;
+    EXPECT_EQ(std::stoi(row[9]), b[7]) << at;
+    EXPECT_EQ(std::stoi(row[10]), b[8]) << at;
   }
   EXPECT_EQ(Shell("'" ZEDRA_TRACE "' --csv '" + run.percorso("transcript.txt") + "' >'" + run.percorso("trace.csv") + "'"),
             0);
-  EXPECT_EQ(run.file("trace.csv"), run.file("live.csv"));
+  // The same rows, but for the wall-clock time, which the transcript does not hold.
+  const auto traced = CsvRows(run.file("trace.csv"));
+  ASSERT_EQ(traced.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(traced[i][1], "");
+    auto a = rows[i], b = traced[i];
+    a.erase(a.begin() + 1);
+    b.erase(b.begin() + 1);
+    EXPECT_EQ(a, b) << i;
+  }
 }
 
 // The unit falls silent during the visit: the datalog ends on the last block that came whole.
@@ -225,7 +234,7 @@ TEST(TraceOfRuns, ADatalogEndsOnACompleteRowWhenTheUnitFallsSilent) {
   EXPECT_EQ(csv.back(), '\n');
   const auto rows = CsvRows(csv);
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows.back().size(), 10u);
+  EXPECT_EQ(rows.back().size(), 11u);
   const Decoded d = Decode(run.file("transcript.txt"));
   const Exchange* last_block = nullptr;
   for (const Exchange& e : d.exchanges)
@@ -294,7 +303,7 @@ TEST(TraceOfRuns, AKilledRunLeavesWholeRows) {
   EXPECT_EQ(csv.back(), '\n');
   const auto rows = CsvRows(csv);
   EXPECT_GE(rows.size(), 40u);
-  for (const auto& row : rows) EXPECT_EQ(row.size(), 10u);
+  for (const auto& row : rows) EXPECT_EQ(row.size(), 11u);
 }
 
 TEST(ZedraTrace, RefusesWhatItCannotDoWithAReason) {
