@@ -103,7 +103,12 @@ std::string unit_settings_help() {
          "  diag:HH=A,B               the two bytes of diagnosis cell HH (41 to 43)\n"
          "  live=engine               a moving engine behind the live data (the default)\n"
          "  live=B0,...,B8            a fixed live-data block\n"
-         "  seed=N                    seed of the engine's movement\n";
+         "  seed=N                    seed of the engine's movement\n"
+         "  replay=FILE[@COMn]        answer as the unit recorded in the transcript FILE (by\n"
+         "                            --transcript) did, the one on COMn (default COM1): its\n"
+         "                            identification and hardware version, every cell, address\n"
+         "                            and diagnosis cell the visit read, its live blocks in turn,\n"
+         "                            one a request; writes change its memory as ever\n";
 }
 
 std::string options_help(const std::string& program) {

@@ -16,6 +16,7 @@
 #include "app/script.h"
 #include "app/startup_report.h"
 #include "app/transcript.h"
+#include "app/unit_settings.h"
 #include "app/user_drive.h"
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
@@ -161,7 +162,7 @@ std::optional<int> attach_ports(const Program& program, const pc::MachineOptions
       case pc::PortChoice::Kind::sim: {
         auto u = std::make_unique<unit::Unit>(program.unit_customer);
         for (const std::string& s : o.unit_settings)
-          if (auto e = u->apply(s)) {
+          if (auto e = apply_unit_setting(*u, s)) {
             std::cerr << program.name << ": --unit=" << s << ": " << *e << "\n";
             return kStatusBadOptions;
           }
@@ -288,7 +289,7 @@ int run_machine(const Program& program, int argc, char** argv) {
     if (!units.empty())
       hooks.unit = [&units](const std::string& s, std::string* e) {
         for (auto& u : units)
-          if (auto err = u->apply(s)) {
+          if (auto err = apply_unit_setting(*u, s)) {
             *e = *err;
             return false;
           }

@@ -222,6 +222,36 @@ TEST(TraceOfRuns, SixtySecondsOfLiveDataMatchTheEngine) {
   }
 }
 
+// A live visit of 10 s to a car unlike the factory's, replayed: the replay serves the same live
+// blocks row for row, and the configuration menu shows the same values.
+TEST(TraceOfRuns, AReplayedVisitServesTheSameRowsAndConfiguration) {
+  Esecuzione run;
+  const std::string visit =
+      Script({"idle", "key 1", "wait 10000", "key Esc", "idle", "key 2", "idle", "shot " + run.percorso("conf.png"),
+              "key Esc", "idle", "key q"});
+  const std::vector<std::string> car{"--unit=cell:80=02", "--unit=addr:A6=50", "--unit=addr:A7=40", "--unit=hw=5",
+                                     "--unit=seed=9"};
+  std::vector<std::string> recorded = car;
+  recorded.push_back("--datalog=" + run.percorso("a.csv"));
+  ASSERT_EQ(run.esegui(CONFIGURATOR_EN, Options(run, recorded), visit), 0);
+  std::rename(run.percorso("transcript.txt").c_str(), run.percorso("a.txt").c_str());
+  std::rename(run.percorso("conf.png").c_str(), run.percorso("a.png").c_str());
+  ASSERT_EQ(run.esegui(CONFIGURATOR_EN,
+                       Options(run, {"--unit=replay=" + run.percorso("a.txt"), "--datalog=" + run.percorso("b.csv")}),
+                       visit),
+            0);
+  auto a = CsvRows(run.file("a.csv")), b = CsvRows(run.file("b.csv"));
+  ASSERT_GT(a.size(), 300u);
+  ASSERT_EQ(b.size(), a.size());
+  for (auto* rows : {&a, &b})
+    for (auto& row : *rows) row.erase(row.begin(), row.begin() + 2);  // the time columns
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(b[i], a[i]) << "row " << i;
+  EXPECT_EQ(run.file("conf.png"), run.file("a.png"));
+  // The same visit to the simulated unit's own car shows another configuration.
+  ASSERT_EQ(run.esegui(CONFIGURATOR_EN, Options(run), visit), 0);
+  EXPECT_NE(run.file("conf.png"), run.file("a.png"));
+}
+
 // The unit falls silent during the visit: the datalog ends on the last block that came whole.
 TEST(TraceOfRuns, ADatalogEndsOnACompleteRowWhenTheUnitFallsSilent) {
   Esecuzione run;
