@@ -24,6 +24,23 @@ TEST(Quantities, EngineSpeedByTheIgnitionType) {
   EXPECT_FALSE(trace::rpm(100, std::nullopt));
 }
 
+// As the screens round: the whole quotient of a constant 3.9 times smaller, times 3.9, to the
+// nearest hundred, halves upwards.
+TEST(Quantities, EngineSpeedAsTheScreensShowIt) {
+  const struct {
+    std::uint8_t speed, ignition;
+    int rpm;
+  } cases[] = {
+      {100, 0, 1200}, {100, 3, 600}, {0, 0, 29300}, {4, 0, 29300}, {255, 1, 0},
+      {254, 0, 500},   // a quotient of 118: 510.2
+      {0x3A, 0, 2000}, {0x75, 0, 1000},
+      {60, 0, 2000},   // 500 * 3.9 = 1950, a half: upwards
+      {100, 1, 900},   {100, 2, 800},
+  };
+  for (const auto& c : cases) EXPECT_EQ(trace::screen_rpm(c.speed, c.ignition), c.rpm) << int(c.speed) << " " << int(c.ignition);
+  EXPECT_FALSE(trace::screen_rpm(100, std::nullopt));
+}
+
 TEST(Quantities, SensorVoltsByTheSensorTypes) {
   EXPECT_DOUBLE_EQ(trace::volts(128), 2.5);
   EXPECT_DOUBLE_EQ(trace::volts(255), 255 * 5.0 / 256);

@@ -10,51 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/trace/hand_transcript.h"
 #include "trace/recording.h"
 #include "trace/transcript_reader.h"
-#include "unit/protocol.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Framed(Bytes b) {
-  b.push_back(unit::checksum(b.begin(), b.end()));
-  return b;
-}
-
-// A transcript written by hand: requests and their answers, 30 ms apart.
-class Transcript {
- public:
-  Transcript& ask(int com, const Bytes& request, const Bytes& answer) {
-    line(com, "TX", request);
-    if (!answer.empty()) line(com, "RX", answer);
-    return *this;
-  }
-  // A request with its checksum, answered with data (0x82, the data, the checksum).
-  Transcript& read(int com, Bytes request, const Bytes& data) {
-    Bytes answer{unit::kAnswer};
-    answer.insert(answer.end(), data.begin(), data.end());
-    return ask(com, Framed(std::move(request)), Framed(answer));
-  }
-  Transcript& acked(int com, Bytes request) { return ask(com, Framed(std::move(request)), {0x82, 0x82}); }
-  const std::string& text() const { return text_; }
-
- private:
-  void line(int com, const char* dir, const Bytes& bytes) {
-    char head[48];
-    std::snprintf(head, sizeof head, "%.3f COM%d %s", (at_ += 30000) / 1000.0, com, dir);
-    text_ += head;
-    for (std::uint8_t b : bytes) {
-      char two[4];
-      std::snprintf(two, sizeof two, " %02X", b);
-      text_ += two;
-    }
-    text_ += "\n";
-  }
-  std::string text_;
-  long at_ = 0;
-};
+using trace_test::Bytes;
+using trace_test::Framed;
+using trace_test::Transcript;
 
 // A folder of the test's own, removed at the end.
 class Folder {
@@ -100,9 +64,7 @@ Transcript Visit() {
 
 TEST(Recording, TheUnitAsTheVisitFoundIt) {
   trace::RecordingCollector collector;
-  trace::Decoder decoder([&](const trace::Exchange& e) { collector.add(e); });
-  std::istringstream in(Visit().text());
-  trace::decode_transcript(in, decoder, [](std::size_t, const std::string&) {});
+  trace_test::Feed(Visit(), [&](const trace::Exchange& e) { collector.add(e); });
   const auto units = collector.units();
   ASSERT_EQ(units.size(), 1u);
   const unit::Recording& r = units.at(1);

@@ -252,6 +252,49 @@ TEST(TraceOfRuns, AReplayedVisitServesTheSameRowsAndConfiguration) {
   EXPECT_NE(run.file("conf.png"), run.file("a.png"));
 }
 
+// A visit that changes the change-over speed from 2000 to 1000 rpm and clears the diagnosis
+// record, summed up with its plot in one call.
+TEST(ZedraTrace, SumsUpAVisitAsAServiceReport) {
+  Esecuzione run;
+  ASSERT_EQ(run.esegui(CONFIGURATOR_EN, Options(run, {"--unit=diag:42=00,01"}),
+                       Script({"idle", "key 1", "wait 2000", "unit refuse=3", "wait 2000", "key Esc", "idle", "key 2",
+                               "idle", Down(3) + " Enter", "idle", "type 1000", "key Enter", "idle", "key Esc", "idle",
+                               "key 3", "idle", Down(3) + " Enter", "idle", "key Enter", "idle", "key Esc", "idle",
+                               "key q"})),
+            0);
+  const std::string png = run.percorso("visit.png");
+  ASSERT_EQ(Shell("'" ZEDRA_TRACE "' '" + run.percorso("transcript.txt") + "' --summary --plot='" + png + "' >'" +
+                  run.percorso("summary.txt") + "'"),
+            0);
+  const std::string summary = run.file("summary.txt");
+  EXPECT_FALSE(run.file("visit.png").empty());
+  for (const std::string& line : std::vector<std::string>{
+           "COM1\nunit: customer code " + std::to_string(ZEDRA_CLIENTE) + ", hardware version 3\n",
+           "configuration as read:\n  ignition: 4 cylinders (0x00)\n",
+           "\n  change-over speed: 2000 rpm (0x3A)\n",
+           "\n  overlap time: 0.5 s (0x7D)\n",
+           "\n  full-throttle TPS: 4 V (0xCD)\n",
+           "writes:\n  change-over speed: 2000 rpm -> 1000 rpm (0x3A -> 0x75)\n  diagnosis record cleared (0x05)\n"
+           "diagnosis:\n",
+           "\n  too-long-rich watch: watch on, fault recorded\n",
+           "\n  EEPROM not erased\n",
+           "\n  time-outs: 0 (0.0 a minute)\n",
+           "\n  refusals: 3 (",
+           "\n  bad checksums: 0 (0.0 a minute)\n",
+           "\n  cut answers: 0 (0.0 a minute)\n",
+           "\n  minimum TPS: 0.449 to 0.449 V\n",
+           "\n  speed reference: 2017 to 2017 rpm\n",
+       })
+    EXPECT_NE(summary.find(line), std::string::npos) << line << "\nin\n" << summary;
+  // The rate a minute is the count over the time from the first exchange to the last.
+  const Decoded d = Decode(run.file("transcript.txt"));
+  const double minutes = static_cast<double>((d.exchanges.back().last - d.exchanges.front().at).count()) / 60e6;
+  char exchanges[64];
+  std::snprintf(exchanges, sizeof exchanges, "  exchanges: %zu (%.1f a minute)\n", d.exchanges.size(),
+                static_cast<double>(d.exchanges.size()) / minutes);
+  EXPECT_NE(summary.find(exchanges), std::string::npos) << exchanges << summary;
+}
+
 // The unit falls silent during the visit: the datalog ends on the last block that came whole.
 TEST(TraceOfRuns, ADatalogEndsOnACompleteRowWhenTheUnitFallsSilent) {
   Esecuzione run;
