@@ -153,7 +153,8 @@ std::string options_help(const std::string& program) {
          "Files are checked before the program starts: a script that cannot be read, or an\n"
          "output (--transcript, --tones, --unit-dump, --datalog) that cannot be written (a\n"
          "directory, a missing folder, no permission) stops the run. An output may be a device\n"
-         "(/dev/null).\n"
+         "(/dev/null). An output whose write fails later (a full disk) stops at once, said on\n"
+         "standard error and in the window's title; the run goes on without it.\n"
          "\n"
          + unit_settings_help() +
          "\n"
@@ -171,7 +172,8 @@ std::string options_help(const std::string& program) {
          "after the script ran out); 125 when an idle ran out or the script is malformed (a\n"
          "unit command that fails, such as a mem= file that will not do, counts as its line's\n"
          "error); 2 for bad options, a file that cannot be read or written, or a device asked\n"
-         "for that cannot be opened; 130 when the window was closed.\n";
+         "for that cannot be opened; 3 where it would be 0 but an output stopped on a write\n"
+         "that failed; 130 when the window was closed.\n";
 }
 
 }  // namespace pc

@@ -4,15 +4,18 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "app/datalog.h"
 #include "app/host_files.h"
 #include "app/options.h"
+#include "app/run_outputs.h"
 #include "app/script.h"
 #include "app/startup_report.h"
 #include "app/transcript.h"
@@ -77,22 +80,11 @@ std::string program_folder(const char* argv0) {
 // The files a run reads and writes, all opened before the program starts: a path that does not
 // work stops the run there, not half-way through or silently at the end.
 struct RunFiles {
+  explicit RunFiles(const std::string& program) : outputs(program) {}
   std::optional<std::vector<pc::ScriptCommand>> script;
-  std::ofstream transcript, tones, unit_dump, datalog;
+  RunOutputs outputs;
+  std::ostream *transcript = nullptr, *tones = nullptr, *unit_dump = nullptr, *datalog = nullptr;
 };
-
-// An output file of the run with the option that names it.
-struct Output {
-  const char* option;
-  const std::string& path;
-  std::ofstream& out;
-};
-std::array<Output, 4> outputs(const pc::MachineOptions& o, RunFiles& files) {
-  return {{{"--transcript", o.transcript, files.transcript},
-           {"--tones", o.tones, files.tones},
-           {"--unit-dump", o.unit_dump, files.unit_dump},
-           {"--datalog", o.datalog, files.datalog}}};
-}
 
 // The status that stops the run, with its message on standard error; nothing when all opened.
 std::optional<int> open_run_files(const Program& program, const pc::MachineOptions& o, RunFiles* files) {
@@ -109,9 +101,15 @@ std::optional<int> open_run_files(const Program& program, const pc::MachineOptio
       return pc::kStatusScriptError;
     }
   }
-  for (const Output& output : outputs(o, *files))
-    if (!output.path.empty() && !pc::open_output_file(output.path, &output.out, &error)) {
-      std::cerr << program.name << ": " << output.option << ": " << error << "\n";
+  const std::array<std::tuple<const char*, const std::string&, std::ostream**>, 4> outputs = {{
+      {"--transcript", o.transcript, &files->transcript},
+      {"--tones", o.tones, &files->tones},
+      {"--unit-dump", o.unit_dump, &files->unit_dump},
+      {"--datalog", o.datalog, &files->datalog},
+  }};
+  for (const auto& [option, path, out] : outputs)
+    if (!path.empty() && !(*out = files->outputs.open(option, path, &error))) {
+      std::cerr << program.name << ": " << option << ": " << error << "\n";
       return kStatusBadOptions;
     }
   return std::nullopt;
@@ -232,7 +230,7 @@ int run_machine(const Program& program, int argc, char** argv) {
               << " needs a port with the simulated unit (--com1=sim or --com2=sim)\n";
     return kStatusBadOptions;
   }
-  RunFiles files;
+  RunFiles files(program.name);
   if (auto status = open_run_files(program, o, &files)) return *status;
 
   // Machine time 0 is now on the wall clock; the datalog's utc column counts from it.
@@ -264,9 +262,11 @@ int run_machine(const Program& program, int argc, char** argv) {
   if (auto status = attach_ports(program, o, machine, &units)) return *status;
 
   std::unique_ptr<pc::TranscriptWriter> transcript;
-  if (files.transcript.is_open()) transcript = std::make_unique<pc::TranscriptWriter>(files.transcript);
+  if (files.transcript) transcript = std::make_unique<pc::TranscriptWriter>(*files.transcript);
   std::unique_ptr<DatalogMonitor> datalog;
-  if (files.datalog.is_open()) datalog = std::make_unique<DatalogMonitor>(files.datalog, transcript.get(), wall_start);
+  if (files.datalog) datalog = std::make_unique<DatalogMonitor>(*files.datalog, transcript.get(), wall_start);
+  if (std::ostream* tones = files.tones)
+    machine.speaker().set_recorder([tones](const pc::Tone& tone) { *tones << pc::tone_line(tone) << std::flush; });
   if (pc::LineMonitor* monitor = datalog ? static_cast<pc::LineMonitor*>(datalog.get()) : transcript.get())
     for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(monitor);
 
@@ -278,6 +278,8 @@ int run_machine(const Program& program, int argc, char** argv) {
       std::cerr << program.name << ": " << error << " (use --headless to run without a window)\n";
       return kStatusBadOptions;
     }
+    files.outputs.show_stops_with(
+        [&window, &program](const std::string& message) { window->set_title(program.title + " - " + message); });
   }
 
   // Script.
@@ -316,14 +318,9 @@ int run_machine(const Program& program, int argc, char** argv) {
     status = pc::kStatusScriptError;
   }
   if (transcript) transcript->flush();
-  if (files.tones.is_open()) pc::write_tone_log(machine.speaker().log(), files.tones);
-  if (files.unit_dump.is_open()) units.front()->dump(files.unit_dump);
-  // A write that failed after the file opened (a full disk) is said; the program's own status
-  // stands, since it ran to its end.
-  for (const Output& output : outputs(o, files))
-    if (output.out.is_open() && !output.out.flush())
-      std::cerr << program.name << ": " << output.option << ": cannot write " << output.path << " to its end\n";
-  return status;
+  if (files.unit_dump) units.front()->dump(*files.unit_dump);
+  files.outputs.close();
+  return files.outputs.final_status(status);
 }
 
 }  // namespace
@@ -331,6 +328,9 @@ int run_machine(const Program& program, int argc, char** argv) {
 std::string invoked_name(const char* argv0) { return fs::path(argv0).filename().string(); }
 
 int run(const Program& program, int argc, char** argv) {
+  // An output on a pipe whose reader has gone fails its write (and stops that output) instead
+  // of ending the run with the session half-way through.
+  std::signal(SIGPIPE, SIG_IGN);
   StartupReport report(std::vector<std::string>(argv + 1, argv + argc));
   const int status = run_machine(program, argc, argv);
   if (status == kStatusBadOptions) report.show(program.title);

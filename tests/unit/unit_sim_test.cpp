@@ -123,6 +123,23 @@ TEST(UnitSim, ReplaysARecordedUnit) {
   std::filesystem::remove_all(folder);
 }
 
+// A transcript whose write fails (a full disk) is said at once, while the line is served on;
+// the status that would have been 0 is 3.
+TEST(UnitSim, ATranscriptThatStopsIsSaidAtOnceAndEndsWith3) {
+  UnitSim sim(UNIT_SIM, {"--pty", "--transcript=/dev/full"});
+  std::string path = sim.first_line(std::chrono::seconds(10));
+  ASSERT_FALSE(path.empty());
+  Client pc(path);
+  ASSERT_TRUE(pc.ok()) << path;
+  EXPECT_EQ(pc.ask({0x0A, 0x0A}, 1), (Bytes{0x82}));
+  const std::string said = sim.error_line(std::chrono::seconds(10));
+  EXPECT_EQ(said.rfind("unit-sim: --transcript stopped: cannot write /dev/full: No space left on device", 0), 0u)
+      << said;
+  EXPECT_EQ(pc.ask({0x07, 0xA6, 0xAD}, 3), (Bytes{0x82, 0x3A, 0xBC})) << "the line is served on";
+  EXPECT_EQ(sim.stop(), 3);
+  EXPECT_EQ(sim.errors(), "") << "said once";
+}
+
 // A pseudo-terminal pair of the test's own stands for the cable: unit-sim opens the device
 // side, the test talks on the other as the PC.
 class Cable : public testing::Test {
@@ -209,6 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "--unit-dump: cannot write /: it is a directory"},
         BadCommandLine{"dump_in_a_missing_folder", {"--pty", "--unit-dump=/no/such/folder/d.txt"}, "does not exist"},
         BadCommandLine{"transcript_to_a_directory", {"--pty", "--transcript=/"}, "--transcript: cannot write /"},
+        BadCommandLine{"transcript_empty", {"--pty", "--transcript="}, "--transcript=: say a file"},
+        BadCommandLine{"dump_empty", {"--pty", "--unit-dump="}, "--unit-dump=: say a file"},
         BadCommandLine{"device_a_directory", {"--device=/"}, "cannot open /"},
         BadCommandLine{"device_not_a_terminal", {"--device=/dev/null"}, "not a terminal"},
         BadCommandLine{"replay_of_no_unit", {"--pty", "replay=/dev/null"}, "/dev/null holds no unit"},
