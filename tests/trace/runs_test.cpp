@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -293,6 +294,32 @@ TEST(ZedraTrace, SumsUpAVisitAsAServiceReport) {
   std::snprintf(exchanges, sizeof exchanges, "  exchanges: %zu (%.1f a minute)\n", d.exchanges.size(),
                 static_cast<double>(d.exchanges.size()) / minutes);
   EXPECT_NE(summary.find(exchanges), std::string::npos) << exchanges << summary;
+}
+
+// A session folder that --record kept reads as its transcript, for the summary and the plot.
+TEST(ZedraTrace, ReadsASessionFolder) {
+  Esecuzione run;
+  const std::string sessions = run.percorso("sessions");
+  ASSERT_EQ(run.esegui(CONFIGURATOR_EN, Options(run, {"--record=" + sessions}),
+                       Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key q"})),
+            0);
+  std::string folder;
+  for (const auto& entry : std::filesystem::directory_iterator(sessions)) folder = entry.path().string();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + folder + "' --summary --plot='" + run.percorso("s.png") + "' >'" +
+                  run.percorso("dir.txt") + "'"),
+            0);
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + folder + "/transcript.txt' --summary >'" + run.percorso("file.txt") + "'"), 0);
+  EXPECT_NE(run.file("dir.txt").find("unit: customer code"), std::string::npos) << run.file("dir.txt");
+  EXPECT_EQ(run.file("dir.txt"), run.file("file.txt"));
+  EXPECT_FALSE(run.file("s.png").empty());
+  // The folder's transcript is what the run's own --transcript holds.
+  std::ifstream in(folder + "/transcript.txt");
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), run.file("transcript.txt"));
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + run.disco_vuoto() + "' --summary 2>'" + run.percorso("err.txt") + "'"), 2);
+  EXPECT_NE(run.file("err.txt").find("cannot read " + run.disco_vuoto() + "/transcript.txt"), std::string::npos);
 }
 
 // The unit falls silent during the visit: the datalog ends on the last block that came whole.
