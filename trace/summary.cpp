@@ -47,7 +47,7 @@ std::string count_text(std::size_t n, double minutes) {
 
 void Summary::add(const Exchange& e) {
   Port& p = ports_[e.com];
-  if (p.exchanges == 0) p.first = e.at;
+  if (!p.first) p.first = e.at;
   p.last = std::max(p.last, e.last);
   if (e.kind != Kind::unasked) ++p.exchanges;
   switch (e.outcome) {
@@ -160,7 +160,7 @@ std::string Summary::port_text(int com, const Port& p) {
   list("writes", p.writes, "none");
   list("diagnosis", p.diagnosis, "no diagnosis cell read");
   t += p.erased ? "  EEPROM erased at " + fixed(pc::to_ms(*p.erased) / 1000.0, 3) + " s\n" : "  EEPROM not erased\n";
-  const double minutes = static_cast<double>((p.last - p.first).count()) / 60e6;
+  const double minutes = static_cast<double>((p.last - *p.first).count()) / 60e6;
   t += "link, over " + fixed(minutes * 60, 1) + " s:\n";
   t += "  exchanges: " + count_text(p.exchanges, minutes) + "\n";
   t += "  time-outs: " + count_text(p.time_outs, minutes) + "\n";

@@ -41,7 +41,8 @@ class Summary {
     std::map<std::uint8_t, std::string> watch_state;
     std::optional<pc::Micros> erased;
     std::size_t exchanges = 0, time_outs = 0, refusals = 0, bad_checksums = 0, cut_short = 0;
-    pc::Micros first{0}, last{0};
+    std::optional<pc::Micros> first;  // of the first exchange, and the last byte of all
+    pc::Micros last{0};
     std::vector<std::optional<Range>> live;
   };
 
