@@ -63,19 +63,22 @@ std::optional<std::string> read_input_file(const std::string& path, std::string*
   return std::nullopt;
 }
 
-bool open_output_file(const std::string& path, std::ofstream* out, std::string* error) {
+int open_output_file(const std::string& path, std::string* error) {
   namespace fs = std::filesystem;
   const std::string what = "cannot write " + path + ": ";
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return fail(error, what + "it is a directory");
   fs::path folder = fs::path(path).parent_path();
-  if (!folder.empty() && !fs::is_directory(folder, ec))
-    return fail(error, what + (fs::exists(folder, ec) ? folder.string() + " is not a folder"
-                                                      : "the folder " + folder.string() + " does not exist"));
-  errno = 0;
-  out->open(path, std::ios::binary | std::ios::trunc);
-  if (!*out) return fail(error, what + (errno ? std::strerror(errno) : "it cannot be opened"));
-  return true;
+  if (fs::is_directory(path, ec)) {
+    fail(error, what + "it is a directory");
+  } else if (!folder.empty() && !fs::is_directory(folder, ec)) {
+    fail(error, what + (fs::exists(folder, ec) ? folder.string() + " is not a folder"
+                                               : "the folder " + folder.string() + " does not exist"));
+  } else {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    fail(error, what + std::strerror(errno));
+  }
+  return -1;
 }
 
 }  // namespace pc

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -19,9 +18,9 @@ constexpr std::size_t kMaxInputFile = std::size_t{1} << 20;
 // device, unreadable, or longer than kMaxInputFile.
 std::optional<std::string> read_input_file(const std::string& path, std::string* error);
 
-// Opens an output file from its start, creating it. False with *error ("cannot write PATH:
-// ...") when it cannot be written: a directory, a folder that does not exist, no permission. A
-// device or a pipe (/dev/null, /dev/stdout) is written as it is.
-bool open_output_file(const std::string& path, std::ofstream* out, std::string* error);
+// Opens an output file from its start, creating it, for writing: its descriptor. -1 with
+// *error ("cannot write PATH: ...") when it cannot be written: a directory, a folder that does
+// not exist, no permission. A device or a pipe (/dev/null, /dev/stdout) is written as it is.
+int open_output_file(const std::string& path, std::string* error);
 
 }  // namespace pc

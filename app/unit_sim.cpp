@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +22,9 @@
 #include <tuple>
 #include <vector>
 
-#include "app/host_files.h"
+#include "app/run_outputs.h"
 #include "app/transcript.h"
+#include "app/unit_settings.h"
 #include "pc/clock.h"
 #include "pc/line.h"
 #include "pc/line/host_tty.h"
@@ -77,13 +77,18 @@ const char kHelp[] =
     "  live=engine        a moving engine behind the live data (the default)\n"
     "  live=B0,...,B8     a fixed live-data block\n"
     "  seed=N             seed of the engine's movement\n"
+    "  replay=FILE[@COMn] answer as the unit recorded in the transcript FILE did (the one on\n"
+    "                     COMn, by default COM1): its identification, hardware version, every\n"
+    "                     cell, address and diagnosis cell the visit read, its live blocks in\n"
+    "                     turn; writes change its memory\n"
     "\n"
     "Files and the device named are checked before anything is served: mem= takes a regular\n"
     "file of 62 bytes, the outputs are opened at the start.\n"
     "\n"
     "Exit status: 0 when stopped by a signal, 1 when the device fails while served, 2 on a bad\n"
     "command line: an unknown option or setting, a file that cannot be read or written, a\n"
-    "device that cannot be opened.\n";
+    "device that cannot be opened; 3 where it would be 0 but an output stopped on a write\n"
+    "that failed (a full disk): that is said at once, and the line is served on.\n";
 
 struct Options {
   std::vector<std::string> settings;
@@ -110,6 +115,10 @@ std::optional<Options> parse(int argc, char** argv, std::string* error) {
       o.pty = true;
     } else if (take(arg, "--device", &o.device) || take(arg, "--transcript", &o.transcript) ||
                take(arg, "--unit-dump", &o.unit_dump)) {
+      if (arg.back() == '=') {  // taken, it would record nothing or serve nothing
+        *error = std::string(arg) + ": say a " + (arg.starts_with("--device") ? "device path" : "file");
+        return std::nullopt;
+      }
     } else if (arg.substr(0, 1) == "-") {
       *error = "unknown option " + std::string(arg);
       return std::nullopt;
@@ -273,24 +282,25 @@ int main(int argc, char** argv) {
   }
   unit::Unit unit(static_cast<std::uint8_t>(ZEDRA_CLIENTE));
   for (const std::string& s : options->settings) {
-    if (auto why = unit.apply(s)) {
+    if (auto why = app::apply_unit_setting(unit, s)) {
       std::fprintf(stderr, "%s: %s\n", g_name.c_str(), why->c_str());
       return kStatusRefused;
     }
   }
   // The outputs are opened before the line, so that a path that cannot be written stops the
   // program before a client has connected, not when it is stopped.
-  std::ofstream transcript_file, dump_file;
+  app::RunOutputs outputs(g_name);
+  std::ostream *transcript_file = nullptr, *dump_file = nullptr;
   for (auto [option, path, out] : {std::tuple{"--transcript", &options->transcript, &transcript_file},
                                    std::tuple{"--unit-dump", &options->unit_dump, &dump_file}})
-    if (!path->empty() && !pc::open_output_file(*path, out, &error)) {
+    if (!path->empty() && !(*out = outputs.open(option, *path, &error))) {
       std::fprintf(stderr, "%s: %s: %s\n", g_name.c_str(), option, error.c_str());
       return kStatusRefused;
     }
   std::unique_ptr<pc::TranscriptWriter> transcript;
   std::unique_ptr<LiveTranscript> live_transcript;
-  if (transcript_file.is_open()) {
-    transcript = std::make_unique<pc::TranscriptWriter>(transcript_file);
+  if (transcript_file) {
+    transcript = std::make_unique<pc::TranscriptWriter>(*transcript_file);
     live_transcript = std::make_unique<LiveTranscript>(*transcript);
   }
 
@@ -301,6 +311,8 @@ int main(int argc, char** argv) {
   sigemptyset(&stop.sa_mask);
   sigaction(SIGINT, &stop, nullptr);
   sigaction(SIGTERM, &stop, nullptr);
+  // An output on a pipe whose reader has gone fails its write and stops, the line served on.
+  signal(SIGPIPE, SIG_IGN);
   sigset_t blocked, wait_mask;
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGINT);
@@ -320,12 +332,7 @@ int main(int argc, char** argv) {
   if (held_slave >= 0) ::close(held_slave);
   if (transcript) transcript->flush();
   if (!ok) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
-  if (dump_file.is_open()) {
-    unit.dump(dump_file);
-    if (!dump_file.flush()) {
-      std::fprintf(stderr, "%s: cannot write %s\n", g_name.c_str(), options->unit_dump.c_str());
-      ok = false;
-    }
-  }
-  return ok ? kStatusStopped : kStatusFailed;
+  if (dump_file) unit.dump(*dump_file);
+  outputs.close();
+  return outputs.final_status(ok ? kStatusStopped : kStatusFailed);
 }

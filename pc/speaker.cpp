@@ -16,15 +16,14 @@ void Speaker::nosound(Micros now) {
   if (!playing_) return;
   playing_ = false;
   log_.push_back(Tone{start_, hz_, now - start_});
+  if (recorder_) recorder_(log_.back());
   if (listener_) listener_(0);
 }
 
-void write_tone_log(const std::vector<Tone>& tones, std::ostream& out) {
-  for (const Tone& t : tones) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%.3f %u %.3f\n", to_ms(t.start), t.hz, to_ms(t.duration));
-    out << line;
-  }
+std::string tone_line(const Tone& tone) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%.3f %u %.3f\n", to_ms(tone.start), tone.hz, to_ms(tone.duration));
+  return line;
 }
 
 }  // namespace pc

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <functional>
-#include <ostream>
+#include <string>
 #include <vector>
 
 #include "pc/time.h"
@@ -27,6 +27,8 @@ class Speaker {
   unsigned playing() const { return playing_ ? hz_ : 0; }
   // An audio output follows the speaker through this (hz 0: silent).
   void set_listener(std::function<void(unsigned hz)> listener) { listener_ = std::move(listener); }
+  // A tone log written as the run goes is handed each tone as it ends.
+  void set_recorder(std::function<void(const Tone&)> recorder) { recorder_ = std::move(recorder); }
 
  private:
   bool playing_ = false;
@@ -34,9 +36,10 @@ class Speaker {
   Micros start_{0};
   std::vector<Tone> log_;
   std::function<void(unsigned)> listener_;
+  std::function<void(const Tone&)> recorder_;
 };
 
-// The tone log as text: "<start ms> <Hz> <duration ms>" a line.
-void write_tone_log(const std::vector<Tone>& tones, std::ostream& out);
+// A line of the tone log: "<start ms> <Hz> <duration ms>\n".
+std::string tone_line(const Tone& tone);
 
 }  // namespace pc

@@ -159,6 +159,14 @@ void WindowDisplay::hand_frame() {
   wake_presenter();
 }
 
+void WindowDisplay::set_title(const std::string& title) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    exchange_.title = title;
+  }
+  wake_presenter();
+}
+
 void WindowDisplay::wake_presenter() {
   SDL_Event event{};
   event.type = wake_event_;
@@ -182,11 +190,14 @@ void WindowDisplay::present_loop(int scale, std::string title, std::promise<std:
   bool exposed = true;
   for (;;) {
     std::unique_ptr<Video> frame;
+    std::optional<std::string> title;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (exchange_.stopping) break;
       frame = std::move(exchange_.frame);
+      title.swap(exchange_.title);
     }
+    if (title) SDL_SetWindowTitle(window_, title->c_str());
     if (frame || exposed) {
       show(frame.get());
       exposed = false;

@@ -14,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +57,9 @@ class WindowDisplay : public Poller, public HostInput {
   // Readable when keys or the closing wait to be taken.
   int input_fd() const override { return wake_fd_; }
 
+  // Shows `title` in the window's title bar from now on.
+  void set_title(const std::string& title);
+
   int scale() const { return scale_; }
   // The SDL renderer the window draws with ("opengl", "software", ...). Where OpenGL would run
   // on the processor (no graphics acceleration), the window draws with SDL's software renderer.
@@ -67,6 +71,7 @@ class WindowDisplay : public Poller, public HostInput {
     std::unique_ptr<Video> frame;  // the screen to show next
     std::unique_ptr<Video> spare;  // a shown frame's memory, to copy the next one into
     std::vector<DosKey> keys;
+    std::optional<std::string> title;  // a title the window is to show
     bool closed = false;    // the user closed the window
     bool stopping = false;  // the machine is done with the window
   };

@@ -140,6 +140,46 @@ TEST(Outputs, MayBeDiscardedOnDevNull) {
   EXPECT_NE(e.file("transcript.txt"), "");
 }
 
+struct StoppedOutput {
+  const char* name;
+  std::vector<std::string> options;
+  const char* script;
+  int status;  // what the run ends with
+};
+void PrintTo(const StoppedOutput& s, std::ostream* out) { *out << s.name; }
+
+class OutputThatStops : public testing::TestWithParam<StoppedOutput> {};
+
+// An output on a full disk (/dev/full) stops at its first write, said once on standard error; the
+// session with the unit goes on to its end (the disconnection is sent), and the 0 it would have
+// ended with is 3. Any other status stands.
+TEST_P(OutputThatStops, IsSaidAndTheRunGoesOn) {
+  Esecuzione e;
+  std::vector<std::string> options = {"--com1=sim", "--drive=C=" + e.disco_c()};
+  options.insert(options.end(), GetParam().options.begin(), GetParam().options.end());
+  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, options, GetParam().script), GetParam().status) << e.file("stderr.txt");
+  const std::string option = GetParam().options.front().substr(0, GetParam().options.front().find('='));
+  const std::string said = option + " stopped: cannot write /dev/full: No space left on device";
+  const std::string errors = e.file("stderr.txt");
+  EXPECT_NE(errors.find(said), std::string::npos) << errors;
+  EXPECT_EQ(errors.find(said), errors.rfind(said)) << "said once: " << errors;
+  if (option != "--transcript" && GetParam().status == 3) {
+    const std::vector<std::string> t = e.trascrizione();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back(), "COM1 RX 82 82") << "the session ends as it would";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, OutputThatStops,
+    testing::Values(StoppedOutput{"datalog", {"--datalog=/dev/full"}, "idle\nkey q\n", 3},
+                    StoppedOutput{"transcript", {"--transcript=/dev/full"}, "idle\nkey q\n", 3},
+                    StoppedOutput{"tones", {"--tones=/dev/full"}, "idle\nkey 5\nidle\nkey q\n", 3},
+                    StoppedOutput{"unit_dump", {"--unit-dump=/dev/full"}, "idle\nkey q\n", 3},
+                    StoppedOutput{"script_run_out_stands", {"--datalog=/dev/full"}, "idle\n", 124},
+                    StoppedOutput{"script_error_stands", {"--datalog=/dev/full"}, "idle\nunit mem=/\n", 125}),
+    test_support::CaseName());
+
 TEST(Help, ListsTheOptionsAndRunsNothing) {
   Esecuzione e;
   EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--help"}, ""), 0);

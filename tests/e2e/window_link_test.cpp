@@ -9,9 +9,11 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "esecuzione.h"
+#include "tests/support/command_output.h"
 #include "tests/support/unit_sim_process.h"
 #include "tests/support/xvfb.h"
 
@@ -101,6 +103,28 @@ TEST(WindowLink, EveryLiveRequestIsAnsweredInTimeByALateUnit) {
   ASSERT_GE(requests, 2);
   EXPECT_LE((last - first - status_reads * status_read) / (requests - 1), cycle * 1.05);
   EXPECT_EQ(answered, requests);
+}
+
+// A recording that stops shows in the window's title while the run goes on, even one that
+// stopped before the window opened (the data log's header is its first write). The user sees
+// it and quits with Q; the run's 0 is 3.
+TEST(WindowTitle, ShowsARecordingThatStopped) {
+  Esecuzione e;
+  test_support::Xvfb xvfb;
+  if (!xvfb.start(e.percorso("xvfb.txt"))) GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?)";
+  setenv("DISPLAY", xvfb.display().c_str(), 1);
+  std::string window;
+  std::thread user([&window] {
+    window = test_support::command_output("timeout 60 xdotool search --sync --name 'datalog stopped' | head -n 1");
+    if (!window.empty()) test_support::command_output("xdotool windowfocus --sync " + window + " key q");
+  });
+  const int status = RunInWindow(e, CONFIGURATOR_EN, xvfb.display(),
+                                 {"--com1=sim", "--com2=none", "--drive=C=" + e.disco_c(), "--datalog=/dev/full"},
+                                 "idle 20000\nwait 60000\nkey q\n");
+  user.join();
+  EXPECT_FALSE(window.empty()) << "no window's title named the stopped data log";
+  EXPECT_EQ(status, 3) << e.file("stderr.txt");
+  EXPECT_NE(e.file("stderr.txt").find("--datalog stopped: cannot write /dev/full"), std::string::npos);
 }
 
 }  // namespace

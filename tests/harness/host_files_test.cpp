@@ -96,8 +96,7 @@ TEST_P(BadOutput, IsRefusedNamingThePathAndTheCause) {
   std::string path = Placed(GetParam().path, dir_.string());
   std::string says = Placed(GetParam().says, dir_.string());
   std::string error;
-  std::ofstream out;
-  EXPECT_FALSE(pc::open_output_file(path, &out, &error));
+  EXPECT_EQ(pc::open_output_file(path, &error), -1);
   EXPECT_EQ(error.rfind("cannot write " + path + ": ", 0), 0u) << error;
   EXPECT_NE(error.find(says), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(in("none"))) << "nothing was created";
@@ -114,11 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostFiles, OutputStartsEmptyAndIsWritten) {
   std::string error;
-  {
-    std::ofstream out;
-    ASSERT_TRUE(pc::open_output_file(in("script.txt"), &out, &error)) << error;
-    out << "1.000 440 100\n";
-  }
+  int fd = pc::open_output_file(in("script.txt"), &error);
+  ASSERT_GE(fd, 0) << error;
+  ASSERT_EQ(::write(fd, "1.000 440 100\n", 14), 14);
+  ::close(fd);
   std::ifstream back(in("script.txt"));
   std::string all{std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>()};
   EXPECT_EQ(all, "1.000 440 100\n") << "what the file held before is gone";
@@ -126,12 +124,15 @@ TEST_F(HostFiles, OutputStartsEmptyAndIsWritten) {
 
 TEST_F(HostFiles, OutputInTheWorkingFolderAndOnADeviceIsTaken) {
   std::string error;
-  std::ofstream null, here;
-  EXPECT_TRUE(pc::open_output_file("/dev/null", &null, &error)) << error;
+  int null = pc::open_output_file("/dev/null", &error);
+  EXPECT_GE(null, 0) << error;
   fs::path before = fs::current_path();
   fs::current_path(dir_);
-  EXPECT_TRUE(pc::open_output_file("tones.txt", &here, &error)) << error;
+  int here = pc::open_output_file("tones.txt", &error);
+  EXPECT_GE(here, 0) << error;
   fs::current_path(before);
+  for (int fd : {null, here})
+    if (fd >= 0) ::close(fd);
   EXPECT_TRUE(fs::exists(in("tones.txt")));
 }
 

@@ -53,19 +53,9 @@ class UnitSimProcess {
   }
   pid_t pid() const { return pid_; }
   // The first line of its standard output; empty when none comes within the limit.
-  std::string first_line(std::chrono::seconds limit) {
-    std::string line;
-    auto end = std::chrono::steady_clock::now() + limit;
-    char c;
-    while (std::chrono::steady_clock::now() < end) {
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      if (read(out_, &c, 1) != 1) break;
-      if (c == '\n') return line;
-      line += c;
-    }
-    return {};
-  }
+  std::string first_line(std::chrono::seconds limit) { return line_of(out_, limit); }
+  // The next line of its standard error while it runs; empty when none comes within the limit.
+  std::string error_line(std::chrono::seconds limit) { return line_of(err_, limit); }
   // Stops it with SIGTERM; its exit status, or -1.
   int stop() {
     if (pid_ <= 0) return -1;
@@ -98,6 +88,20 @@ class UnitSimProcess {
   }
 
  private:
+  static std::string line_of(int fd, std::chrono::seconds limit) {
+    std::string line;
+    auto end = std::chrono::steady_clock::now() + limit;
+    char c;
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      if (read(fd, &c, 1) != 1) break;
+      if (c == '\n') return line;
+      line += c;
+    }
+    return {};
+  }
+
   pid_t pid_ = -1;
   int out_ = -1;
   int err_ = -1;

@@ -1,0 +1,120 @@
+#include "app/run_outputs.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <streambuf>
+
+#include "app/host_files.h"
+
+namespace app {
+
+// One output: a stream buffer on the file's descriptor that hands each flushed piece to the
+// file whole, and tells its owner of the first write that fails.
+class RunOutputs::File : private std::streambuf {
+ public:
+  File(RunOutputs& owner, std::string option, std::string path, int fd)
+      : option_(std::move(option)), path_(std::move(path)), owner_(owner), fd_(fd), stream_(this) {
+    setp(buffer_, buffer_ + sizeof buffer_);
+  }
+  ~File() override { close(); }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  std::ostream& stream() { return stream_; }
+  bool stopped() const { return stopped_; }
+  void close() {
+    if (fd_ < 0) return;
+    write_out();
+    if (::close(fd_) != 0 && !stopped_) stop(errno);
+    fd_ = -1;
+  }
+
+  const std::string option_, path_;
+
+ private:
+  int overflow(int c) override {
+    write_out();
+    if (c != traits_type::eof()) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    write_out();
+    return 0;
+  }
+
+  // Writes what the buffer holds; after a stop it is dropped.
+  void write_out() {
+    const char* at = pbase();
+    while (!stopped_ && fd_ >= 0 && at < pptr()) {
+      ssize_t n = ::write(fd_, at, static_cast<std::size_t>(pptr() - at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        stop(n < 0 ? errno : ENOSPC);
+        break;
+      }
+      at += n;
+    }
+    setp(buffer_, buffer_ + sizeof buffer_);
+  }
+  void stop(int error) {
+    stopped_ = true;
+    owner_.stopped(*this, error);
+  }
+
+  RunOutputs& owner_;
+  int fd_;
+  bool stopped_ = false;
+  char buffer_[4096];
+  std::ostream stream_;
+};
+
+RunOutputs::RunOutputs(std::string program) : program_(std::move(program)) {}
+
+RunOutputs::~RunOutputs() = default;
+
+std::ostream* RunOutputs::open(const std::string& option, const std::string& path, std::string* error) {
+  int fd = pc::open_output_file(path, error);
+  if (fd < 0) return nullptr;
+  files_.push_back(std::make_unique<File>(*this, option, path, fd));
+  return &files_.back()->stream();
+}
+
+void RunOutputs::show_stops_with(std::function<void(const std::string& message)> show) {
+  show_ = std::move(show);
+  if (show_ && !last_stop_.empty()) show_(last_stop_);
+}
+
+void RunOutputs::close() {
+  for (auto& file : files_) file->close();
+}
+
+void RunOutputs::stop(const std::string& option, const std::string& why) {
+  stopped_before_start_ = true;
+  say(option + " stopped: " + why);
+}
+
+bool RunOutputs::any_stopped() const {
+  if (stopped_before_start_) return true;
+  for (const auto& file : files_)
+    if (file->stopped()) return true;
+  return false;
+}
+
+void RunOutputs::stopped(const File& file, int error) {
+  say(file.option_ + " stopped: cannot write " + file.path_ + ": " + std::strerror(error));
+}
+
+void RunOutputs::say(const std::string& stop) {
+  last_stop_ = stop;
+  std::cerr << program_ << ": " << last_stop_ << "; the run goes on without it, and ends with status "
+            << kStatusOutputStopped << " where it would end with 0\n";
+  if (show_) show_(last_stop_);
+}
+
+}  // namespace app

@@ -1,0 +1,64 @@
+// The outputs a run records as it goes (a transcript, a data log, the tones, a unit dump). Each
+// is opened before the program starts, so that a path that does not work stops the run there
+// (status 2). A write that fails later, a full disk, stops that output alone: it is said at
+// once on standard error, and in the window's title where there is one, and the run goes on,
+// since a record must never cut a write to the unit short. The run then ends with status 3
+// where it would have ended with 0; any other status stands.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The status of a run that went through while one of its outputs stopped.
+constexpr int kStatusOutputStopped = 3;
+
+class RunOutputs {
+ public:
+  // `program` names the messages: "PROGRAM: --datalog: cannot write ...".
+  explicit RunOutputs(std::string program);
+  ~RunOutputs();
+  RunOutputs(const RunOutputs&) = delete;
+  RunOutputs& operator=(const RunOutputs&) = delete;
+
+  // Opens `path` from its start for `option` ("--datalog"). The stream writes straight through
+  // at each flush, so a failure shows at the write that met it; once its output has stopped, the
+  // stream takes and drops whatever comes. Null with *error ("cannot write PATH: ...") when the
+  // file cannot be opened. The stream lives as long as this object.
+  std::ostream* open(const std::string& option, const std::string& path, std::string* error);
+
+  // Where a stop is shown besides standard error (the window's title, once it is open): called
+  // with the message of each stop ("--datalog stopped: cannot write PATH: No space left on
+  // device"), and at once with the last one when an output has stopped before.
+  void show_stops_with(std::function<void(const std::string& message)> show);
+
+  // An output that could not even begin (a session folder that cannot be made): said and
+  // counted as stopped, as if its first write had failed. `why` is the reason ("cannot make
+  // DIR: Permission denied").
+  void stop(const std::string& option, const std::string& why);
+
+  // Writes out and closes every output; a write or a close that fails here stops its output like
+  // any other.
+  void close();
+
+  bool any_stopped() const;
+  // The status the run ends with: kStatusOutputStopped for a 0 when an output stopped.
+  int final_status(int status) const { return status == 0 && any_stopped() ? kStatusOutputStopped : status; }
+
+ private:
+  class File;
+  void stopped(const File& file, int error);
+  void say(const std::string& stop);
+
+  std::string program_;
+  std::function<void(const std::string&)> show_;
+  std::string last_stop_;
+  bool stopped_before_start_ = false;
+  std::vector<std::unique_ptr<File>> files_;
+};
+
+}  // namespace app

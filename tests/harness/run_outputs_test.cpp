@@ -1,0 +1,114 @@
+// The outputs a run records as it goes: the first write that fails is said at once and stops
+// that output alone, and turns the run's 0 into 3.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/run_outputs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunOutputsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "run-outputs-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(dir_ / name);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RunOutputsTest, AFailedWriteIsSaidAtOnceAndStopsThatOutputAlone) {
+  app::RunOutputs outputs("zedra");
+  std::vector<std::string> shown;
+  outputs.show_stops_with([&](const std::string& message) { shown.push_back(message); });
+  std::string error;
+  std::ostream* full = outputs.open("--datalog", "/dev/full", &error);
+  ASSERT_NE(full, nullptr) << error;
+  std::ostream* kept = outputs.open("--transcript", (dir_ / "transcript.txt").string(), &error);
+  ASSERT_NE(kept, nullptr) << error;
+
+  testing::internal::CaptureStderr();
+  *full << "time [s]\n" << std::flush;
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.rfind("zedra: --datalog stopped: cannot write /dev/full: No space left on device", 0), 0u) << said;
+  EXPECT_NE(said.find("status 3"), std::string::npos) << said;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "--datalog stopped: cannot write /dev/full: No space left on device");
+  EXPECT_TRUE(outputs.any_stopped());
+
+  testing::internal::CaptureStderr();
+  *full << std::string(10000, 'x') << std::flush;  // more than a buffer: dropped, said no more
+  *kept << "1.000 COM1 TX 0A\n" << std::flush;
+  outputs.close();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(read("transcript.txt"), "1.000 COM1 TX 0A\n") << "the other output goes on";
+}
+
+// The window opens after the outputs: a stop that came before is shown once it is there.
+TEST_F(RunOutputsTest, AStopBeforeTheWindowOpensIsShownWhenItDoes) {
+  app::RunOutputs outputs("zedra");
+  std::string error;
+  std::ostream* full = outputs.open("--datalog", "/dev/full", &error);
+  ASSERT_NE(full, nullptr) << error;
+  testing::internal::CaptureStderr();
+  *full << "time [s]\n" << std::flush;
+  testing::internal::GetCapturedStderr();
+  std::vector<std::string> shown;
+  outputs.show_stops_with([&](const std::string& message) { shown.push_back(message); });
+  EXPECT_EQ(shown, std::vector<std::string>{"--datalog stopped: cannot write /dev/full: No space left on device"});
+}
+
+TEST_F(RunOutputsTest, EachWriteReachesTheFileAtItsFlush) {
+  app::RunOutputs outputs("zedra");
+  std::string error;
+  std::ostream* out = outputs.open("--tones", (dir_ / "tones.txt").string(), &error);
+  ASSERT_NE(out, nullptr) << error;
+  *out << "1.000 440 100.000\n" << std::flush;
+  EXPECT_EQ(read("tones.txt"), "1.000 440 100.000\n") << "a reader sees it while the run goes on";
+  *out << std::string(10000, 'y');
+  outputs.close();
+  EXPECT_EQ(read("tones.txt").size(), 18u + 10000u);
+  EXPECT_FALSE(outputs.any_stopped());
+}
+
+TEST_F(RunOutputsTest, AStoppedOutputTurnsOnlyAZeroIntoThree) {
+  app::RunOutputs outputs("zedra");
+  std::string error;
+  std::ostream* full = outputs.open("--tones", "/dev/full", &error);
+  ASSERT_NE(full, nullptr) << error;
+  EXPECT_EQ(outputs.final_status(0), 0) << "nothing has failed yet";
+  testing::internal::CaptureStderr();
+  *full << "x" << std::flush;
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outputs.final_status(0), app::kStatusOutputStopped);
+  EXPECT_EQ(app::kStatusOutputStopped, 3);
+  for (int status : {1, 2, 124, 125, 130}) EXPECT_EQ(outputs.final_status(status), status);
+}
+
+TEST_F(RunOutputsTest, AFileThatCannotBeOpenedIsNoOutput) {
+  app::RunOutputs outputs("zedra");
+  std::string error;
+  EXPECT_EQ(outputs.open("--datalog", dir_.string(), &error), nullptr);
+  EXPECT_EQ(error, "cannot write " + dir_.string() + ": it is a directory");
+  EXPECT_FALSE(outputs.any_stopped());
+}
+
+}  // namespace
