@@ -40,33 +40,75 @@ void fill_bar(const Surface& s, int left, int top, int right, int bottom, const 
   ++s.fb.version;
 }
 
+namespace {
+
+// The runs a flood fill has painted, by row: a run is a whole stretch of pixels between border
+// pixels (or the clip edges), so a pixel has been filled exactly when a run of its row holds it.
+// Each row of the clip rectangle has the head of a list; only the rows the fill reaches have runs.
+class FilledRuns {
+ public:
+  FilledRuns(int top, int rows) : top_(top), first_(static_cast<std::size_t>(rows), kNone) {}
+
+  void add(int y, int left, int right) {
+    int& head = first_[row(y)];
+    runs_.push_back({left, right, head});
+    head = static_cast<int>(runs_.size() - 1);
+  }
+  // The right end of the filled run of row y that holds x, or -1.
+  int right_end(int y, int x) const {
+    for (int i = first_[row(y)]; i != kNone; i = runs_[static_cast<std::size_t>(i)].next) {
+      const Run& r = runs_[static_cast<std::size_t>(i)];
+      if (x >= r.left && x <= r.right) return r.right;
+    }
+    return -1;
+  }
+
+ private:
+  static constexpr int kNone = -1;
+  struct Run {
+    int left, right, next;
+  };
+  std::size_t row(int y) const { return static_cast<std::size_t>(y - top_); }
+
+  int top_;
+  std::vector<int> first_;  // the last run added to each row, kNone for none
+  std::vector<Run> runs_;
+};
+
+}  // namespace
+
 void flood_fill(const Surface& s, int x, int y, std::uint8_t border, const Brush& brush) {
   const PixelRect& r = s.clip;
   const int sx = s.origin_x + to_16bit(x), sy = s.origin_y + to_16bit(y);
-  if (!r.contains(sx, sy)) return;
-  const int width = r.right - r.left + 1;
+  if (!r.contains(sx, sy) || s.fb.get(sx, sy) == border) return;
   // The region is found by the border colour alone: a pattern may paint any colour, the border's
-  // among them, so what has been filled is remembered apart from the pixels.
-  std::vector<std::uint8_t> done(static_cast<std::size_t>(width * (r.bottom - r.top + 1)), 0);
-  auto open = [&](int px, int py) {
-    return s.fb.get(px, py) != border && !done[static_cast<std::size_t>((py - r.top) * width + px - r.left)];
-  };
+  // among them, so what has been filled is remembered apart from the pixels, as the runs filled.
+  // A pixel outside those runs still has its colour from before the fill.
+  FilledRuns filled(r.top, r.bottom - r.top + 1);
   std::vector<std::pair<int, int>> seeds{{sx, sy}};
   while (!seeds.empty()) {
-    auto [px, py] = seeds.back();
+    const auto [px, py] = seeds.back();
     seeds.pop_back();
-    if (!open(px, py)) continue;
+    if (filled.right_end(py, px) >= 0) continue;
+    std::uint8_t* row = &s.fb.pixels[static_cast<std::size_t>(py * kScreenWidth)];
     int lx = px, rx = px;
-    while (lx > r.left && open(lx - 1, py)) --lx;
-    while (rx < r.right && open(rx + 1, py)) ++rx;
-    for (int i = lx; i <= rx; ++i) {
-      done[static_cast<std::size_t>((py - r.top) * width + i - r.left)] = 1;
-      s.fb.set(i, py, brush.at(i, py));
-    }
+    while (lx > r.left && row[lx - 1] != border) --lx;
+    while (rx < r.right && row[rx + 1] != border) ++rx;
+    filled.add(py, lx, rx);
+    for (int i = lx; i <= rx; ++i) row[i] = brush.at(i, py);
+    ++s.fb.version;
+    // A seed for each run of the rows above and below that touches this one and is not filled.
     for (int ny : {py - 1, py + 1}) {
       if (ny < r.top || ny > r.bottom) continue;
-      for (int i = lx; i <= rx; ++i)
-        if (open(i, ny) && (i == lx || !open(i - 1, ny))) seeds.emplace_back(i, ny);
+      const std::uint8_t* next = &s.fb.pixels[static_cast<std::size_t>(ny * kScreenWidth)];
+      for (int i = lx; i <= rx; ++i) {
+        if (const int end = filled.right_end(ny, i); end >= 0) {
+          i = end;
+        } else if (next[i] != border) {
+          seeds.emplace_back(i, ny);
+          while (i < rx && next[i + 1] != border) ++i;
+        }
+      }
     }
   }
 }
