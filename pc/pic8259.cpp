@@ -1,5 +1,7 @@
 #include "pc/pic8259.h"
 
+#include <bit>
+
 namespace pc {
 
 namespace {
@@ -74,12 +76,13 @@ void Pic8259::set_line(int irq, bool high) {
 std::uint8_t Pic8259::requests() const { return level_triggered_ ? lines_ : static_cast<std::uint8_t>(lines_ & edges_); }
 
 int Pic8259::highest_pending() const {
-  for (int i = 0; i < 8; ++i) {
-    std::uint8_t bit = static_cast<std::uint8_t>(1u << i);
-    if (isr_ & bit) return -1;  // a level of higher or equal priority is in service
-    if ((requests() & bit) && !(imr_ & bit)) return i;
-  }
-  return -1;
+  // IRQ 0 has the highest priority: the lowest unmasked request, unless a level of higher or
+  // equal priority is in service.
+  const unsigned asking = requests() & ~imr_ & 0xFFu;
+  if (asking == 0) return -1;
+  const int irq = std::countr_zero(asking);
+  const unsigned up_to = (2u << irq) - 1;  // levels 0 to irq
+  return (isr_ & up_to) ? -1 : irq;
 }
 
 bool Pic8259::pending(std::uint8_t* vector) const {
