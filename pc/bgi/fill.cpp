@@ -1,5 +1,8 @@
 #include "pc/bgi/fill.h"
 
+#include <string.h>
+
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -75,6 +78,31 @@ class FilledRuns {
   std::vector<Run> runs_;
 };
 
+// The first pixel of `colour` in row[from..to], to + 1 when there is none.
+int first_of(const std::uint8_t* row, int from, int to, std::uint8_t colour) {
+  if (from > to) return to + 1;
+  const void* hit = std::memchr(row + from, colour, static_cast<std::size_t>(to - from + 1));
+  return hit ? static_cast<int>(static_cast<const std::uint8_t*>(hit) - row) : to + 1;
+}
+
+// The last pixel of `colour` in row[from..to], from - 1 when there is none.
+int last_of(const std::uint8_t* row, int from, int to, std::uint8_t colour) {
+  if (from > to) return from - 1;
+  const void* hit = ::memrchr(row + from, colour, static_cast<std::size_t>(to - from + 1));
+  return hit ? static_cast<int>(static_cast<const std::uint8_t*>(hit) - row) : from - 1;
+}
+
+// Paints row[left..right] of screen row y with the brush, eight pixels (one pattern byte) at a
+// time where the run covers them whole.
+void paint_run(std::uint8_t* row, int left, int right, int y, const Brush& brush) {
+  std::uint8_t cycle[8];
+  for (int i = 0; i < 8; ++i) cycle[i] = brush.at(i, y);
+  int x = left;
+  for (; x <= right && (x & 7) != 0; ++x) row[x] = cycle[x & 7];
+  for (; x + 7 <= right; x += 8) std::memcpy(row + x, cycle, sizeof cycle);
+  for (; x <= right; ++x) row[x] = cycle[x & 7];
+}
+
 }  // namespace
 
 void flood_fill(const Surface& s, int x, int y, std::uint8_t border, const Brush& brush) {
@@ -91,23 +119,23 @@ void flood_fill(const Surface& s, int x, int y, std::uint8_t border, const Brush
     seeds.pop_back();
     if (filled.right_end(py, px) >= 0) continue;
     std::uint8_t* row = &s.fb.pixels[static_cast<std::size_t>(py * kScreenWidth)];
-    int lx = px, rx = px;
-    while (lx > r.left && row[lx - 1] != border) --lx;
-    while (rx < r.right && row[rx + 1] != border) ++rx;
+    const int lx = last_of(row, r.left, px - 1, border) + 1;
+    const int rx = first_of(row, px + 1, r.right, border) - 1;
     filled.add(py, lx, rx);
-    for (int i = lx; i <= rx; ++i) row[i] = brush.at(i, py);
+    paint_run(row, lx, rx, py, brush);
     ++s.fb.version;
     // A seed for each run of the rows above and below that touches this one and is not filled.
     for (int ny : {py - 1, py + 1}) {
       if (ny < r.top || ny > r.bottom) continue;
       const std::uint8_t* next = &s.fb.pixels[static_cast<std::size_t>(ny * kScreenWidth)];
       for (int i = lx; i <= rx; ++i) {
+        if (next[i] == border) continue;
         if (const int end = filled.right_end(ny, i); end >= 0) {
           i = end;
-        } else if (next[i] != border) {
-          seeds.emplace_back(i, ny);
-          while (i < rx && next[i + 1] != border) ++i;
+          continue;
         }
+        seeds.emplace_back(i, ny);
+        i = first_of(next, i + 1, rx, border);  // the run's end; the border pixel after it is passed
       }
     }
   }
