@@ -1,7 +1,5 @@
 #include "pc/pic8259.h"
 
-#include <bit>
-
 namespace pc {
 
 namespace {
@@ -71,18 +69,6 @@ void Pic8259::set_line(int irq, bool high) {
     lines_ = static_cast<std::uint8_t>(lines_ & ~bit);
     edges_ = static_cast<std::uint8_t>(edges_ & ~bit);
   }
-}
-
-std::uint8_t Pic8259::requests() const { return level_triggered_ ? lines_ : static_cast<std::uint8_t>(lines_ & edges_); }
-
-int Pic8259::highest_pending() const {
-  // IRQ 0 has the highest priority: the lowest unmasked request, unless a level of higher or
-  // equal priority is in service.
-  const unsigned asking = requests() & ~imr_ & 0xFFu;
-  if (asking == 0) return -1;
-  const int irq = std::countr_zero(asking);
-  const unsigned up_to = (2u << irq) - 1;  // levels 0 to irq
-  return (isr_ & up_to) ? -1 : irq;
 }
 
 bool Pic8259::pending(std::uint8_t* vector) const {
