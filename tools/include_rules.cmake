@@ -1,9 +1,9 @@
 # The layering of docs/ARCHITECTURE.md, kept by the build. Every header and source file of a
 # layer's folder may include, of the project's files, only its own folder's and what the rules of
-# its folder name: a name ending in "/" is a whole folder, any other one a single header. What those headers include
-# in turn is their own folder's business. Includes that name no file of the project (the
-# standard library, SDL, PLplot, GoogleTest) are not looked at; tests/ and bench/ may use
-# everything.
+# its folder name: a name ending in "/" is a whole folder, any other one a single header. What
+# those headers include in turn is their own folder's business. Includes that name no file of the
+# project (the standard library, SDL, PLplot, GoogleTest) are not looked at; tests/ and bench/
+# may use everything.
 #
 # Included by a CMakeLists, this file gives zedra_include_rules(), which makes every target built
 # from a layer's folder wait for a check of the whole tree, run at every build where a file of a
