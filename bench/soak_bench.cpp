@@ -10,6 +10,8 @@
 //
 // Counters:
 //   machine_s       machine time of the whole run, start-up and quitting included
+//   machine_s_per_s machine seconds per host second over the run: how many times real time the
+//                   simulated machine runs on the live display
 //   live_requests   live-data requests (0B 0B) the PC sent
 //   cycles          live-data requests answered with a whole block and its right checksum
 //   faults          fault episodes injected, and by kind: refusals, badsums, drops, silences,
@@ -24,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -201,10 +204,13 @@ void BM_SoakLiveDisplayWithFaults(benchmark::State& state) {
       m.keyboard().press(m.now() < fine ? '1' : 'Q');
       return true;
     });
+    const auto inizio = std::chrono::steady_clock::now();
     const int stato = m.run([] { return zedra::main(); });
+    const std::chrono::duration<double> ospite = std::chrono::steady_clock::now() - inizio;
     cicli.chiudi();
     if (stato != 0 || !guasti) state.SkipWithError("the configurator did not quit by itself");
     state.counters["machine_s"] = static_cast<double>(m.now().count()) / 1e6;
+    state.counters["machine_s_per_s"] = static_cast<double>(m.now().count()) / 1e6 / ospite.count();
     state.counters["live_requests"] = static_cast<double>(cicli.richieste);
     state.counters["cycles"] = static_cast<double>(cicli.risposte);
     if (guasti) {

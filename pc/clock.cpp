@@ -34,8 +34,6 @@ Clock::Clock(TimeBase base) : base_(base) {
   ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
-void Clock::set(Micros t) { now_ = std::max(now_, t); }
-
 Micros Clock::host_now() const {
   if (simulated()) return now_;
   return Micros((read_ns(CLOCK_MONOTONIC) - host_origin_ns_) / 1000);
@@ -73,35 +71,32 @@ bool Clock::wait_until(Micros until) {
 
 EventId EventQueue::schedule(Micros at, std::function<void()> fn) {
   EventId id = next_id_++;
-  queue_.push(Entry{at, id, std::move(fn)});
+  heap_.push_back(Entry{at, id, std::move(fn)});
+  std::push_heap(heap_.begin(), heap_.end(), Later{});
   return id;
 }
 
 void EventQueue::cancel(EventId id) { cancelled_.push_back(id); }
 
-void EventQueue::drop_cancelled() const {
-  while (!queue_.empty()) {
-    auto it = std::find(cancelled_.begin(), cancelled_.end(), queue_.top().id);
+EventQueue::Entry EventQueue::pop() const {
+  std::pop_heap(heap_.begin(), heap_.end(), Later{});
+  Entry e = std::move(heap_.back());
+  heap_.pop_back();
+  return e;
+}
+
+void EventQueue::drop_cancelled_at_top() const {
+  while (!heap_.empty()) {
+    auto it = std::find(cancelled_.begin(), cancelled_.end(), heap_.front().id);
     if (it == cancelled_.end()) return;
     cancelled_.erase(it);
-    queue_.pop();
+    pop();
   }
-}
-
-bool EventQueue::empty() const {
-  drop_cancelled();
-  return queue_.empty();
-}
-
-Micros EventQueue::next_time() const {
-  drop_cancelled();
-  return queue_.top().at;
 }
 
 void EventQueue::run_next(Clock& clock) {
   drop_cancelled();
-  Entry e = queue_.top();
-  queue_.pop();
+  Entry e = pop();
   ++runs_;
   clock.set(e.at);
   e.fn();

@@ -7,9 +7,9 @@
 // clock watches (a serial device, the window) has something for the machine.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <queue>
 #include <vector>
 
 #include "pc/time.h"
@@ -41,7 +41,7 @@ class Clock {
   // The machine time the devices see now.
   Micros now() const { return now_; }
   // Sets the machine time; it never goes backwards.
-  void set(Micros t);
+  void set(Micros t) { now_ = std::max(now_, t); }
   // Real time base: machine time the host clock has reached (simulated: now()).
   Micros host_now() const;
   // The host's time of day, in microseconds since 1970, when the clock started (simulated: 0).
@@ -74,11 +74,17 @@ class EventQueue {
  public:
   EventId schedule(Micros at, std::function<void()> fn);
   void cancel(EventId id);
-  bool empty() const;
+  bool empty() const {
+    drop_cancelled();
+    return heap_.empty();
+  }
   // Due time of the earliest event that is still live; only valid when !empty().
-  Micros next_time() const;
+  Micros next_time() const {
+    drop_cancelled();
+    return heap_.front().at;
+  }
   // The due time of the earliest live event, Clock::kNever when there is none.
-  Micros next_time_or_never() const { return empty() ? Clock::kNever : next_time(); }
+  Micros next_time_or_never() const { return empty() ? Clock::kNever : heap_.front().at; }
   // Removes and runs the earliest event; the clock is set to its due time first, so an event
   // scheduled from inside it counts from that due time.
   void run_next(Clock& clock);
@@ -92,14 +98,22 @@ class EventQueue {
     EventId id;
     std::function<void()> fn;
   };
+  // The order of a max-heap whose top is the earliest event.
   struct Later {
     bool operator()(const Entry& a, const Entry& b) const {
       return a.at != b.at ? a.at > b.at : a.id > b.id;
     }
   };
-  void drop_cancelled() const;
+  // Every pump point looks at the queue, and events are seldom cancelled: the look costs a
+  // test until one is.
+  void drop_cancelled() const {
+    if (!cancelled_.empty()) drop_cancelled_at_top();
+  }
+  void drop_cancelled_at_top() const;
+  // Takes the earliest event off the heap.
+  Entry pop() const;
 
-  mutable std::priority_queue<Entry, std::vector<Entry>, Later> queue_;
+  mutable std::vector<Entry> heap_;  // a heap by Later
   mutable std::vector<EventId> cancelled_;
   EventId next_id_ = 1;
   std::uint64_t runs_ = 0;

@@ -5,8 +5,6 @@
 namespace pc {
 
 namespace {
-Machine* g_current = nullptr;
-
 // A simulated machine is switched on at a fixed time of day, so runs repeat exactly.
 constexpr std::int32_t kSimulatedEpoch = 1'800'000'000;
 // Interrupts one pump point may deliver; a line that nothing clears cannot hang the machine.
@@ -17,7 +15,7 @@ constexpr Micros kRealPollInterval{200};
 }  // namespace
 
 Machine::Machine(TimeBase base)
-    : clock_(base), console_(video_.text), bgi_(video_, fs_), previous_(g_current) {
+    : clock_(base), console_(video_.text), bgi_(video_, fs_), previous_(current_) {
   uarts_[0] = std::make_unique<Uart8250>(1, kCom1Base, 4, clock_, events_, pic_);
   uarts_[1] = std::make_unique<Uart8250>(2, kCom2Base, 3, clock_, events_, pic_);
   bus_.attach(Pic8259::kCommandPort, Pic8259::kMaskPort, pic_);
@@ -25,14 +23,12 @@ Machine::Machine(TimeBase base)
   bus_.attach(kCom2Base, kCom2Base + 7, *uarts_[1]);
   for (int i = 0; i < 2; ++i) attach_line(i, std::make_unique<NullLine>());
   fs_.map('C', "/");
-  g_current = this;
+  current_ = this;
 }
 
 Machine::~Machine() {
-  if (g_current == this) g_current = previous_;
+  if (current_ == this) current_ = previous_;
 }
-
-Machine& Machine::current() { return *g_current; }
 
 void Machine::attach_line(int index, std::unique_ptr<LineBackend> backend) {
   lines_.at(static_cast<std::size_t>(index)) = std::move(backend);
@@ -43,14 +39,14 @@ void Machine::remove_poller(Poller& poller) {
   pollers_.erase(std::remove(pollers_.begin(), pollers_.end(), &poller), pollers_.end());
 }
 
-void Machine::run_events_until(Micros target) {
+void Machine::run_due_events(Micros target) {
   while (!events_.empty() && events_.next_time() <= target) {
     events_.run_next(clock_);
     deliver_interrupts();
   }
 }
 
-void Machine::deliver_interrupts() {
+void Machine::take_interrupts() {
   for (int n = 0; n < kMaxInterruptsPerPump; ++n) {
     if (!cpu_.interrupts_enabled() || cpu_.in_handler()) return;
     std::uint8_t vector = 0;
@@ -190,8 +186,8 @@ void Machine::wait_for_key() {
 }
 
 int Machine::run(const std::function<int()>& program) {
-  Machine* outer = g_current;
-  g_current = this;
+  Machine* outer = current_;
+  current_ = this;
   int status = 0;
   try {
     status = program();
@@ -201,7 +197,7 @@ int Machine::run(const std::function<int()>& program) {
     status = s.status;
   }
   speaker_.finish(clock_.now());
-  g_current = outer ? outer : this;
+  current_ = outer ? outer : this;
   return status;
 }
 

@@ -81,7 +81,7 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   // The machine the tool's calls go to.
-  static Machine& current();
+  static Machine& current() { return *current_; }
 
   Clock& clock() { return clock_; }
   EventQueue& events() { return events_; }
@@ -144,8 +144,16 @@ class Machine {
   std::int32_t seconds() const;
 
  private:
-  void run_events_until(Micros target);
-  void deliver_interrupts();
+  // Every pump point comes here: the common case, nothing due and nothing to take, is a few
+  // tests inline.
+  void run_events_until(Micros target) {
+    if (!events_.empty() && events_.next_time() <= target) run_due_events(target);
+  }
+  void run_due_events(Micros target);
+  void deliver_interrupts() {
+    if (cpu_.interrupts_enabled() && !cpu_.in_handler() && pic_.pending()) take_interrupts();
+  }
+  void take_interrupts();
   void poll_all();
   // Real time: where machine time may move now towards `host` when it has fallen behind.
   Micros catch_up_target(Micros host) const;
@@ -187,6 +195,8 @@ class Machine {
   int idle_calls_ = 0;               // service calls in a row that found nothing happening
   MachineStop last_stop_{MachineStop::Why::exit, 0, {}};
   Machine* previous_ = nullptr;
+
+  static inline Machine* current_ = nullptr;
 };
 
 }  // namespace pc

@@ -71,17 +71,6 @@ void Pic8259::set_line(int irq, bool high) {
   }
 }
 
-std::uint8_t Pic8259::requests() const { return level_triggered_ ? lines_ : static_cast<std::uint8_t>(lines_ & edges_); }
-
-int Pic8259::highest_pending() const {
-  for (int i = 0; i < 8; ++i) {
-    std::uint8_t bit = static_cast<std::uint8_t>(1u << i);
-    if (isr_ & bit) return -1;  // a level of higher or equal priority is in service
-    if ((requests() & bit) && !(imr_ & bit)) return i;
-  }
-  return -1;
-}
-
 bool Pic8259::pending(std::uint8_t* vector) const {
   int irq = highest_pending();
   if (irq < 0) return false;

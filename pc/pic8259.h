@@ -11,6 +11,7 @@
 // ask again after every end of interrupt; any ICW1 forgets the edges latched before it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "pc/bus.h"
@@ -31,8 +32,10 @@ class Pic8259 : public IoDevice {
   // The level of request line `irq` (0-7) as its device drives it now.
   void set_line(int irq, bool high);
   // The interrupt request register: the requests waiting to be taken.
-  std::uint8_t requests() const;
+  std::uint8_t requests() const { return level_triggered_ ? lines_ : static_cast<std::uint8_t>(lines_ & edges_); }
 
+  // Whether a request may interrupt now (asked at every pump point).
+  bool pending() const { return highest_pending() >= 0; }
   // The vector the CPU would be given now, if any request may interrupt.
   bool pending(std::uint8_t* vector) const;
   // The CPU takes the interrupt: the line's in-service bit is set.
@@ -42,7 +45,15 @@ class Pic8259 : public IoDevice {
   std::uint8_t in_service() const { return isr_; }
 
  private:
-  int highest_pending() const;
+  int highest_pending() const {
+    // IRQ 0 has the highest priority: the lowest unmasked request, unless a level of higher or
+    // equal priority is in service.
+    const unsigned asking = requests() & ~imr_ & 0xFFu;
+    if (asking == 0) return -1;
+    const int irq = std::countr_zero(asking);
+    const unsigned up_to = (2u << irq) - 1;  // levels 0 to irq
+    return (isr_ & up_to) ? -1 : irq;
+  }
 
   std::uint8_t lines_ = 0;
   std::uint8_t edges_ = 0;  // lines that rose and have not been taken since

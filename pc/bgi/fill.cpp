@@ -1,5 +1,8 @@
 #include "pc/bgi/fill.h"
 
+#include <string.h>
+
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -40,33 +43,100 @@ void fill_bar(const Surface& s, int left, int top, int right, int bottom, const 
   ++s.fb.version;
 }
 
+namespace {
+
+// The runs a flood fill has painted, by row: a run is a whole stretch of pixels between border
+// pixels (or the clip edges), so a pixel has been filled exactly when a run of its row holds it.
+// Each row of the clip rectangle has the head of a list; only the rows the fill reaches have runs.
+class FilledRuns {
+ public:
+  FilledRuns(int top, int rows) : top_(top), first_(static_cast<std::size_t>(rows), kNone) {}
+
+  void add(int y, int left, int right) {
+    int& head = first_[row(y)];
+    runs_.push_back({left, right, head});
+    head = static_cast<int>(runs_.size() - 1);
+  }
+  // The right end of the filled run of row y that holds x, or -1.
+  int right_end(int y, int x) const {
+    for (int i = first_[row(y)]; i != kNone; i = runs_[static_cast<std::size_t>(i)].next) {
+      const Run& r = runs_[static_cast<std::size_t>(i)];
+      if (x >= r.left && x <= r.right) return r.right;
+    }
+    return -1;
+  }
+
+ private:
+  static constexpr int kNone = -1;
+  struct Run {
+    int left, right, next;
+  };
+  std::size_t row(int y) const { return static_cast<std::size_t>(y - top_); }
+
+  int top_;
+  std::vector<int> first_;  // the last run added to each row, kNone for none
+  std::vector<Run> runs_;
+};
+
+// The first pixel of `colour` in row[from..to], to + 1 when there is none.
+int first_of(const std::uint8_t* row, int from, int to, std::uint8_t colour) {
+  if (from > to) return to + 1;
+  const void* hit = std::memchr(row + from, colour, static_cast<std::size_t>(to - from + 1));
+  return hit ? static_cast<int>(static_cast<const std::uint8_t*>(hit) - row) : to + 1;
+}
+
+// The last pixel of `colour` in row[from..to], from - 1 when there is none.
+int last_of(const std::uint8_t* row, int from, int to, std::uint8_t colour) {
+  if (from > to) return from - 1;
+  const void* hit = ::memrchr(row + from, colour, static_cast<std::size_t>(to - from + 1));
+  return hit ? static_cast<int>(static_cast<const std::uint8_t*>(hit) - row) : from - 1;
+}
+
+// Paints row[left..right] of screen row y with the brush, eight pixels (one pattern byte) at a
+// time where the run covers them whole.
+void paint_run(std::uint8_t* row, int left, int right, int y, const Brush& brush) {
+  std::uint8_t cycle[8];
+  for (int i = 0; i < 8; ++i) cycle[i] = brush.at(i, y);
+  int x = left;
+  for (; x <= right && (x & 7) != 0; ++x) row[x] = cycle[x & 7];
+  for (; x + 7 <= right; x += 8) std::memcpy(row + x, cycle, sizeof cycle);
+  for (; x <= right; ++x) row[x] = cycle[x & 7];
+}
+
+}  // namespace
+
 void flood_fill(const Surface& s, int x, int y, std::uint8_t border, const Brush& brush) {
   const PixelRect& r = s.clip;
   const int sx = s.origin_x + to_16bit(x), sy = s.origin_y + to_16bit(y);
-  if (!r.contains(sx, sy)) return;
-  const int width = r.right - r.left + 1;
+  if (!r.contains(sx, sy) || s.fb.get(sx, sy) == border) return;
   // The region is found by the border colour alone: a pattern may paint any colour, the border's
-  // among them, so what has been filled is remembered apart from the pixels.
-  std::vector<std::uint8_t> done(static_cast<std::size_t>(width * (r.bottom - r.top + 1)), 0);
-  auto open = [&](int px, int py) {
-    return s.fb.get(px, py) != border && !done[static_cast<std::size_t>((py - r.top) * width + px - r.left)];
-  };
+  // among them, so what has been filled is remembered apart from the pixels, as the runs filled.
+  // A pixel outside those runs still has its colour from before the fill.
+  FilledRuns filled(r.top, r.bottom - r.top + 1);
   std::vector<std::pair<int, int>> seeds{{sx, sy}};
   while (!seeds.empty()) {
-    auto [px, py] = seeds.back();
+    const auto [px, py] = seeds.back();
     seeds.pop_back();
-    if (!open(px, py)) continue;
-    int lx = px, rx = px;
-    while (lx > r.left && open(lx - 1, py)) --lx;
-    while (rx < r.right && open(rx + 1, py)) ++rx;
-    for (int i = lx; i <= rx; ++i) {
-      done[static_cast<std::size_t>((py - r.top) * width + i - r.left)] = 1;
-      s.fb.set(i, py, brush.at(i, py));
-    }
+    if (filled.right_end(py, px) >= 0) continue;
+    std::uint8_t* row = &s.fb.pixels[static_cast<std::size_t>(py * kScreenWidth)];
+    const int lx = last_of(row, r.left, px - 1, border) + 1;
+    const int rx = first_of(row, px + 1, r.right, border) - 1;
+    filled.add(py, lx, rx);
+    paint_run(row, lx, rx, py, brush);
+    ++s.fb.version;
+    // A seed for each run of the rows above and below that touches this one and is not filled.
     for (int ny : {py - 1, py + 1}) {
       if (ny < r.top || ny > r.bottom) continue;
-      for (int i = lx; i <= rx; ++i)
-        if (open(i, ny) && (i == lx || !open(i - 1, ny))) seeds.emplace_back(i, ny);
+      const std::uint8_t* next = &s.fb.pixels[static_cast<std::size_t>(ny * kScreenWidth)];
+      for (int i = lx; i <= rx; ++i) {
+        if (next[i] == border) continue;
+        if (const int end = filled.right_end(ny, i); end >= 0) {
+          i = end;
+          continue;
+        }
+        seeds.emplace_back(i, ny);
+        i = first_of(next, i + 1, rx, border);  // the run's end; the border pixel after it is passed
+      }
     }
   }
 }

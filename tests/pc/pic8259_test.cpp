@@ -119,6 +119,46 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoFronte{"masked_and_low_again", 0xFF, true, false, 0}),
     test_support::CaseName());
 
+// Which request the CPU is given, by the lines raised, the mask and the level in service.
+struct CasoPriorita {
+  const char* nome;
+  std::uint8_t lines;       // raised after `in_service` was taken
+  std::uint8_t mask;
+  int in_service;           // the IRQ being served, -1 for none
+  std::uint8_t pending;     // the vector given, 0 for none
+};
+
+class Priorita : public testing::TestWithParam<CasoPriorita> {};
+
+TEST_P(Priorita, TheLowestOpenRequestAboveEveryLevelInServiceIsGiven) {
+  const CasoPriorita& c = GetParam();
+  Pic8259 pic;
+  pic.out(Pic8259::kMaskPort, 0x00);
+  if (c.in_service >= 0) {
+    pic.set_line(c.in_service, true);
+    pic.acknowledge(static_cast<std::uint8_t>(Pic8259::kVectorBase + c.in_service));
+    pic.set_line(c.in_service, false);
+  }
+  pic.out(Pic8259::kMaskPort, c.mask);
+  for (int irq = 0; irq < 8; ++irq)
+    if (c.lines & (1u << irq)) pic.set_line(irq, true);
+  EXPECT_EQ(pending_vector(pic), c.pending);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, Priorita,
+    testing::Values(CasoPriorita{"nothing_raised", 0x00, 0x00, -1, 0},
+                    CasoPriorita{"irq_0_first_of_all", 0xFF, 0x00, -1, 0x08},
+                    CasoPriorita{"irq_7_alone", 0x80, 0x00, -1, 0x0F},
+                    CasoPriorita{"masked_lower_leaves_the_next", 0x18, 0x08, -1, 0x0C},
+                    CasoPriorita{"all_masked", 0x18, 0xFF, -1, 0},
+                    CasoPriorita{"higher_interrupts_a_lower_in_service", 0x08, 0x00, 4, 0x0B},
+                    CasoPriorita{"same_level_waits_for_its_end", 0x10, 0x00, 4, 0},
+                    CasoPriorita{"lower_waits_for_a_higher_in_service", 0x20, 0x00, 4, 0},
+                    CasoPriorita{"higher_given_though_lower_wait", 0x39, 0x01, 4, 0x0B},
+                    CasoPriorita{"irq_0_in_service_holds_all", 0xFE, 0x00, 0, 0}),
+    test_support::CaseName());
+
 // After an initialisation a line that was already high must fall and rise again; with ICW1's
 // level bit (LTIM) a line that stays high asks again after every end of interrupt.
 TEST(Pic8259, InitialisationChoosesEdgeOrLevelAndForgetsOldEdges) {
