@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cctype>
+#include <vector>
 
 #include "pc/bgi/graphics.h"
 #include "pc/dos/dos.h"
@@ -39,6 +40,7 @@ constexpr std::size_t larghezza_riga = 34;  // characters on one line of StampaS
 constexpr int interlinea = 40;
 constexpr int attributi_scansione = 0x37;  // read-only, hidden, system, directory, archive
 constexpr unsigned copia_blocco = 512;
+constexpr int senza_programma = 3;  // the exit status of an installation without a program
 
 bool UgualeSenzaMaiuscole(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
@@ -100,13 +102,13 @@ void AvviaGrafica() {
   dos::exit(1);
 }
 
-// Copies the whole source into the destination; false when a read fails or a write cannot put
-// all its bytes on the disk.
-bool CopiaContenuto(int origine, int destinazione) {
+// Reads the whole source into `contenuto`; false when a read fails (a read error of the
+// diskette).
+bool CopiaContenuto(int origine, std::vector<char>& contenuto) {
   char blocco[copia_blocco];
   int letti;
-  while ((letti = dos::read(origine, blocco, copia_blocco)) > 0)
-    if (dos::write(destinazione, blocco, static_cast<unsigned>(letti)) != letti) return false;
+  contenuto.clear();
+  while ((letti = dos::read(origine, blocco, copia_blocco)) > 0) contenuto.insert(contenuto.end(), blocco, blocco + letti);
   return letti == 0;
 }
 
@@ -166,28 +168,28 @@ void ScanDir() {
 }
 
 // A copy that cannot be made whole fails the installation rather than leaving a program that
-// would not start: the source is opened first, so that an unreadable one touches nothing on
-// drive C, and a copy cut short leaves no part of the file. After a failed write the disk puts
-// nothing under the name and the close says so; a close that succeeds after a failed read has
-// put the part copied under the name, and that part is deleted.
+// would not start. The source is read whole before drive C is touched, so that one that cannot
+// be read (missing, or a read error midway) leaves the file installed before as it was, or no
+// file. The disk writes the destination beside its name and puts it there only at a close
+// that follows writes that all succeeded: a full disk leaves the old file, or none, as well.
 std::uint8_t CopiaFile(const char* s, int lingua) {
   char origine[64], destinazione[64];
   std::snprintf(origine, sizeof origine, "%s%s", sorgente, s);
   const Copia copia = Destinazione(s, lingua, destinazione);
   if (copia == Copia::saltata) return 0;
-  int ingresso = dos::open(origine, dos::OPEN_READ);
+  const int ingresso = dos::open(origine, dos::OPEN_READ);
   if (ingresso < 0) return 1;
+  std::vector<char> contenuto;
+  const bool letto = CopiaContenuto(ingresso, contenuto);
+  dos::close(ingresso);
+  if (!letto) return 1;
   int uscita = dos::creatnew(destinazione);
   if (uscita < 0 && dos::doserrno() == dos::ERR_EXIST) uscita = dos::creat(destinazione);
-  if (uscita < 0) {
-    dos::close(ingresso);
-    return 1;
-  }
-  const bool intero = CopiaContenuto(ingresso, uscita);
-  dos::close(ingresso);
+  if (uscita < 0) return 1;
+  const auto n = static_cast<unsigned>(contenuto.size());
+  const bool scritto = n == 0 || dos::write(uscita, contenuto.data(), n) == static_cast<int>(n);
   const bool chiuso = dos::close(uscita) == 0;
-  if (!intero && chiuso) dos::unlink(destinazione);
-  if (!intero || !chiuso) return 1;
+  if (!scritto || !chiuso) return 1;
   if (copia == Copia::programma) std::snprintf(file, sizeof file, "%.49s", destinazione);
   return 0;
 }
@@ -234,8 +236,9 @@ int main() {
   dos::getch();
   closegraph();
   // A completed installation ends with status 0, so that a script that installs can tell it
-  // from the failure screen's 1.
-  return 0;
+  // from the failure screen's 1; one that found no program for the chosen language on the
+  // diskette (the last line above empty) installed no tool to start, and ends with 3.
+  return file[0] == '\0' ? senza_programma : 0;
 }
 
 }  // namespace setup

@@ -13,8 +13,9 @@ extern char directory[50];                    // search pattern of the source di
 extern std::vector<std::string> file_buffer;  // names found in the source directory, every one
 extern char file[50];                         // path of the installed program, empty until copied
 
-// The whole installation. Returns 0 when it is complete; every failure ends the program with 1
-// on the failure screen.
+// The whole installation. Returns 0 when it is complete, 3 when it completed without a program
+// (the diskette holds none for the chosen language); every failure ends the program with 1 on
+// the failure screen.
 int main();
 
 // Writes `s` with the current font, colour and justification at (x, y); a text of 34
@@ -32,7 +33,7 @@ void ScanDir();
 // base name skipped, a ".exe" without "_" and every other file under its own name. 0 when
 // copied whole or skipped; 1 when the source cannot be read, the destination cannot be created
 // or its contents cannot be written whole (a full disk). A failed copy leaves no destination
-// with part of the contents.
+// with part of the contents, and the file installed before under that name as it was.
 std::uint8_t CopiaFile(const char* s, int lingua);
 
 // The failure screen; waits for a key and ends the program with exit status 1.

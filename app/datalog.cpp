@@ -4,15 +4,12 @@
 
 namespace app {
 
-DatalogMonitor::DatalogMonitor(std::ostream& out, pc::LineMonitor* next)
-    : log_(out),
-      decoder_([this](const trace::Exchange& e) {
+DatalogMonitor::DatalogMonitor(std::ostream& out, std::chrono::system_clock::time_point start)
+    : log_(out, start), decoder_([this](const trace::Exchange& e) {
         if (e.live) log_.add(*e.live);
-      }),
-      next_(next) {}
+      }) {}
 
 void DatalogMonitor::on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) {
-  if (next_) next_->on_byte(com, dir, byte, at, byte_time);
   const bool new_run = !any_ || com != com_ || dir != dir_ || !pc::continues_run(last_, at, byte_time);
   any_ = true;
   com_ = com;

@@ -4,6 +4,7 @@
 // block on the line.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ostream>
 
@@ -15,16 +16,14 @@ namespace app {
 
 class DatalogMonitor : public pc::LineMonitor {
  public:
-  // Writes the CSV header at once. Every byte is passed on to `next` (the transcript) as well,
-  // when there is one.
-  DatalogMonitor(std::ostream& out, pc::LineMonitor* next);
+  // Writes the CSV header at once. `start` is the wall-clock time of machine time 0.
+  DatalogMonitor(std::ostream& out, std::chrono::system_clock::time_point start);
 
   void on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) override;
 
  private:
   trace::CsvLog log_;
   trace::Decoder decoder_;
-  pc::LineMonitor* next_;
   // The last byte on the lines, to tell where a run begins.
   bool any_ = false;
   int com_ = 0;

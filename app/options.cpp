@@ -45,6 +45,11 @@ std::optional<MachineOptions> parse_options(const std::vector<std::string>& args
       o.headless = true;
     } else if (arg == "--realtime") {
       o.realtime = true;
+    } else if (arg == "--record") {
+      o.record = "";
+    } else if (take(arg, "--record", &v)) {
+      if (v.empty()) return fail(arg + ": say a folder, or --record alone for the usual one");
+      o.record = v;
     } else if (arg == "--list-ports") {
       o.list_ports = true;
     } else if (take(arg, "--com1", &v) || take(arg, "--com2", &v)) {
@@ -103,7 +108,12 @@ std::string unit_settings_help() {
          "  diag:HH=A,B               the two bytes of diagnosis cell HH (41 to 43)\n"
          "  live=engine               a moving engine behind the live data (the default)\n"
          "  live=B0,...,B8            a fixed live-data block\n"
-         "  seed=N                    seed of the engine's movement\n";
+         "  seed=N                    seed of the engine's movement\n"
+         "  replay=FILE[@COMn]        answer as the unit recorded in the transcript FILE (by\n"
+         "                            --transcript) did, the one on COMn (default COM1): its\n"
+         "                            identification and hardware version, every cell, address\n"
+         "                            and diagnosis cell the visit read, its live blocks in turn,\n"
+         "                            one a request; writes change its memory as ever\n";
 }
 
 std::string options_help(const std::string& program) {
@@ -136,8 +146,18 @@ std::string options_help(const std::string& program) {
          "  --unit-dump=FILE          at the end, the simulated unit's whole memory (with a\n"
          "                            port on sim)\n"
          "  --datalog=FILE.csv        the live values of every live-data block as CSV while the\n"
-         "                            program runs (time in seconds, a column per value), each\n"
-         "                            row written whole and flushed as its block comes in\n"
+         "                            program runs (time in seconds, utc wall-clock time, a\n"
+         "                            column per value; speeds unrounded), each row written\n"
+         "                            whole and flushed as its block comes in\n"
+         "  --record[=DIR]            keep the run in a session folder of its own,\n"
+         "                            DIR/<UTC start, 2027-01-05T09-14-03Z>/ (-2, -3 for more\n"
+         "                            runs in that second), holding transcript.txt and\n"
+         "                            datalog.csv; DIR is by default zedra/sessions of\n"
+         "                            $XDG_STATE_HOME (~/.local/state/zedra/sessions). The\n"
+         "                            newest 100 session folders stay; older ones the program\n"
+         "                            made are removed, nothing else in DIR. A session folder\n"
+         "                            that cannot be made or written never stops the run: it\n"
+         "                            is said, and the run ends with 3 where it would with 0\n"
          "  --list-ports              list the host's serial devices (stable names from\n"
          "                            /dev/serial/by-id, driver, whether this user may open\n"
          "                            them and why not) and stop. ZEDRA_SERIAL_BY_ID and\n"

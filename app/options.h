@@ -26,6 +26,8 @@ struct MachineOptions {
   std::string tones;
   std::string unit_dump;
   std::string datalog;  // CSV of the live values
+  // --record[=DIR]: the folder of the session folders; empty for the default one.
+  std::optional<std::string> record;
   int scale = 0;  // 0: fit the desktop
   bool help = false;
   bool list_ports = false;

@@ -94,14 +94,24 @@ void RunOutputs::close() {
   for (auto& file : files_) file->close();
 }
 
+void RunOutputs::stop(const std::string& option, const std::string& why) {
+  stopped_before_start_ = true;
+  say(option + " stopped: " + why);
+}
+
 bool RunOutputs::any_stopped() const {
+  if (stopped_before_start_) return true;
   for (const auto& file : files_)
     if (file->stopped()) return true;
   return false;
 }
 
 void RunOutputs::stopped(const File& file, int error) {
-  last_stop_ = file.option_ + " stopped: cannot write " + file.path_ + ": " + std::strerror(error);
+  say(file.option_ + " stopped: cannot write " + file.path_ + ": " + std::strerror(error));
+}
+
+void RunOutputs::say(const std::string& stop) {
+  last_stop_ = stop;
   std::cerr << program_ << ": " << last_stop_ << "; the run goes on without it, and ends with status "
             << kStatusOutputStopped << " where it would end with 0\n";
   if (show_) show_(last_stop_);

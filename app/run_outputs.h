@@ -36,6 +36,11 @@ class RunOutputs {
   // device"), and at once with the last one when an output has stopped before.
   void show_stops_with(std::function<void(const std::string& message)> show);
 
+  // An output that could not even begin (a session folder that cannot be made): said and
+  // counted as stopped, as if its first write had failed. `why` is the reason ("cannot make
+  // DIR: Permission denied").
+  void stop(const std::string& option, const std::string& why);
+
   // Writes out and closes every output; a write or a close that fails here stops its output like
   // any other.
   void close();
@@ -47,10 +52,12 @@ class RunOutputs {
  private:
   class File;
   void stopped(const File& file, int error);
+  void say(const std::string& stop);
 
   std::string program_;
   std::function<void(const std::string&)> show_;
   std::string last_stop_;
+  bool stopped_before_start_ = false;
   std::vector<std::unique_ptr<File>> files_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <csignal>
 #include <fstream>
@@ -13,11 +14,14 @@
 
 #include "app/datalog.h"
 #include "app/host_files.h"
+#include "app/line_fan_out.h"
 #include "app/options.h"
 #include "app/run_outputs.h"
 #include "app/script.h"
+#include "app/sessions.h"
 #include "app/startup_report.h"
 #include "app/transcript.h"
+#include "app/unit_settings.h"
 #include "app/user_drive.h"
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
@@ -82,7 +86,29 @@ struct RunFiles {
   std::optional<std::vector<pc::ScriptCommand>> script;
   RunOutputs outputs;
   std::ostream *transcript = nullptr, *tones = nullptr, *unit_dump = nullptr, *datalog = nullptr;
+  std::ostream *session_transcript = nullptr, *session_datalog = nullptr;  // --record
 };
+
+// --record: a session folder of the run's own with its transcript and datalog, and the oldest
+// session folders beyond those kept removed. Whatever fails here stops the recording alone, as
+// a write that fails would: the desktop entry records every run, and a full disk or a folder
+// that cannot be made must not keep the installer from the car.
+void open_session(const std::string& asked, std::chrono::system_clock::time_point start, RunFiles* files) {
+  std::string error;
+  std::optional<std::string> dir = asked;
+  if (asked.empty()) dir = default_sessions_dir(&error);
+  std::optional<std::string> folder;
+  if (dir) folder = make_session_folder(*dir, start, &error);
+  if (!folder) {
+    files->outputs.stop("--record", error);
+    return;
+  }
+  prune_sessions(*dir, kKeptSessions);
+  const fs::path path(*folder);
+  for (auto [name, out] : {std::pair{kSessionTranscript, &files->session_transcript},
+                           std::pair{kSessionDatalog, &files->session_datalog}})
+    if (!(*out = files->outputs.open("--record", (path / name).string(), &error))) files->outputs.stop("--record", error);
+}
 
 // The status that stops the run, with its message on standard error; nothing when all opened.
 std::optional<int> open_run_files(const Program& program, const pc::MachineOptions& o, RunFiles* files) {
@@ -158,7 +184,7 @@ std::optional<int> attach_ports(const Program& program, const pc::MachineOptions
       case pc::PortChoice::Kind::sim: {
         auto u = std::make_unique<unit::Unit>(program.unit_customer);
         for (const std::string& s : o.unit_settings)
-          if (auto e = u->apply(s)) {
+          if (auto e = apply_unit_setting(*u, s)) {
             std::cerr << program.name << ": --unit=" << s << ": " << *e << "\n";
             return kStatusBadOptions;
           }
@@ -231,6 +257,9 @@ int run_machine(const Program& program, int argc, char** argv) {
   RunFiles files(program.name);
   if (auto status = open_run_files(program, o, &files)) return *status;
 
+  // Machine time 0 is now on the wall clock; the datalog's utc column and the session folder's
+  // name count from it.
+  const auto wall_start = std::chrono::system_clock::now();
   pc::Machine machine(o.simulated_time() ? pc::TimeBase::simulated : pc::TimeBase::real);
 
   // Drives: C is the user's drive unless given; A, for a program that wants it, the folder
@@ -257,14 +286,18 @@ int run_machine(const Program& program, int argc, char** argv) {
   std::vector<std::unique_ptr<unit::Unit>> units;
   if (auto status = attach_ports(program, o, machine, &units)) return *status;
 
-  std::unique_ptr<pc::TranscriptWriter> transcript;
-  if (files.transcript) transcript = std::make_unique<pc::TranscriptWriter>(*files.transcript);
-  std::unique_ptr<DatalogMonitor> datalog;
-  if (files.datalog) datalog = std::make_unique<DatalogMonitor>(*files.datalog, transcript.get());
+  if (o.record) open_session(*o.record, wall_start, &files);
+  std::vector<std::unique_ptr<pc::TranscriptWriter>> transcripts;
+  std::vector<std::unique_ptr<DatalogMonitor>> datalogs;
+  LineFanOut monitors;
+  for (std::ostream* out : {files.transcript, files.session_transcript})
+    if (out) monitors.add(transcripts.emplace_back(std::make_unique<pc::TranscriptWriter>(*out)).get());
+  for (std::ostream* out : {files.datalog, files.session_datalog})
+    if (out) monitors.add(datalogs.emplace_back(std::make_unique<DatalogMonitor>(*out, wall_start)).get());
   if (std::ostream* tones = files.tones)
     machine.speaker().set_recorder([tones](const pc::Tone& tone) { *tones << pc::tone_line(tone) << std::flush; });
-  if (pc::LineMonitor* monitor = datalog ? static_cast<pc::LineMonitor*>(datalog.get()) : transcript.get())
-    for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(monitor);
+  if (!monitors.empty())
+    for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(&monitors);
 
   // Screen.
   std::unique_ptr<pc::WindowDisplay> window;
@@ -287,7 +320,7 @@ int run_machine(const Program& program, int argc, char** argv) {
     if (!units.empty())
       hooks.unit = [&units](const std::string& s, std::string* e) {
         for (auto& u : units)
-          if (auto err = u->apply(s)) {
+          if (auto err = apply_unit_setting(*u, s)) {
             *e = *err;
             return false;
           }
@@ -313,7 +346,7 @@ int run_machine(const Program& program, int argc, char** argv) {
     std::cerr << program.name << ": script shot: " << failed;
     status = pc::kStatusScriptError;
   }
-  if (transcript) transcript->flush();
+  for (auto& transcript : transcripts) transcript->flush();
   if (files.unit_dump) units.front()->dump(*files.unit_dump);
   files.outputs.close();
   return files.outputs.final_status(status);

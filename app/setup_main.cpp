@@ -10,14 +10,17 @@
 namespace {
 
 // The machine options' help with the installer's own default for drive A, said under --drive
-// where the default of drive C is.
+// where the default of drive C is, and the installer's own exit statuses.
 std::string help(const std::string& name) {
   std::string text = pc::options_help(name);
   const std::string drive_c = "~/.local/share/zedra/C) unless given\n";
   const std::string drive_a = std::string(28, ' ') + "A is the folder that holds " + name + " unless given\n";
   const std::size_t at = text.find(drive_c);
   text.insert(at == std::string::npos ? text.size() : at + drive_c.size(), drive_a);
-  return text;
+  return text +
+         "The installer's own statuses: 0 when the installation is complete, 1 when it\n"
+         "failed (the failure screen), 3 when it completed without a program: the diskette\n"
+         "holds none for the chosen language.\n";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include "app/run_outputs.h"
 #include "app/transcript.h"
+#include "app/unit_settings.h"
 #include "pc/clock.h"
 #include "pc/line.h"
 #include "pc/line/host_tty.h"
@@ -76,6 +77,10 @@ const char kHelp[] =
     "  live=engine        a moving engine behind the live data (the default)\n"
     "  live=B0,...,B8     a fixed live-data block\n"
     "  seed=N             seed of the engine's movement\n"
+    "  replay=FILE[@COMn] answer as the unit recorded in the transcript FILE did (the one on\n"
+    "                     COMn, by default COM1): its identification, hardware version, every\n"
+    "                     cell, address and diagnosis cell the visit read, its live blocks in\n"
+    "                     turn; writes change its memory\n"
     "\n"
     "Files and the device named are checked before anything is served: mem= takes a regular\n"
     "file of 62 bytes, the outputs are opened at the start.\n"
@@ -277,7 +282,7 @@ int main(int argc, char** argv) {
   }
   unit::Unit unit(static_cast<std::uint8_t>(ZEDRA_CLIENTE));
   for (const std::string& s : options->settings) {
-    if (auto why = unit.apply(s)) {
+    if (auto why = app::apply_unit_setting(unit, s)) {
       std::fprintf(stderr, "%s: %s\n", g_name.c_str(), why->c_str());
       return kStatusRefused;
     }

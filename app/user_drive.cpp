@@ -36,6 +36,14 @@ std::string home_of_user() {
   return found->pw_dir;
 }
 
+// A base folder by the XDG rules: the variable's value when it is an absolute path, else the
+// folder of the home folder that the rules give by default.
+std::string xdg_home(const char* value, const char* home, const char* in_home) {
+  if (value != nullptr && value[0] == '/') return value;
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/" + in_home;
+  return "";
+}
+
 // Copies one file under a temporary dot name beside its target (a name the virtual disk's
 // searches do not show), then renames it into place.
 bool copy_whole(const fs::path& from, const fs::path& to, std::string* error) {
@@ -54,14 +62,20 @@ bool copy_whole(const fs::path& from, const fs::path& to, std::string* error) {
 }  // namespace
 
 std::string data_home(const char* xdg_data_home, const char* home) {
-  if (xdg_data_home != nullptr && xdg_data_home[0] == '/') return xdg_data_home;
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share";
-  return "";
+  return xdg_home(xdg_data_home, home, ".local/share");
+}
+
+std::string state_home(const char* xdg_state_home, const char* home) {
+  return xdg_home(xdg_state_home, home, ".local/state");
+}
+
+std::string home_folder() {
+  const char* home = getenv("HOME");
+  return home != nullptr && home[0] != '\0' ? home : home_of_user();
 }
 
 std::optional<std::string> user_drive_c(std::string* error) {
-  const char* home = getenv("HOME");
-  const std::string user_home = home != nullptr && home[0] != '\0' ? home : home_of_user();
+  const std::string user_home = home_folder();
   const std::string data = data_home(getenv("XDG_DATA_HOME"), user_home.c_str());
   if (data.empty()) {
     *error = "no home folder to keep the user's drive C in (HOME is not set)";

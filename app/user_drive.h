@@ -14,6 +14,10 @@ namespace app {
 // relative one is ignored, as the rules say), else HOME/.local/share; "" when neither gives
 // one. Either argument may be null (the variable not set).
 std::string data_home(const char* xdg_data_home, const char* home);
+// The user's state directory by the same rules: XDG_STATE_HOME, else HOME/.local/state.
+std::string state_home(const char* xdg_state_home, const char* home);
+// HOME, or when it is unset or empty the home folder of the user database; "" when neither.
+std::string home_folder();
 
 // The user's drive C for this process's environment (HOME unset or empty: the home folder of
 // the user database), made with its parents when missing. Empty with *error when there is no

@@ -1,8 +1,9 @@
 // zedra-trace: the line transcript of a run (--transcript) as readable exchanges, as the CSV of
-// its live values, or as a plot of them.
+// its live values, as a plot of them, or summed up as a service report.
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "trace/csv.h"
 #include "trace/decoder.h"
 #include "trace/plot.h"
+#include "trace/summary.h"
 #include "trace/text.h"
 #include "trace/transcript_reader.h"
 
@@ -25,9 +27,10 @@ struct OutputFailed {
 };
 
 const char* const kUsage =
-    "usage: zedra-trace FILE [--csv] [--plot=PICTURE.png|PICTURE.svg]\n"
+    "usage: zedra-trace FILE|DIR [--csv] [--summary] [--plot=PICTURE.png|PICTURE.svg]\n"
     "\n"
-    "Decodes the line transcript FILE that a run wrote with --transcript (- for standard input).\n"
+    "Decodes the line transcript FILE that a run wrote with --transcript (- for standard input),\n"
+    "or the transcript.txt of the session folder DIR that a run wrote with --record.\n"
     "Without options it prints every exchange of the PC and the unit on a line: the time of the\n"
     "request in ms, the port, the request, the answer and what its value means, as far as the\n"
     "types read earlier in the same run tell (lambda and TPS by the sensor types, engine speeds\n"
@@ -36,9 +39,14 @@ const char* const kUsage =
     "  --csv            print the live values of every live-data block as CSV instead: the time\n"
     "                   in seconds, then one column per value with its unit in the header (a\n"
     "                   value not known yet is an empty field)\n"
+    "  --summary        print the visit summed up instead: the unit (customer code, hardware\n"
+    "                   version), the configuration as read, every write with its value before\n"
+    "                   and after as the screens show them and the bytes beside, the diagnosis\n"
+    "                   states seen and whether the EEPROM was erased, the link's health (each\n"
+    "                   fault a count and a rate a minute), the range of every live value\n"
     "  --plot=PICTURE   draw the live values over time into PICTURE (.png or .svg), a panel per\n"
     "                   quantity, with time-outs, refusals and spoilt answers marked on the time\n"
-    "                   axis; prints nothing else unless --csv is given too\n"
+    "                   axis; prints nothing else unless --csv or --summary is given too\n"
     "  --help           this text\n"
     "\n"
     "FILE is a regular file or a pipe, read a line at a time; a line longer than 65536 bytes\n"
@@ -54,8 +62,11 @@ static_assert(trace::kMaxTranscriptLine == 65536, "the usage names the longest l
 
 struct Options {
   std::string file, plot;
-  bool csv = false;
+  bool csv = false, summary = false;
 };
+
+// The transcript a session folder holds.
+constexpr const char* kSessionTranscript = "transcript.txt";
 
 bool parse(int argc, char** argv, Options* o, bool* help) {
   for (int i = 1; i < argc; ++i) {
@@ -64,6 +75,8 @@ bool parse(int argc, char** argv, Options* o, bool* help) {
       *help = true;
     } else if (arg == "--csv") {
       o->csv = true;
+    } else if (arg == "--summary") {
+      o->summary = true;
     } else if (arg.rfind("--plot=", 0) == 0 && arg.size() > 7) {
       o->plot = arg.substr(7);
     } else if ((arg.empty() || arg[0] != '-' || arg == "-") && o->file.empty()) {
@@ -94,6 +107,8 @@ int main(int argc, char** argv) {
   // Writes that fail (standard output into a pipe whose reader has gone) are said, not a
   // silent end by the signal.
   std::signal(SIGPIPE, SIG_IGN);
+  std::error_code ec;
+  if (std::filesystem::is_directory(o.file, ec)) o.file = (std::filesystem::path(o.file) / kSessionTranscript).string();
   std::ifstream file;
   if (o.file != "-") {
     std::string error;
@@ -109,14 +124,16 @@ int main(int argc, char** argv) {
   }
   std::istream& in = o.file == "-" ? std::cin : file;
 
-  const bool text = !o.csv && o.plot.empty();
+  const bool text = !o.csv && !o.summary && o.plot.empty();
+  trace::Summary summary;
   std::vector<trace::LiveSample> samples;
   std::vector<trace::Mark> marks;
   if (o.csv) std::cout << trace::csv_header() << '\n';
   trace::Decoder decoder([&](const trace::Exchange& e) {
     if (text) std::cout << trace::describe(e) << '\n';
+    if (o.summary) summary.add(e);
     if (e.live) {
-      if (o.csv) std::cout << trace::csv_row(*e.live) << '\n';
+      if (o.csv) std::cout << trace::csv_row(*e.live, std::nullopt) << '\n';
       if (!o.plot.empty()) samples.push_back(*e.live);
     } else if (auto m = trace::mark_of(e)) {
       marks.push_back(*m);
@@ -128,6 +145,7 @@ int main(int argc, char** argv) {
     skipped = trace::decode_transcript(in, decoder, [&](std::size_t line, const std::string& what) {
       std::cerr << "zedra-trace: " << o.file << ":" << line << ": skipped, " << what << "\n";
     });
+    if (o.summary) std::cout << summary.text();
     std::cout.flush();
     if (!std::cout) throw OutputFailed{errno ? errno : EIO};
   } catch (const OutputFailed& failed) {

@@ -189,15 +189,23 @@ void MessaggioFile(const char* testo) {
   restore_screen(schermo);
 }
 
-// Writes the unit's configuration into the file `nome`; whatever the exchanges show over the
-// screen (the time-out screen) is taken away again.
-void ScriviFile() {
-  void* schermo[bande_schermo];
-  save_screen(schermo);
-  const std::int16_t esito = RiempiFile(ind_memoria_prima, ind_memoria_ultima - ind_memoria_prima);
-  restore_screen(schermo);
+// The access message when the disk refused to write the file.
+void MostraEsito(std::int16_t esito) {
   if (esito == 2) MessaggioFile(txt_file_accesso_negato);
 }
+
+// Writes the unit's configuration into the file `nome`, as a new file or replacing the one of
+// that name; whatever the exchanges show over the screen (the time-out screen) is taken away
+// again. RiempiFile's result.
+std::int16_t ScriviFile(bool nuovo) {
+  void* schermo[bande_schermo];
+  save_screen(schermo);
+  const std::int16_t esito = RiempiFile(ind_memoria_prima, ind_memoria_ultima - ind_memoria_prima, nuovo);
+  restore_screen(schermo);
+  return esito;
+}
+
+std::int16_t SostituisciFile() { return ScriviFile(false); }
 
 // Keys until one of the two letters, either case; the lower-case letter read.
 int Risposta(int si, int no) {
@@ -207,28 +215,41 @@ int Risposta(int si, int no) {
   }
 }
 
+// The overwrite question in the message box; on "s" `scrivi` writes the file. Whether the
+// answer was "s".
+bool Sovrascrivi(std::int16_t (*scrivi)()) {
+  void* schermo[bande_schermo];
+  save_screen(schermo);
+  win_file();
+  bgi::outtextxy(120, 240, txt_file_esiste);
+  const bool si = Risposta('s', 'n') == 's';
+  if (si) MostraEsito(scrivi());
+  restore_screen(schermo);
+  return si;
+}
+
 void Salva() {
   for (;;) {
     if (!InserisciNome(txt_file_inserisci_nome)) return;
     // Nothing is created before the unit has given every byte: the name is only looked up.
     const StatoNome stato = CercaNome(nome);
-    if (stato == StatoNome::libero) {
-      ScriviFile();
-      return;
-    }
     if (stato == StatoNome::negato) {
       MessaggioFile(txt_file_accesso_negato);
       return;
     }
+    if (stato == StatoNome::libero) {
+      const std::int16_t esito = ScriviFile(true);
+      if (esito != 3) {
+        MostraEsito(esito);
+        return;
+      }
+      // Another program gave the name a file while the save ran: it is asked about like any
+      // existing file, and "s" writes the bytes already read.
+      if (Sovrascrivi(RiscriviLetti)) return;
+      continue;
+    }
     // A read-only file is asked about like any other; the save then refuses it before reading.
-    void* schermo[bande_schermo];
-    save_screen(schermo);
-    win_file();
-    bgi::outtextxy(120, 240, txt_file_esiste);
-    const int risposta = Risposta('s', 'n');
-    if (risposta == 's') ScriviFile();
-    restore_screen(schermo);
-    if (risposta == 's') return;
+    if (Sovrascrivi(SostituisciFile)) return;
   }
 }
 

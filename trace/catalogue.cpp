@@ -1,5 +1,6 @@
 #include "trace/catalogue.h"
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -110,9 +111,24 @@ std::optional<Entry> address_entry(std::uint8_t address) {
 
 std::string fixed(double v, int decimals, const char* unit) { return trace::fixed(v, decimals) + " " + unit; }
 
-std::string seconds(double s) { return fixed(s, 3, "s"); }
+// How a value is written: exactly, or rounded as the tool's screens round it (engine speeds to
+// the hundred, volts and times to two significant digits).
+enum class Rounding { exact, screen };
 
-std::string value_text(const Entry& e, std::span<const std::uint8_t> value, const Knowledge& known) {
+// Two significant digits, trailing zeros dropped ("0.5", "1", "5.1", "0.004"), of a value the
+// screens compute in single precision.
+std::string two_digits(float v, const char* unit) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2g %s", static_cast<double>(v), unit);
+  return text;
+}
+
+std::string seconds(Rounding r, int ms_per_unit, int units) {
+  if (r == Rounding::screen) return two_digits(static_cast<float>(ms_per_unit) * static_cast<float>(units) / 1000.0f, "s");
+  return fixed(ms_per_unit * units / 1000.0, 3, "s");
+}
+
+std::string value_text(const Entry& e, std::span<const std::uint8_t> value, const Knowledge& known, Rounding r) {
   const std::uint8_t v = value.empty() ? 0 : value[0];
   switch (e.coding) {
     case Coding::option:
@@ -121,21 +137,24 @@ std::string value_text(const Entry& e, std::span<const std::uint8_t> value, cons
     case Coding::on_off:
       return v == 0 ? "off" : v == 1 ? "on" : hex(v) + ", neither off nor on";
     case Coding::volts:
+      if (r == Rounding::screen) return two_digits(static_cast<float>(v) * 5.0f / 256.0f, "V");
       return fixed(volts(v), 2, "V");
     case Coding::rpm:
-      if (auto r = rpm(v, known.ignition)) return fixed(*r, 0, "rpm");
+      if (r == Rounding::screen)
+        if (auto shown = screen_rpm(v, known.ignition)) return std::to_string(*shown) + " rpm";
+      if (auto exact = rpm(v, known.ignition)) return fixed(*exact, 0, "rpm");
       return hex(v) + ", in rpm once the ignition type is read";
     case Coding::position:
     case Coding::count:
       return std::to_string(v);
     case Coding::time_4ms:
-      return seconds(v == 1 ? 0 : v * 0.004);
+      return seconds(r, 4, v == 1 ? 0 : v);
     case Coding::time_20ms_min:
-      return seconds(v == 1 ? 0 : v * 0.02);
+      return seconds(r, 20, v == 1 ? 0 : v);
     case Coding::time_20ms:
-      return seconds(v * 0.02);
+      return seconds(r, 20, v);
     case Coding::rest_20ms:
-      return seconds((v == 0 ? 256 : v) * 0.02);
+      return seconds(r, 20, v == 0 ? 256 : v);
     case Coding::units_5s12:
       return v == 0 ? "none" : std::to_string(v);
     case Coding::delay_5s:
@@ -156,7 +175,12 @@ std::string value_text(const Entry& e, std::span<const std::uint8_t> value, cons
 
 std::string meaning(const std::optional<Entry>& e, std::span<const std::uint8_t> value, const Knowledge& known) {
   if (!e) return {};
-  return std::string(e->name) + ": " + value_text(*e, value, known);
+  return std::string(e->name) + ": " + value_text(*e, value, known, Rounding::exact);
+}
+
+std::string screen_text(const std::optional<Entry>& e, std::span<const std::uint8_t> value, const Knowledge& known) {
+  if (!e) return value.empty() ? std::string() : hex(value[0]);
+  return value_text(*e, value, known, Rounding::screen);
 }
 
 std::optional<Entry> cell_entry(std::uint8_t cell) {
@@ -182,6 +206,22 @@ std::string cell_meaning(std::uint8_t cell, std::span<const std::uint8_t> value,
 
 std::string address_meaning(std::uint8_t address, std::uint8_t value, const Knowledge& known) {
   return meaning(address_entry(address), std::span<const std::uint8_t>(&value, 1), known);
+}
+
+std::string cell_screen_value(std::uint8_t cell, std::span<const std::uint8_t> value, const Knowledge& known) {
+  return screen_text(cell_entry(cell), value, known);
+}
+
+std::string address_screen_value(std::uint8_t address, std::uint8_t value, const Knowledge& known) {
+  return screen_text(address_entry(address), std::span<const std::uint8_t>(&value, 1), known);
+}
+
+std::optional<std::uint8_t> stored_at(std::uint8_t cell) {
+  switch (cell) {
+    case Memory::kMaxOpeningCell: return Memory::kMaxOpening;
+    case Memory::kMinOpeningCell: return Memory::kMinOpening;
+    default: return std::nullopt;
+  }
 }
 
 std::string cell_write_meaning(std::uint8_t cell, std::uint8_t value, const Knowledge& known) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,6 +21,15 @@ std::string address_name(std::uint8_t address);
 // value is one byte, or two for the diagnosis watches.
 std::string cell_meaning(std::uint8_t cell, std::span<const std::uint8_t> value, const Knowledge& known);
 std::string address_meaning(std::uint8_t address, std::uint8_t value, const Knowledge& known);
+// The value alone as the tool's screens show it, rounded as they round: "2000 rpm", "0.5 s",
+// "2.5 V", "6 cylinders"; the byte in hexadecimal for a cell or address the catalogue does not
+// name.
+std::string cell_screen_value(std::uint8_t cell, std::span<const std::uint8_t> value, const Knowledge& known);
+std::string address_screen_value(std::uint8_t address, std::uint8_t value, const Knowledge& known);
+// The address whose byte a cell writes (the actuator openings are written to cells and read
+// from addresses); empty for a cell that holds its own byte.
+std::optional<std::uint8_t> stored_at(std::uint8_t cell);
+
 // The meaning of a value written into a cell, where the writes differ from what a read gives
 // (the diagnosis watches are switched by 1 and 0, the record cleared and the EEPROM erased by 5).
 std::string cell_write_meaning(std::uint8_t cell, std::uint8_t value, const Knowledge& known);

@@ -5,17 +5,19 @@
 namespace trace {
 
 std::string csv_header() {
-  std::string text = "time [s]";
+  std::string text = "time [s],utc";
   for (const LiveColumn& c : kLiveColumns) {
     text += ',';
     text += c.name;
-    if (*c.unit) text += std::string(" [") + c.unit + "]";
+    if (*c.unit) text += std::string(" [") + c.unit + (c.unrounded ? ", unrounded" : "") + "]";
   }
   return text;
 }
 
-std::string csv_row(const LiveSample& s) {
+std::string csv_row(const LiveSample& s, const WallStart& start) {
   std::string text = fixed(static_cast<double>(s.at.count()) / 1e6, 6);
+  text += ',';
+  if (start) text += utc_text(*start + std::chrono::duration_cast<std::chrono::system_clock::duration>(s.last));
   for (const LiveColumn& c : kLiveColumns) {
     text += ',';
     if (auto v = c.value(s)) text += fixed(*v, c.decimals);
@@ -23,9 +25,9 @@ std::string csv_row(const LiveSample& s) {
   return text;
 }
 
-CsvLog::CsvLog(std::ostream& out) : out_(out) { line(csv_header()); }
+CsvLog::CsvLog(std::ostream& out, const WallStart& start) : out_(out), start_(start) { line(csv_header()); }
 
-void CsvLog::add(const LiveSample& s) { line(csv_row(s)); }
+void CsvLog::add(const LiveSample& s) { line(csv_row(s, start_)); }
 
 void CsvLog::line(const std::string& text) {
   const std::string whole = text + '\n';

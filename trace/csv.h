@@ -1,8 +1,12 @@
-// The live values as CSV: the time in seconds, then a column per value of the live-data block
-// with its unit in the header ("time [s],lambda [V],...,engine speed [rpm],..."). A value that
-// cannot be known yet (its type not read) is an empty field.
+// The live values as CSV: the time in seconds, the wall-clock time in UTC, then a column per
+// value of the live-data block with its unit in the header ("time [s],utc,lambda [V],...,engine
+// speed [rpm, unrounded],..."). A value that cannot be known yet (its type not read) is an empty
+// field; so is the wall-clock time of a transcript read back, which does not hold when the run
+// began.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -10,19 +14,25 @@
 
 namespace trace {
 
-std::string csv_header();                  // without a line end
-std::string csv_row(const LiveSample& s);  // without a line end
+// The wall-clock time at which the machine was switched on (machine time 0).
+using WallStart = std::optional<std::chrono::system_clock::time_point>;
+
+std::string csv_header();  // without a line end
+// Without a line end. The utc field is the start plus the machine time of the block's last
+// byte: in real time when the block came, in simulated time when it would have.
+std::string csv_row(const LiveSample& s, const WallStart& start);
 
 // A CSV file written as the blocks come: the header at once, then every row whole with one
 // write and flushed, so that the file ends on a complete row whenever the writer stops.
 class CsvLog {
  public:
-  explicit CsvLog(std::ostream& out);
+  CsvLog(std::ostream& out, const WallStart& start);
   void add(const LiveSample& s);
 
  private:
   void line(const std::string& text);
   std::ostream& out_;
+  WallStart start_;
 };
 
 }  // namespace trace

@@ -160,6 +160,7 @@ void Decoder::finish() {
 void Decoder::tx(int com, Port& p, std::uint8_t byte, pc::Micros at, bool new_run) {
   if (p.unasked || (!p.request.empty() && (p.answering || new_run || request_complete(p.request)))) close(com, p);
   if (p.request.empty()) p.at = at;
+  p.last = at;
   p.request.push_back(byte);
 }
 
@@ -170,9 +171,11 @@ void Decoder::rx(int com, Port& p, std::uint8_t byte, pc::Micros at, bool new_ru
       p.unasked = true;
       p.at = at;
     }
+    p.last = at;
     p.answer.push_back(byte);
     return;
   }
+  p.last = at;
   p.answering = true;
   p.answer.push_back(byte);
   const Kind k = kind_of(p.request);
@@ -182,7 +185,9 @@ void Decoder::rx(int com, Port& p, std::uint8_t byte, pc::Micros at, bool new_ru
 void Decoder::close(int com, Port& p) {
   Exchange e;
   e.at = p.at;
+  e.last = p.last;
   e.com = com;
+  e.known = p.known;
   e.request = std::move(p.request);
   e.answer = std::move(p.answer);
   p.request.clear();
@@ -253,7 +258,7 @@ void Decoder::close(int com, Port& p) {
       if (e.outcome == Outcome::answered) {
         unit::LiveBlock block;
         std::copy(e.data.begin(), e.data.end(), block.begin());
-        e.live = decode_live(e.at, com, block, known);
+        e.live = decode_live(e.at, e.last, com, block, known);
       }
       break;
     default:

@@ -55,6 +55,7 @@ struct Exchange {
   };
 
   pc::Micros at{0};  // the request's first byte (the first byte for unasked bytes)
+  pc::Micros last{0};  // the exchange's last byte
   int com = 0;
   Kind kind = Kind::unknown_request;
   Outcome outcome = Outcome::unexpected;
@@ -68,6 +69,7 @@ struct Exchange {
   std::vector<std::uint8_t> data;              // the data bytes of an answered read
   std::string meaning;                         // of the value read or written; may be empty
   std::optional<LiveSample> live;              // an answered live-data request
+  Knowledge known;                             // what the session had shown before it
 };
 
 class Decoder {
@@ -85,7 +87,7 @@ class Decoder {
  private:
   struct Port {
     std::vector<std::uint8_t> request, answer;
-    pc::Micros at{0};
+    pc::Micros at{0}, last{0};
     bool answering = false;  // the unit's bytes have begun
     bool unasked = false;    // the open exchange is unasked bytes
     std::optional<std::uint8_t> selected;

@@ -1,6 +1,7 @@
 #include "trace/format.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace trace {
 
@@ -23,6 +24,18 @@ std::string hex_bytes(const std::vector<std::uint8_t>& v) {
 std::string fixed(double v, int decimals) {
   char text[48];
   std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+std::string utc_text(std::chrono::system_clock::time_point t) {
+  using namespace std::chrono;
+  const auto ms = floor<milliseconds>(t).time_since_epoch().count();
+  const std::time_t seconds = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms - seconds * 1000LL));
   return text;
 }
 

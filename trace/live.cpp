@@ -23,9 +23,10 @@ constexpr const char* kIgnition = "the ignition type";
 
 }  // namespace
 
-LiveSample decode_live(pc::Micros at, int com, const unit::LiveBlock& raw, const Knowledge& known) {
+LiveSample decode_live(pc::Micros at, pc::Micros last, int com, const unit::LiveBlock& raw, const Knowledge& known) {
   LiveSample s;
   s.at = at;
+  s.last = last;
   s.com = com;
   s.raw = raw;
   s.lambda = lambda_volts(raw[kLambda], known.lambda_type);
@@ -49,17 +50,17 @@ const std::array<PanelInfo, 5> kPanels{{
 }};
 
 const std::array<LiveColumn, 9> kLiveColumns{{
-    {"lambda", "V", 3, kLambdaType, Panel::lambda, [](const LiveSample& s) { return s.lambda; }},
-    {"lambda code", "", 0, nullptr, Panel::state,
+    {"lambda", "V", 3, false, kLambdaType, Panel::lambda, [](const LiveSample& s) { return s.lambda; }},
+    {"lambda code", "", 0, false, nullptr, Panel::state,
      [](const LiveSample& s) { return std::optional<double>(s.lambda_code); }},
-    {"TPS", "V", 3, nullptr, Panel::tps, [](const LiveSample& s) { return std::optional<double>(s.tps); }},
-    {"minimum TPS", "V", 3, kTpsType, Panel::tps, [](const LiveSample& s) { return s.minimum_tps; }},
-    {"zone", "", 0, nullptr, Panel::state, [](const LiveSample& s) { return std::optional<double>(s.zone); }},
-    {"engine speed", "rpm", 0, kIgnition, Panel::speed, [](const LiveSample& s) { return s.speed; }},
-    {"speed reference", "rpm", 0, kIgnition, Panel::speed, [](const LiveSample& s) { return s.speed_reference; }},
-    {"actuator position", "", 0, nullptr, Panel::actuator,
+    {"TPS", "V", 3, false, nullptr, Panel::tps, [](const LiveSample& s) { return std::optional<double>(s.tps); }},
+    {"minimum TPS", "V", 3, false, kTpsType, Panel::tps, [](const LiveSample& s) { return s.minimum_tps; }},
+    {"zone", "", 0, false, nullptr, Panel::state, [](const LiveSample& s) { return std::optional<double>(s.zone); }},
+    {"engine speed", "rpm", 0, true, kIgnition, Panel::speed, [](const LiveSample& s) { return s.speed; }},
+    {"speed reference", "rpm", 0, true, kIgnition, Panel::speed, [](const LiveSample& s) { return s.speed_reference; }},
+    {"actuator position", "", 0, false, nullptr, Panel::actuator,
      [](const LiveSample& s) { return std::optional<double>(s.actuator); }},
-    {"default position", "", 0, nullptr, Panel::actuator,
+    {"default position", "", 0, false, nullptr, Panel::actuator,
      [](const LiveSample& s) { return std::optional<double>(s.default_position); }},
 }};
 

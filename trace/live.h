@@ -12,10 +12,10 @@
 
 namespace trace {
 
-// One live-data block: when it was asked for, on which port, its nine bytes and their values.
-// A value that needs a type the session has not shown yet is empty.
+// One live-data block: when it was asked for and when its last byte came, on which port, its
+// nine bytes and their values. A value that needs a type the session has not shown yet is empty.
 struct LiveSample {
-  pc::Micros at{0};
+  pc::Micros at{0}, last{0};
   int com = 0;
   unit::LiveBlock raw{};
   std::optional<double> lambda;       // V
@@ -27,7 +27,7 @@ struct LiveSample {
   int actuator = 0, default_position = 0;
 };
 
-LiveSample decode_live(pc::Micros at, int com, const unit::LiveBlock& raw, const Knowledge& known);
+LiveSample decode_live(pc::Micros at, pc::Micros last, int com, const unit::LiveBlock& raw, const Knowledge& known);
 
 // The plot's panels: one quantity each, with its unit.
 enum class Panel { lambda, tps, speed, actuator, state };
@@ -43,6 +43,9 @@ struct LiveColumn {
   const char* name;
   const char* unit;   // "" for a plain number
   int decimals;
+  // The screens round it (engine speeds to the hundred); the CSV keeps the finer value and says
+  // so in its header.
+  bool unrounded;
   const char* needs;  // what must have been read for the value to be known; nullptr: nothing
   Panel panel;
   std::optional<double> (*value)(const LiveSample&);

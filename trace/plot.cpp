@@ -120,8 +120,10 @@ Range value_range(Panel panel, const std::vector<LiveSample>& samples) {
   return {0, hi * 1.08};
 }
 
-// One series: its known values as lines, broken at gaps and at values not known.
+// One series: its known values as lines, broken at gaps and at values not known. A code (zone,
+// lambda code) holds its value until the next block, so it is drawn as steps.
 void draw_series(plstream& pls, const LiveColumn& column, const std::vector<LiveSample>& samples) {
+  const bool steps = column.panel == Panel::state;
   std::vector<PLFLT> x, y;
   auto flush = [&] {
     if (x.size() > 1) pls.line(static_cast<PLINT>(x.size()), x.data(), y.data());
@@ -134,6 +136,10 @@ void draw_series(plstream& pls, const LiveColumn& column, const std::vector<Live
     auto v = column.value(s);
     if (!v || (!x.empty() && s.at - last > kGap)) flush();
     if (v) {
+      if (steps && !x.empty()) {
+        x.push_back(seconds(s.at));
+        y.push_back(y.back());
+      }
       x.push_back(seconds(s.at));
       y.push_back(*v);
       last = s.at;
@@ -171,7 +177,7 @@ void draw_panel(plstream& pls, const PanelInfo& panel, int index, const std::vec
   const double top = 0.96, bottom = 0.1, gap = 0.035;
   const double h = (top - bottom - gap * (kPanels.size() - 1)) / kPanels.size();
   const double y1 = top - index * (h + gap);
-  pls.vpor(0.12, 0.97, y1 - h, y1);
+  pls.vpor(0.1, 0.74, y1 - h, y1);
   const Range y = value_range(panel.panel, samples);
   pls.wind(x.lo, x.hi, y.lo, y.hi);
   pls.col0(kGrid);
@@ -181,9 +187,9 @@ void draw_panel(plstream& pls, const PanelInfo& panel, int index, const std::vec
   pls.box(last ? "bcnst" : "bcst", 0, 0, "bcnstv", 0, 0);
   pls.mtex("l", 5.2, 0.5, 0.5, *panel.unit ? panel.unit : "code");
   pls.mtex("t", 0.6, 0.0, 0.0, panel.title);
-  // The series, each named in its colour above the panel's right half.
+  // The series, each named in its colour right of the panel, clear of the title's row.
   int series = 0;
-  double key = 0.42;
+  double key = 0.9;
   for (const LiveColumn& c : kLiveColumns) {
     if (c.panel != panel.panel) continue;
     const PLINT colour = series++ == 0 ? kFirstSeries : kSecondSeries;
@@ -191,8 +197,8 @@ void draw_panel(plstream& pls, const PanelInfo& panel, int index, const std::vec
     pls.width(2);
     draw_series(pls, c, samples);
     pls.width(1);
-    pls.mtex("t", 0.6, key, 0.0, (std::string("--- ") + c.name).c_str());
-    key += 0.3;
+    pls.mtex("rv", 1.5, key, 0.0, (std::string("--- ") + c.name).c_str());
+    key -= 0.15;
   }
   draw_marks(pls, marks, x, y);
   if (last) {
@@ -208,14 +214,14 @@ void draw_key(plstream& pls, const std::vector<Mark>& marks, Range x) {
   double pos = 0.0;
   pls.col0(kInk);
   pls.mtex("b", 5.5, pos, 0.0, "marks on the time axis:");
-  pos += 0.32;
+  pos += 0.42;
   for (const auto& kind : kinds) {
     const auto n = std::count_if(marks.begin(), marks.end(),
                                  [&](const Mark& m) { return m.kind == kind.first && within(m, x); });
     pls.col0(colour_of(kind.first));
     const std::string text = std::string("| ") + kind.second + " (" + std::to_string(n) + ")";
     pls.mtex("b", 5.5, pos, 0.0, text.c_str());
-    pos += 0.22;
+    pos += 0.25;
   }
 }
 

@@ -23,6 +23,11 @@ double volts(std::uint8_t count);
 // without the ignition type.
 std::optional<double> rpm(std::uint8_t speed, std::optional<std::uint8_t> ignition);
 
+// Engine speed in rpm as the tool's screens show it: the speed constant over the byte in whole
+// numbers, rounded to the hundred (0 for the byte that means no speed); empty without the
+// ignition type.
+std::optional<int> screen_rpm(std::uint8_t speed, std::optional<std::uint8_t> ignition);
+
 // The lambda reading in volts as the installer reads it: a 5-0 V sensor's count turned over, so
 // that every type reads high when rich. Empty without the sensor type.
 std::optional<double> lambda_volts(std::uint8_t count, std::optional<std::uint8_t> lambda_type);

@@ -102,7 +102,9 @@ Unit::Reply Unit::carry_out(const std::vector<std::uint8_t>& request) {
       if (!Memory::is_address(request[1]) || !memory_.write_address(request[1], request[2])) return refusal;
       return ack;
     case kLiveData: {
-      LiveBlock b = fixed_live_ ? *fixed_live_ : engine_.block(engine_config());
+      LiveBlock b = fixed_live_    ? *fixed_live_
+                    : live_replay_ ? live_replay_->next()
+                                   : engine_.block(engine_config());
       return Reply{data_answer({b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8]})};
     }
     case kWriteBracket:
@@ -158,6 +160,7 @@ std::optional<std::string> Unit::apply_value(std::string_view key, std::string_v
   }
   if (key == "live" && value == "engine") {
     fixed_live_.reset();
+    live_replay_.reset();
     return std::nullopt;
   }
   if (key == "ident" || key == "live") return apply_bytes(key, value);
@@ -191,6 +194,7 @@ std::optional<std::string> Unit::apply_bytes(std::string_view key, std::string_v
   } else {
     fixed_live_.emplace();
     std::copy(bytes.begin(), bytes.end(), fixed_live_->begin());
+    live_replay_.reset();
   }
   return std::nullopt;
 }

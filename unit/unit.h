@@ -28,6 +28,7 @@
 #include "unit/faults.h"
 #include "unit/framer.h"
 #include "unit/memory.h"
+#include "unit/replay.h"
 
 namespace unit {
 
@@ -52,6 +53,9 @@ class Unit {
   // only a regular file of exactly the configuration's 62 bytes, and reads no more than one byte
   // beyond them: a directory, a device or a pipe is refused before it is opened.
   std::optional<std::string> apply(std::string_view setting);
+
+  // Answers from now on as the recorded unit did (see unit/replay.h).
+  void replay(const Recording& r);
 
   // A byte from the PC completed on the line at machine time `at`; the answer when it ended
   // one or more requests that the unit answers.
@@ -85,6 +89,7 @@ class Unit {
   Framer framer_;
   Engine engine_;
   std::optional<LiveBlock> fixed_live_;
+  std::optional<LiveReplay> live_replay_;
   std::uint8_t ident_[2];
   std::uint8_t hardware_version_ = kDefaultHardwareVersion;
   std::optional<std::uint8_t> selected_;

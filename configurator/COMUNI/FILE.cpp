@@ -135,27 +135,47 @@ StatoNome CercaNome(const char* n) {
   return dos::access(n) == 0 ? StatoNome::negato : StatoNome::libero;
 }
 
-std::int16_t RiempiFile(std::uint8_t start_address, std::uint8_t n_elementi) {
+namespace {
+
+// The bytes the last save read, for the answer "s" to a name that was taken while they were
+// read; n_letti counts them once every read succeeded, and is 0 until then.
+std::uint8_t letti[256];
+unsigned n_letti = 0;
+
+// Writes the bytes read to `nome`: as a new file (3 when the name is taken, also when another
+// program takes it before the file is in place) or replacing the file of that name. The disk
+// writes a file opened with truncation beside its target and puts it in the target's place
+// only when it is closed whole: a write that fails (a full disk) fails the close too and leaves
+// the old file, or no file, as it was. It writes through no symbolic link, so a name that is
+// one is refused here and what it points to stays as it is.
+std::int16_t ScriviLetti(bool nuovo) {
+  const int handle = nuovo ? dos::creatnew(nome) : dos::creat(nome);
+  if (handle < 0) return dos::doserrno() == dos::ERR_EXIST ? 3 : 2;
+  const bool scritto = dos::write(handle, letti, n_letti) == static_cast<int>(n_letti);
+  if (dos::close(handle) != 0) return dos::doserrno() == dos::ERR_EXIST ? 3 : 2;
+  return scritto ? 0 : 2;
+}
+
+}  // namespace
+
+std::int16_t RiempiFile(std::uint8_t start_address, std::uint8_t n_elementi, bool nuovo) {
   const StatoNome stato = CercaNome(nome);
   if (stato == StatoNome::negato || stato == StatoNome::sola_lettura) return 2;
   // Every byte is read from the unit before the disk is touched: a read that fails (a key, or
   // the time-out screen) leaves an existing file exactly as it was and creates none.
-  std::uint8_t dati[256];
+  n_letti = 0;
   const unsigned n = n_elementi + 1u;
   for (unsigned i = 0; i < n; ++i) {
     if (RiceviDatoGenerale(cmd_leggi_indirizzo, 1, static_cast<std::uint8_t>(start_address + i), 0) != 0) return 1;
-    dati[i] = recived_byte;
+    letti[i] = recived_byte;
   }
-  // The disk writes a file opened with truncation beside its target and puts it in the
-  // target's place only when it is closed whole: a write that fails (a full disk) fails the
-  // close too and leaves the old file, or no file, as it was. It writes through no symbolic
-  // link, so a name that is one is refused here and what it points to stays as it is.
-  const int handle = dos::creat(nome);
-  if (handle < 0) return 2;
-  const bool scritto = dos::write(handle, dati, n) == static_cast<int>(n);
-  const bool chiuso = dos::close(handle) == 0;
-  return scritto && chiuso ? 0 : 2;
+  n_letti = n;
+  // A name free when the save began is claimed only now, as a new file: one that another
+  // program gave that name while the reads ran is not replaced unasked.
+  return ScriviLetti(nuovo);
 }
+
+std::int16_t RiscriviLetti() { return n_letti == 0 ? 2 : ScriviLetti(false); }
 
 std::int16_t LeggiFile(std::uint8_t start_address, std::uint8_t default_address, std::uint8_t n_elementi) {
   // The whole file is read before the unit is touched, so that a missing, unreadable or short

@@ -174,13 +174,13 @@ void CambiaCutOff() {
   menu_att[voce_posizione_cut_off] = TestoOpzione(voce_posizione_cut_off, stato);
 }
 
-// An option list: the current option highlighted, the texts, the cursor. An index from the
-// unit outside the item's options puts the cursor on the first option.
+// An option list: the unit's option highlighted, the texts, the cursor. The highlight stands
+// on the unit's index even where that row offers no option, so that the installer sees the
+// unit holds none of the options; an index beyond the item's slots has no row to highlight.
 void ListaOpzioni(std::uint8_t voce, std::uint8_t n) {
-  const std::uint8_t k = attive[voce] < n ? attive[voce] : 0;
-  BoxOpzione(k);
+  if (attive[voce] < slot_opzioni) BoxOpzione(attive[voce]);
   for (std::uint8_t r = 0; r < n; ++r) TestoRigaOpzione(r, TestoOpzione(voce, r));
-  GestioneCursore(k, voce, n);
+  GestioneCursore(attive[voce], voce, n);
 }
 
 // The option chosen with Enter, written to the unit.
@@ -232,20 +232,31 @@ void SpostaSelezione(const char* st_cyan, const char* st_gray, std::uint8_t pos_
 }
 
 std::int16_t GestioneCursore(std::uint8_t indice, std::uint8_t indice_item, std::uint8_t max_settaggi) {
-  // A start outside the item's options is taken as the first option, so that Up and Down only
-  // ever show the item's own texts.
-  std::uint8_t k = indice < max_settaggi ? indice : 0;
+  // The cursor starts on the unit's index, on one of the item's slots even where it offers no
+  // option; an index beyond the slots stands on no row, and the first Up or Down highlights
+  // the first option. Enter writes only an option offered: on any other row it changes and
+  // sends nothing, so the unit keeps the value it holds (it may well refuse to take that value
+  // again, and a refused write is repeated until a key is pressed). The rows of the options not
+  // offered stay empty as the cursor passes them.
+  auto testo = [&](int k) { return k < max_settaggi ? TestoOpzione(indice_item, static_cast<std::uint8_t>(k)) : ""; };
+  std::uint8_t k = indice;
   for (;;) {
     int tasto = dos::getch();
     if (tasto == tasto_esteso) tasto = dos::getch();
     if (tasto == tasto_esc) return 0;
-    if (tasto == tasto_su && k > 0) {
-      SpostaSelezione(TestoOpzione(indice_item, k - 1), TestoOpzione(indice_item, k), k - 1, k);
+    if (k >= slot_opzioni && (tasto == tasto_su || tasto == tasto_giu)) {
+      bgi::setfillstyle(bgi::SOLID_FILL, bgi::CYAN);
+      BoxOpzione(0);
+      TestoRigaOpzione(0, testo(0));
+      k = 0;
+    } else if (tasto == tasto_su && k > 0) {
+      SpostaSelezione(testo(k - 1), testo(k), k - 1, k);
       --k;
     } else if (tasto == tasto_giu && k + 1 < max_settaggi) {
-      SpostaSelezione(TestoOpzione(indice_item, k + 1), TestoOpzione(indice_item, k), k + 1, k);
+      SpostaSelezione(testo(k + 1), testo(k), k + 1, k);
       ++k;
     } else if (tasto == tasto_invio) {
+      if (k >= max_settaggi) return 0;
       attive[indice_item] = k;
       menu_att[indice_item] = TestoOpzione(indice_item, k);
       ScriviOpzione(indice_item, k);

@@ -198,7 +198,10 @@ std::int16_t ImmissioneValore(std::uint8_t indice_item, std::uint16_t x, std::ui
       si_dato = true;
     } else if (tasto == tasto_backspace && i > 0) {
       --i;
-      // Taking the decimal point away lets it be typed again.
+      // The deliberate rule: taking the decimal point away, wherever it stood, lets it be typed
+      // again. Were it freed only once the field is back to one character, a point erased
+      // after the second character could not be typed again, and the next digit would quietly
+      // make another number ("00." erased to "00" and then ".5" would give 5, not 0.5).
       if (dato[i] == '.') virgola = false;
       dato[i] = '\0';
       bgi::bar(x + 8 * i, y - 8, x + l, y + 6);

@@ -120,12 +120,14 @@ int creat(const char* path);
 // A new file: -1 with ERR_EXIST when the name exists already. Like creat's, it takes its name
 // at the close, and a failed write leaves no file.
 int creatnew(const char* path);
-// Bytes moved (fewer at the end of the file), or -1: a write that could not put all its
-// bytes on the disk (a full disk) gives -1 with ERR_ACCESS.
+// Bytes moved (fewer at the end of the file), or -1: a read the disk could not make (a read
+// error) and a write that could not put all its bytes on the disk (a full disk) give -1 with
+// ERR_ACCESS.
 int read(int handle, void* buffer, unsigned size);
 int write(int handle, const void* buffer, unsigned size);
-// -1 with ERR_ACCESS when what creat or creatnew wrote could not be put in place; the handle
-// is closed either way.
+// -1 with ERR_ACCESS when what creat or creatnew wrote could not be put in place, with
+// ERR_EXIST when the name creatnew claimed was taken meanwhile (the new file is then dropped);
+// the handle is closed either way.
 int close(int handle);
 // 0 when the file or directory exists, else -1 with ERR_NOFILE.
 int access(const char* path);

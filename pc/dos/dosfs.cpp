@@ -139,6 +139,17 @@ std::string slot(std::string_view s) {
   return out;
 }
 
+// A file DOS shows as read-only: one its owner may not write (the host's form of the
+// attribute), and one the user running the machine may not write, by that user's effective
+// rights, ACLs included. Replacing it is a rename in its directory, which the host would allow
+// wherever the directory may be written; it is refused instead, so that a file this user may
+// not write is neither replaced nor deleted.
+bool read_only_file(const std::string& host) {
+  std::error_code ec;
+  if ((fs::status(host, ec).permissions() & fs::perms::owner_write) == fs::perms::none) return true;
+  return ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 std::optional<DirEntry> host_entry(const fs::directory_entry& e) {
   std::string name = e.path().filename().string();
   if (!dos_name(name)) return std::nullopt;
@@ -150,7 +161,7 @@ std::optional<DirEntry> host_entry(const fs::directory_entry& e) {
   } else if (e.is_regular_file(ec)) {
     d.attrib = attr::archive;
     d.size = static_cast<std::uint32_t>(e.file_size(ec));
-    if ((e.status(ec).permissions() & fs::perms::owner_write) == fs::perms::none) d.attrib |= attr::read_only;
+    if (read_only_file(e.path().string())) d.attrib |= attr::read_only;
   } else {
     return std::nullopt;
   }
@@ -163,11 +174,6 @@ bool program_file(std::string_view name) {
   if (dot == std::string_view::npos || dot == 0) return false;
   std::string ext = upper(name.substr(dot + 1));
   return ext == "EXE" || ext == "COM";
-}
-
-bool read_only_file(const std::string& host) {
-  std::error_code ec;
-  return (fs::status(host, ec).permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
 // Makes the directory entries of `dir` durable (a rename into it), where the host allows.
@@ -391,6 +397,7 @@ DosError DosFs::open(std::string_view dos_path, OpenMode mode, int* handle) {
     file.fd = ::open(host.c_str(), (writing ? O_RDWR | O_NOFOLLOW : O_RDONLY) | O_CLOEXEC);
     if (file.fd < 0) return DosError::access_denied;
   }
+  if (auto fault = read_faults_.find(host); fault != read_faults_.end()) file.readable = fault->second;
   int h = next_handle_;
   while (files_.count(h)) ++h;
   files_[h] = std::move(file);
@@ -403,14 +410,29 @@ DosError DosFs::read(int handle, void* buffer, std::size_t size, std::size_t* do
   auto it = files_.find(handle);
   if (it == files_.end()) return DosError::bad_handle;
   char* into = static_cast<char*>(buffer);
+  bool fault = false;
+  if (it->second.readable) {
+    const off_t at = ::lseek(it->second.fd, 0, SEEK_CUR);
+    const std::uint64_t left = at < 0 || static_cast<std::uint64_t>(at) >= *it->second.readable
+                                   ? 0
+                                   : *it->second.readable - static_cast<std::uint64_t>(at);
+    if (left < size) {
+      size = static_cast<std::size_t>(left);
+      fault = true;
+    }
+  }
   while (*done < size) {
     ssize_t n = ::read(it->second.fd, into + *done, size - *done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return DosError::access_denied;
-    if (n == 0) break;  // the end of the file
+    if (n == 0) return DosError::none;  // the end of the file, before any fault
     *done += static_cast<std::size_t>(n);
   }
-  return DosError::none;
+  return fault ? DosError::access_denied : DosError::none;
+}
+
+void DosFs::fail_reads_after(std::string_view dos_path, std::uint64_t after) {
+  if (auto host = resolve(dos_path)) read_faults_[*host] = after;
 }
 
 DosError DosFs::write(int handle, const void* buffer, std::size_t size, std::size_t* done) {
@@ -440,7 +462,7 @@ DosError DosFs::close(int handle) {
   OpenFile file = std::move(it->second);
   files_.erase(it);
   if (file.temp.empty()) return ::close(file.fd) == 0 ? DosError::none : DosError::access_denied;
-  return put_in_place(&file) ? DosError::none : DosError::access_denied;
+  return put_in_place(&file);
 }
 
 // The temporary file of a truncating open, in the target's directory so that the rename at
@@ -482,20 +504,29 @@ bool DosFs::start_temporary(const std::string& target, bool target_exists, OpenF
 // Puts what a truncating open wrote at its target: flushed to the disk first, so that a crash
 // of the host after the rename finds the whole new file, never a renamed empty one; then
 // renamed, which replaces the target in one step (or takes the free name, for create_new).
-// Anything failing on the way drops the temporary file and leaves the target as it was.
-bool DosFs::put_in_place(OpenFile* file) {
+// Anything failing on the way drops the temporary file and leaves the target as it was. A
+// create_new whose name another program took since the open answers file_exists: the name
+// counts as taken when any host name folding to it is there, not only the exact one.
+DosError DosFs::put_in_place(OpenFile* file) {
   bool ok = !file->failed && ::fsync(file->fd) == 0;
   ok = ::close(file->fd) == 0 && ok;
   file->fd = -1;
-  if (ok)
-    ok = file->replace ? ::rename(file->temp.c_str(), file->target.c_str()) == 0
-                       : rename_into_free_name(file->temp, file->target);
-  if (!ok) {
+  DosError result = ok ? DosError::none : DosError::access_denied;
+  if (ok && file->replace) {
+    if (::rename(file->temp.c_str(), file->target.c_str()) != 0) result = DosError::access_denied;
+  } else if (ok) {
+    const fs::path t(file->target);
+    if (find_entry(t.parent_path().string(), t.filename().string()))
+      result = DosError::file_exists;
+    else if (!rename_into_free_name(file->temp, file->target))
+      result = errno == EEXIST ? DosError::file_exists : DosError::access_denied;
+  }
+  if (result != DosError::none) {
     drop(file);
-    return false;
+    return result;
   }
   sync_directory(fs::path(file->target).parent_path().string());
-  return true;
+  return DosError::none;
 }
 
 void DosFs::drop(OpenFile* file) {

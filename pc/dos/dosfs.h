@@ -15,7 +15,8 @@
 // - A file opened with truncation (create, create_new) is written to a temporary file beside
 //   it, whose host name is no 8.3 name and so is never listed, and takes the target's name only
 //   when it is closed: flushed to the disk, then renamed over the target (create) or into the
-//   free name (create_new). Until then the target, or the absence of one, is exactly as it was;
+//   free name (create_new), never over a file given that name since the open (the close then
+//   fails with file_exists). Until then the target, or the absence of one, is exactly as it was;
 //   other handles and searches see the old file. A write that fails (disk full, file-size
 //   limit) fails the call and makes the close fail too: the temporary file is removed and the
 //   target left alone. Handles still open when the DosFs is destroyed (a program that ended or
@@ -25,6 +26,10 @@
 //   umask. A replacement keeps the permissions of the file it replaces, a program with the run
 //   bit of each class that may read it added, as far as the umask allows. A file opened in
 //   place keeps its permissions.
+// - A file is read-only (its attribute in searches; refused for writing, replacing and
+//   deleting) when its owner may not write it, or when the user running the machine may not,
+//   by that user's effective rights with ACLs: such a file stays as it is, even in a directory
+//   that user may write.
 // - No symbolic link below a drive's root is followed for writing, creating or deleting: a path
 //   with one among its components (the last or a directory on the way) is refused with
 //   access_denied by open for anything but reading, by remove_file and by make_dir, and the
@@ -127,15 +132,22 @@ class DosFs {
   // directory, a named pipe; a read-only file opened for writing; a path through a link opened
   // for writing; the host refusing), too_many_open. Refusals come at the open, also for create
   // and create_new.
-  // read: the bytes up to the end of the file.
+  // read: the bytes up to the end of the file; access_denied when the host cannot read them
+  // (a read error).
   // write: access_denied when not all bytes could be written (a handle opened for reading, a
   // full disk); `done` tells how many were.
   // close: access_denied when what a create or create_new handle wrote could not be put in
-  // place; the handle is released either way.
+  // place; file_exists when the name of a create_new handle was taken since its open (by
+  // another program, in any case); the handle is released either way.
   DosError open(std::string_view dos_path, OpenMode mode, int* handle);
   DosError read(int handle, void* buffer, std::size_t size, std::size_t* done);
   DosError write(int handle, const void* buffer, std::size_t size, std::size_t* done);
   DosError close(int handle);
+
+  // A fault of the disk, for tests, as a host read error (EIO) would give: every handle that
+  // opens the file at `dos_path` from now on reads it up to `after` bytes from its start, and a
+  // read reaching beyond gives the bytes up to there and fails with access_denied.
+  void fail_reads_after(std::string_view dos_path, std::uint64_t after);
 
   // The reason of the last failed DOS call, which DOS keeps until the next failure.
   DosError last_error() const { return last_error_; }
@@ -157,9 +169,10 @@ class DosFs {
     std::string target;
     bool replace = false;  // create: the target may be replaced; create_new: it must not exist
     bool failed = false;   // a write failed: the temporary file is not to be trusted
+    std::optional<std::uint64_t> readable;  // a read fault: the bytes that can be read
   };
   static bool start_temporary(const std::string& target, bool target_exists, OpenFile* file);
-  static bool put_in_place(OpenFile* file);
+  static DosError put_in_place(OpenFile* file);
   static void drop(OpenFile* file);
 
   std::map<char, std::string> drives_;
@@ -167,6 +180,7 @@ class DosFs {
   char current_drive_ = 'C';
   std::map<int, OpenFile> files_;
   int next_handle_ = 5;  // 0 to 4 are the standard devices
+  std::map<std::string, std::uint64_t> read_faults_;  // host path, bytes readable
   std::map<int, std::vector<DirEntry>> searches_;  // what each search still has to give
   int next_search_ = 1;
   DosError last_error_ = DosError::none;

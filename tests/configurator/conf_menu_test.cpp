@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -379,6 +381,88 @@ INSTANTIATE_TEST_SUITE_P(
         CasoOpzioni{"lambda_down_stops_at_the_last", {"cell:87=05"}, 3, 8, 6, {kGiu, {kInvio}}, {5, 5}, 5},
         CasoOpzioni{"emulation_ground_opens_no_editor", {}, 3, 10, 3, {kSu, {kInvio}}, {2, 1}, 1},
         CasoOpzioni{"emulation_esc", {}, 3, 10, 3, {kSu, {kEsc}}, {2, 1}, -1}),
+    test_support::CaseName());
+
+// A unit holding an option the tool does not offer: an index in one of the item's empty slots
+// is highlighted on its row, one beyond the slots nowhere. Enter there sends nothing and the
+// unit, the item's index and its text keep what they were; the first Up or Down from beyond
+// the slots highlights the first option.
+struct CasoSenzaTesto {
+  const char* nome;
+  std::uint32_t hw;
+  int voce;
+  int offerte;                 // options offered
+  std::uint8_t valore;         // the unit's index
+  std::vector<Byte> finestra;  // one key wait each; the last closes the window
+  std::vector<int> evidenza;   // the row highlighted at each of those waits, -1 for none
+  int scelta;                  // the option written, -1 for none
+};
+
+void PrintTo(const CasoSenzaTesto& c, std::ostream* os) { *os << c.nome; }
+
+class ConfMenuSenzaTesto : public testing::TestWithParam<CasoSenzaTesto> {};
+
+TEST_P(ConfMenuSenzaTesto, EnterOnARowWithoutAnOptionKeepsTheUnitsValue) {
+  const CasoSenzaTesto& c = GetParam();
+  ASSERT_EQ(c.finestra.size(), c.evidenza.size());
+  const std::uint8_t cella = kCelle.at(c.voce);
+  const std::vector<std::string>& testi = kOpzioni.at(c.voce);
+  const std::vector<std::string> offerte(testi.begin(), testi.begin() + c.offerte);
+  char impostazione[16];
+  std::snprintf(impostazione, sizeof impostazione, "cell:%02X=%02X", cella, c.valore);
+
+  VisitaConf v({impostazione});
+  v.passo(c.voce == 0 ? Byte{'x'} : Giu(c.voce));
+  v.passo({kInvio});
+  for (const Byte& t : c.finestra) v.passo(t);
+  v.passo({kEsc});
+  EXPECT_EQ(v.esegui(nullptr, c.hw), 0);
+
+  const int atteso = c.scelta >= 0 ? c.scelta : c.valore;
+  Byte inviati = LetturaConfigurazione(false);
+  if (c.scelta >= 0) inviati = Unisci({inviati, CellaScritta(cella, static_cast<std::uint8_t>(c.scelta))});
+  EXPECT_EQ(v.inviati, inviati);
+  EXPECT_EQ(v.memoria().read_cell(cella).bytes[0], atteso);
+  EXPECT_EQ(zedra::attive[c.voce], atteso);
+  const std::string testo = atteso < static_cast<int>(testi.size()) ? testi[static_cast<std::size_t>(atteso)] : "";
+  EXPECT_EQ(zedra::menu_att[c.voce], testo);
+
+  ASSERT_EQ(v.schermi.size(), 2 + c.finestra.size() + 1);
+  for (std::size_t i = 0; i < c.finestra.size(); ++i)
+    EXPECT_TRUE(Finestra(v.schermi[2 + i], kTitoli[c.voce], offerte, c.evidenza[i])) << "window wait " << i + 1;
+  const pc::Framebuffer& dopo = v.schermi.back();
+  EXPECT_TRUE(ValoreInRiga(dopo, c.voce, testo));
+  if (c.scelta < 0) {
+    EXPECT_EQ(Diversi(dopo, v.schermi[1]), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voci, ConfMenuSenzaTesto,
+    testing::Values(
+        CasoSenzaTesto{"rpm_signal_empty_slot", 3, 1, 2, 5, {{kInvio}}, {5}, -1},
+        CasoSenzaTesto{"rpm_signal_last_slot", 3, 1, 2, 7, {{kInvio}}, {7}, -1},
+        CasoSenzaTesto{"rpm_signal_beyond_the_slots", 3, 1, 2, 8, {{kInvio}}, {-1}, -1},
+        // Without a hardware version the third change-over type is not offered.
+        CasoSenzaTesto{"change_over_not_offered_without_hardware_version", 0, 2, 2, 2, {{kInvio}}, {2}, -1},
+        CasoSenzaTesto{"change_over_beyond_the_slots", 3, 2, 3, 0xFF, {{kInvio}}, {-1}, -1},
+        CasoSenzaTesto{"tps_empty_slot", 3, 6, 6, 7, {{kInvio}}, {7}, -1},
+        CasoSenzaTesto{"tps_beyond_the_slots", 3, 6, 6, 0x10, {{kInvio}}, {-1}, -1},
+        CasoSenzaTesto{"indicator_empty_slot", 3, 7, 3, 3, {{kInvio}}, {3}, -1},
+        CasoSenzaTesto{"lambda_empty_slot", 3, 8, 6, 6, {{kInvio}}, {6}, -1},
+        CasoSenzaTesto{"emulation_beyond_the_slots", 3, 10, 3, 0x80, {{kInvio}}, {-1}, -1},
+        CasoSenzaTesto{"ignition_beyond_the_slots", 3, 0, 6, 9, {{kInvio}}, {-1}, -1},
+        CasoSenzaTesto{"esc_beyond_the_slots", 3, 1, 2, 8, {{kEsc}}, {-1}, -1},
+        // Down has no option below an empty slot; Up walks the empty slots to the options.
+        CasoSenzaTesto{"down_from_an_empty_slot_stays", 3, 6, 6, 7, {kGiu, {kInvio}}, {7, 7}, -1},
+        CasoSenzaTesto{"up_through_the_empty_slots", 3, 1, 2, 3, {kSu, kSu, {kInvio}}, {3, 2, 1}, 1},
+        CasoSenzaTesto{"up_to_the_empty_slot_between", 3, 1, 2, 3, {kSu, {kInvio}}, {3, 2}, -1},
+        // The type not offered stays an empty row once the cursor has left it.
+        CasoSenzaTesto{"change_over_up_from_the_type_not_offered", 0, 2, 2, 2, {kSu, {kInvio}}, {2, 1}, 1},
+        CasoSenzaTesto{"first_down_from_beyond_highlights_the_first", 3, 6, 6, 0x10, {kGiu, {kInvio}}, {-1, 0}, 0},
+        CasoSenzaTesto{"first_up_from_beyond_highlights_the_first", 3, 7, 3, 9, {kSu, {kInvio}}, {-1, 0}, 0},
+        CasoSenzaTesto{"then_the_cursor_moves_as_usual", 3, 8, 6, 0xFF, {kGiu, kGiu, kSu, kGiu, {kInvio}},
+                       {-1, 0, 1, 0, 1}, 1}),
     test_support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
@@ -998,6 +1082,37 @@ TEST(ConfMenuGuasti, KeyDuringTheEraseKeepsTheMenuOpenAndMovesIt) {
   EXPECT_EQ(zedra::pseudo_default, 1);
   ASSERT_EQ(v.schermi.size(), 4u);
   EXPECT_TRUE(Lista(v.schermi[3], 4, 12));
+}
+
+// After an erase confirmed on the second row and ended by a key, the window opens again with
+// its first row highlighted, as always, while the cursor stands on the row the erase was
+// confirmed on: Down finds it on the last row already, Up takes it to the first.
+TEST(ConfMenuGuasti, AfterAFailedEraseTheCursorStartsOnTheRowItWasConfirmedOn) {
+  VisitaConf v;
+  v.passo(Giu(17));
+  v.passo({kInvio});
+  v.passo(kGiu);
+  v.passo({kInvio, 'x'});
+  v.passo({kInvio});
+  v.passo(kGiu);
+  v.passo(kSu);
+  v.passo({kEsc});
+  v.passo({kEsc});
+  EXPECT_EQ(v.esegui(), 0);
+  EXPECT_EQ(v.inviati, Unisci({LetturaConfigurazione(false), SelezioneCella(0x9A)}));
+  EXPECT_EQ(zedra::si_eeprom, 0);
+  EXPECT_EQ(zedra::attive[17], 1);
+  ASSERT_EQ(v.schermi.size(), 9u);
+  const std::vector<std::string> prima{"RUN DELETION", ""}, poi{"", "RUN DELETION"};
+  EXPECT_TRUE(Finestra(v.schermi[3], "EEPROM DELETION", poi, 1));
+  // The row's value is the text of the slot the erase was confirmed on.
+  Valori w = kFabbrica;
+  w[17] = "RUN DELETION";
+  EXPECT_TRUE(Lista(v.schermi[4], 4, 13, w));
+  EXPECT_TRUE(Finestra(v.schermi[5], "EEPROM DELETION", prima, 0)) << "opened again";
+  EXPECT_TRUE(Finestra(v.schermi[6], "EEPROM DELETION", prima, 0)) << "after Down";
+  EXPECT_TRUE(Finestra(v.schermi[7], "EEPROM DELETION", poi, 0)) << "after Up";
+  EXPECT_EQ(Diversi(v.schermi[8], v.schermi[4]), 0);
 }
 
 // The key that ends the bracket's opening is typed into the TPS entry that follows, since the

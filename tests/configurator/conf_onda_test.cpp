@@ -426,6 +426,26 @@ class Figura {
     fronte(30);
   }
   void tri_state(int x) { testo("TRI-STATE", x, 95, bgi::CENTER_TEXT, bgi::LIGHTRED); }
+  // A block of n whole periods beside a gap, without the edge at its far end: leftwards from
+  // r with the high level first, or rightwards with the low level first.
+  void blocco_sinistro(int r, int h, int l, int n) {
+    for (int p = 0; p < n; ++p) {
+      const int a = r - p * (h + l);
+      alto(a - h, a);
+      fronte(a - h);
+      basso(a - h - l, a - h);
+      if (p + 1 < n) fronte(a - h - l);
+    }
+  }
+  void blocco_destro(int r, int h, int l, int n) {
+    for (int p = 0; p < n; ++p) {
+      const int a = r + p * (h + l);
+      basso(a, a + l);
+      fronte(a + l);
+      alto(a + l, a + h + l);
+      if (p + 1 < n) fronte(a + h + l);
+    }
+  }
 
   const pc::Framebuffer& immagine() const { return f_; }
 
@@ -559,6 +579,46 @@ INSTANTIATE_TEST_SUITE_P(
                      }
                      f.basso(610, 620);  // the 13th low level, its edge at 620
                      f.fronte(620);
+                   }},
+        // 30 pixels a period, blocks of 150: the left one ends at 120 and the right one at
+        // 520, exactly 100 pixels short of the end, where the right side is done: no further
+        // gap or label on either side.
+        CasoFigura{"interrupted_15_15_right_block_ends_at_520", {15, 15, 0, 1, 5}, {"0.3", "0.3", "5.12", "5"},
+                   [](Figura& f) {
+                     f.tri_state(320);
+                     f.blocco_sinistro(270, 15, 15, 5);
+                     f.blocco_destro(370, 15, 15, 5);
+                   }},
+        // 28 pixels a period, blocks of 140: the left one ends at 130, where the left side is
+        // done; the right one at 510, followed by a gap to 610 labelled at 560 and the low
+        // level of the next block cut at 620.
+        CasoFigura{"interrupted_14_14_left_block_ends_at_130", {14, 14, 0, 1, 5}, {"0.28", "0.28", "5.12", "5"},
+                   [](Figura& f) {
+                     f.tri_state(320);
+                     f.tri_state(560);
+                     f.blocco_sinistro(270, 14, 14, 5);
+                     f.blocco_destro(370, 14, 14, 5);
+                     f.basso(610, 620);
+                   }},
+        // One period of 139 pixels a block: the left one ends at 131, one pixel short of the
+        // stop, so a gap is labelled at 81 and the next block's high level runs from 31 to 30;
+        // right of the gap at 509-609 the next low level is cut at 620.
+        CasoFigura{"interrupted_70_69_left_block_ends_at_131", {70, 69, 0, 1, 1}, {"1.4", "1.4", "5.12", "1"},
+                   [](Figura& f) {
+                     for (int x : {320, 81, 559}) f.tri_state(x);
+                     f.blocco_sinistro(270, 70, 69, 1);
+                     f.alto(30, 31);
+                     f.blocco_destro(370, 70, 69, 1);
+                     f.basso(609, 620);
+                   }},
+        // 149 pixels: the right block ends at 519, one pixel short of the stop: a gap labelled
+        // at 569, the next low level from 619 to 620; the left block ends at 121.
+        CasoFigura{"interrupted_75_74_right_block_ends_at_519", {75, 74, 0, 1, 1}, {"1.5", "1.5", "5.12", "1"},
+                   [](Figura& f) {
+                     for (int x : {320, 569}) f.tri_state(x);
+                     f.blocco_sinistro(270, 75, 74, 1);
+                     f.blocco_destro(370, 75, 74, 1);
+                     f.basso(619, 620);
                    }},
         // No time at all: the labels and the lead-in, no period.
         CasoFigura{"continuous_without_time_draws_no_period", {0, 0, 0, 0, 0}, {"0", "0", nullptr, nullptr},

@@ -350,6 +350,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The point taken away with two characters left may be typed again: "00.5", not "005".
         CasoDigitazione{"point_again_once_erased_with_two_characters_left", 30, Tasti("00.\b.5\r"),
                         Scrive(0xA9, 25), {}, {13, 25}},
+        // The overlap time the same way: "00.5" is 0.5 s, the byte 125; were the point refused,
+        // "005" would be stored as 255.
+        CasoDigitazione{"overlap_point_again_once_erased_with_two_characters_left", 4, Tasti("00.\b.5\r"),
+                        Scrive(0xA7, 125), {}, {2, 125}},
         // Nor does a second point slip in once the first is back: "12.5" with the point retyped.
         CasoDigitazione{"second_point_refused_after_the_point_was_retyped", 4, Tasti("12.\b..5\r"),
                         Scrive(0xA7, 255), {200}, {2, 255}},

@@ -6,13 +6,18 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,11 +41,13 @@ constexpr const char* kSalva = "1. SALVA CONFIGURAZIONE SU FILE";
 constexpr const char* kEsci = "Premere <ESC> per uscire";
 constexpr const char* kAccessoNegato = "IMPOSSIBILE ACCEDERE AL FILE, ACCESSO NEGATO";
 constexpr const char* kNonCancellato = "IMPOSSIBILE CANCELLARE IL FILE";
+constexpr const char* kEsiste = "IL FILE ESISTE GIA', VUOI SOVRASCRIVERE: [S/N]";
 #else
 constexpr const char* kSalva = "1. SAVE CONFIGURATION TO FILE";
 constexpr const char* kEsci = "Press <ESC> to quit";
 constexpr const char* kAccessoNegato = "IMPOSSIBLE TO ACCESS THE FILE, ACCESS DENIED";
 constexpr const char* kNonCancellato = "IMPOSSIBLE TO DELETE THE FILE";
+constexpr const char* kEsiste = "FILE EXISTS ALREADY, DO YOU WANT TO OVERWRITE: [S/N]";
 #endif
 
 // Inside a program: a file of drive C's current directory with the given bytes.
@@ -282,6 +289,83 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasoEsistente{"no_then_escape", {{'y', 'x', 'n'}, {kEsc}}, false},
                     CasoEsistente{"no_then_empty_name", {{'N'}, {kInvio}}, false},
                     CasoEsistente{"yes", {{'y', 'S'}}, true}),
+    test_support::CaseName());
+
+// A name that was free when the save began and that another program gives a file while the
+// save runs: either while the unit's bytes are read, or in the moment between the save's new
+// file being made and its taking the name. The other program's file is never replaced unasked:
+// the overwrite question comes; "n" keeps that file and asks for a name again, "s" writes the
+// bytes already read, with no second round of reads.
+struct CasoConteso {
+  const char* nome;
+  bool durante_le_letture;  // else between the new file's creation and its taking the name
+  std::uint8_t risposta;
+};
+
+void PrintTo(const CasoConteso& c, std::ostream* os) { *os << c.nome; }
+
+class NomePresoDaAltri : public testing::TestWithParam<CasoConteso> {};
+
+TEST_P(NomePresoDaAltri, IsAskedAboutAndNeverReplacedUnasked) {
+  const CasoConteso& c = GetParam();
+  Giro g(Peer::simulata);
+  const Byte altrui{'o', 't', 'h', 'e', 'r'};
+  const std::string cartella = g.cartella_c();
+  const std::string percorso = cartella + "/RACE.ZDR";
+  auto scrivi_altrui = [percorso, altrui] {
+    std::ofstream(percorso, std::ios::binary).write(reinterpret_cast<const char*>(altrui.data()),
+                                                    static_cast<std::streamsize>(altrui.size()));
+  };
+  g.passo({'1'});
+  g.passo([&g, &c, cartella, scrivi_altrui] {
+    g.premi(Tasti("RACE\r"));
+    pc::Machine& m = g.banco().macchina();
+    if (c.durante_le_letture) {
+      // A read and its answer take about 13 ms: the file comes at about the 20th read.
+      m.events().schedule(m.now() + pc::Micros(250'000), scrivi_altrui);
+      return;
+    }
+    // Looks at the folder every 10 us of machine time: the first entry beyond those there now
+    // is the save's new file, not yet under its name; the other program's file comes then.
+    const auto voci = [cartella] {
+      return std::distance(fs::directory_iterator(cartella), fs::directory_iterator());
+    };
+    auto guarda = std::make_shared<std::function<void()>>();
+    *guarda = [&m, voci, prima = voci(), scrivi_altrui, guarda] {
+      if (voci() > prima) {
+        scrivi_altrui();
+        *guarda = nullptr;
+        return;
+      }
+      m.events().schedule(m.now() + pc::Micros(10), *guarda);
+    };
+    m.events().schedule(m.now() + pc::Micros(10), *guarda);
+  });
+  g.passo({c.risposta});
+  if (c.risposta == 'n') g.passo({kEsc});  // the name entry again
+  g.passo({kEsc});
+  g.esegui([] {}, [] {});
+
+  Byte unita;
+  for (int a = 0xA2; a <= 0xDF; ++a) unita.push_back(g.banco().unita().memory().read_address(static_cast<std::uint8_t>(a)));
+  EXPECT_EQ(FileDellaCartella(cartella), (std::map<std::string, Byte>{{"RACE.ZDR", c.risposta == 's' ? unita : altrui}}));
+  EXPECT_EQ(LettureDistinte(g.inviati), LettureSalvataggio());
+  EXPECT_EQ(g.inviati.size(), 62u * 3u);
+  ASSERT_EQ(g.schermi.size(), c.risposta == 'n' ? 5u : 4u);
+  MessaggioNelRiquadro(g.schermi[2], kEsiste);
+  if (c.risposta == 'n') {
+    EXPECT_EQ(PuntiDiColore(g.schermi[3], bgi::BLUE, 120, 232, 519, 246),
+              PuntiDiColore(g.schermi[1], bgi::BLUE, 120, 232, 519, 246))
+        << "the name entry again, empty";
+  }
+  EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Momenti, NomePresoDaAltri,
+    testing::Values(CasoConteso{"during_the_reads_no", true, 'n'}, CasoConteso{"during_the_reads_yes", true, 's'},
+                    CasoConteso{"before_the_rename_no", false, 'n'},
+                    CasoConteso{"before_the_rename_yes", false, 's'}),
     test_support::CaseName());
 
 // A save that the unit breaks off (it falls silent: the time-out screen; or a key is pressed)
@@ -624,6 +708,18 @@ TEST(GestioneFile, DeleteAsksFirst) {
   }
 }
 
+// A refusal of the disk on the screen `m`: `messaggio` in blue in the message box, or in yellow
+// at (100, 240) on a cleared screen.
+void MessaggioDelDisco(const pc::Framebuffer& m, const char* messaggio, bool nel_riquadro) {
+  const int x = nel_riquadro ? 120 : 100;
+  const int v = nel_riquadro ? int{bgi::CENTER_TEXT} : int{bgi::TOP_TEXT};
+  const int y1 = nel_riquadro ? 236 : 240;
+  EXPECT_EQ(PuntiDiColore(m, nel_riquadro ? int{bgi::BLUE} : int{bgi::YELLOW}, x, y1, 528, y1 + 7),
+            PuntiDiColore(TestoDisegnato(messaggio, x, 240, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT, v), bgi::WHITE, x, y1,
+                          528, y1 + 7))
+      << messaggio;
+}
+
 // What the disk refuses: a read-only file is neither overwritten nor deleted, and a directory
 // with the typed name cannot be created; each time the message says so, and the screen comes
 // back.
@@ -644,6 +740,7 @@ TEST(GestioneFile, RefusalsOfTheDiskAreShown) {
       {"name_of_a_pipe", {{'1'}, Tasti("TUBO\r")}, kAccessoNegato, true},
   };
   for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
     Giro g(Peer::scritta);
     Cartella disco_d(false);
     g.banco().macchina().fs().map('D', disco_d.percorso());
@@ -663,15 +760,110 @@ TEST(GestioneFile, RefusalsOfTheDiskAreShown) {
     EXPECT_EQ(dopo, (Byte{9, 9})) << c.nome;
     EXPECT_TRUE(RichiesteDopoSonda(g.banco().centralina()).empty()) << c.nome;
     ASSERT_EQ(g.schermi.size(), c.passi.size() + 2) << c.nome;
-    const pc::Framebuffer& m = g.schermi[c.passi.size()];
-    const int x = c.nel_riquadro ? 120 : 100;
-    const int v = c.nel_riquadro ? int{bgi::CENTER_TEXT} : int{bgi::TOP_TEXT};
-    const int y1 = c.nel_riquadro ? 236 : 240;
-    EXPECT_EQ(PuntiDiColore(m, c.nel_riquadro ? int{bgi::BLUE} : int{bgi::YELLOW}, x, y1, 528, y1 + 7),
-              PuntiDiColore(TestoDisegnato(c.messaggio, x, 240, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT, v), bgi::WHITE, x,
-                            y1, 528, y1 + 7))
-        << c.nome;
+    MessaggioDelDisco(g.schermi[c.passi.size()], c.messaggio, c.nel_riquadro);
     EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0])) << c.nome;
+  }
+}
+
+// The user the tool runs as in the tests of files it may not write.
+constexpr uid_t kAltroUtente = 65534;
+
+// While it lives, the process's rights are those of kAltroUtente: its effective user and group
+// ids are that user's, and the saved ids (root's) bring root's back at the end.
+class DirittiDiAltroUtente {
+ public:
+  DirittiDiAltroUtente() {
+    EXPECT_EQ(::setegid(kAltroUtente), 0);
+    EXPECT_EQ(::seteuid(kAltroUtente), 0);
+  }
+  ~DirittiDiAltroUtente() {
+    EXPECT_EQ(::seteuid(0), 0);
+    EXPECT_EQ(::setegid(0), 0);
+  }
+  DirittiDiAltroUtente(const DirittiDiAltroUtente&) = delete;
+  DirittiDiAltroUtente& operator=(const DirittiDiAltroUtente&) = delete;
+};
+
+// Gives `percorso` an access ACL: its owner, group and others may read and write it, but the
+// user `negato` may only read it. False when the host's file system keeps no ACLs.
+bool AclSoloLettura(const std::string& percorso, uid_t negato) {
+  struct Voce {
+    std::uint16_t tipo, permessi;
+    std::uint32_t id;
+  };
+  constexpr std::uint32_t nessuno = 0xFFFFFFFF;
+  // In the order the kernel asks for: owner, named users, owning group, mask, others.
+  const Voce voci[] = {{0x01, 6, nessuno}, {0x02, 4, negato}, {0x04, 6, nessuno}, {0x10, 6, nessuno}, {0x20, 6, nessuno}};
+  char dati[4 + sizeof voci];
+  const std::uint32_t versione = 2;
+  std::memcpy(dati, &versione, 4);
+  std::memcpy(dati + 4, voci, sizeof voci);
+  return ::setxattr(percorso.c_str(), "system.posix_acl_access", dati, sizeof dati, 0) == 0;
+}
+
+// A file the user running the tool may not write, though its owner may (another user's file,
+// or one whose ACL keeps that user to reading), in a directory that user may write: neither
+// overwritten after "s" nor deleted after "y"; the message says so and the file stays, bytes
+// and owner. Only root can give a test another user's file and run the tool as that user.
+TEST(GestioneFile, FileTheUserMayNotWriteIsNeitherReplacedNorDeleted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user, which only root can make";
+  struct Caso {
+    const char* nome;
+    bool acl;  // else another user's 0644 file
+    std::vector<Byte> passi;  // up to the message
+    const char* messaggio;
+    bool nel_riquadro;  // in the message box, else at (100, 240) on a cleared screen
+  };
+  const std::vector<Byte> sovrascrivi{{'1'}, Tasti("ALTRUI\r"), {'s'}};
+  const std::vector<Byte> cancella{{'2'}, {0, 83}, {'y'}};
+  const Caso casi[] = {
+      {"overwrite_another_users_file", false, sovrascrivi, kAccessoNegato, true},
+      {"delete_another_users_file", false, cancella, kNonCancellato, false},
+      {"overwrite_refused_by_acl", true, sovrascrivi, kAccessoNegato, true},
+      {"delete_refused_by_acl", true, cancella, kNonCancellato, false},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    Giro g(Peer::scritta);
+    Cartella disco_d(false);
+    const std::string file = disco_d.percorso() + "/ALTRUI.ZDR";
+    fs::permissions(disco_d.percorso(), fs::perms::all);
+    g.banco().macchina().fs().map('D', disco_d.percorso());
+    for (const Byte& p : c.passi) g.passo(p);
+    g.passo({' '});  // the message
+    g.passo({kEsc});
+    std::optional<DirittiDiAltroUtente> utente;
+    std::optional<Byte> dopo;
+    bool acl = true;
+    g.esegui(
+        [&] {
+          dos::setdisk(3);
+          ScriviSuDisco("ALTRUI.ZDR", {9, 9});
+          fs::permissions(file, c.acl ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::group_write | fs::perms::others_read | fs::perms::others_write
+                                      : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::others_read);
+          if (c.acl) acl = AclSoloLettura(file, kAltroUtente);
+          utente.emplace();
+        },
+        [&] {
+          utente.reset();
+          dopo = LeggiDaDisco("ALTRUI.ZDR");
+        });
+    utente.reset();
+    if (!acl) {
+      std::printf("%s: the file system keeps no ACLs, case not run\n", c.nome);
+      continue;
+    }
+    EXPECT_EQ(dopo, (Byte{9, 9}));
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_TRUE(RichiesteDopoSonda(g.banco().centralina()).empty());
+    EXPECT_EQ(FileDellaCartella(disco_d.percorso()).size(), 1u) << "no file left beside it";
+    ASSERT_EQ(g.schermi.size(), c.passi.size() + 2);
+    MessaggioDelDisco(g.schermi[c.passi.size()], c.messaggio, c.nel_riquadro);
+    EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0]));
   }
 }
 

@@ -44,7 +44,7 @@ inline std::map<std::string, std::string> tree(const fs::path& dir) {
 }
 
 // Drive C is a fresh host directory holding ZEDRA\ (Conf.zdr, notes.txt, a subdirectory Old,
-// a name DOS cannot show, a dot file) and a link OUT to a directory outside the drive; drive A
+// two names DOS cannot show, a dot file) and a link OUT to a directory outside the drive; drive A
 // is an empty directory.
 class DosFiles : public ::testing::Test {
  protected:
@@ -60,6 +60,7 @@ class DosFiles : public ::testing::Test {
     put(root / "ZEDRA" / "Conf.zdr", "62 bytes or so");
     put(root / "ZEDRA" / "notes.txt", "n");
     put(root / "ZEDRA" / "a_long_name.text", "x");
+    put(root / "ZEDRA" / "notes.text", "x");  // a DOS name but for its extension of four
     put(root / "ZEDRA" / ".hidden", "x");
     put(outside / "secret", "s");
     fs::create_directory_symlink(outside, root / "OUT");

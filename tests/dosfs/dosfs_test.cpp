@@ -143,6 +143,29 @@ TEST_F(DosFiles, NewFileIsRefusedWhenItExistsAndBytesComeBackAsWritten) {
   EXPECT_TRUE(fs::is_directory(root / "ZEDRA" / "Old"));
 }
 
+// The read fault of the disk: a handle reads the file up to the fault and then fails, each new
+// handle the same; a fault beyond the end of the file is never reached; other files read on.
+TEST_F(DosFiles, ReadFaultGivesTheBytesBeforeItThenFails) {
+  machine.fs().fail_reads_after("c:\\zedra\\conf.zdr", 5);
+  machine.fs().fail_reads_after("C:\\ZEDRA\\NOTES.TXT", 100);
+  char b[64];
+  for (int round = 0; round < 2; ++round) {
+    const int h = dos::open("C:\\ZEDRA\\CONF.ZDR", dos::OPEN_READ);
+    ASSERT_GE(h, 5);
+    EXPECT_EQ(dos::read(h, b, 3), 3);
+    EXPECT_EQ(std::string(b, 3), "62 ");
+    EXPECT_EQ(dos::read(h, b, 10), -1);
+    EXPECT_EQ(dos::doserrno(), dos::ERR_ACCESS);
+    EXPECT_EQ(dos::read(h, b, 1), -1);
+    EXPECT_EQ(dos::close(h), 0);
+  }
+  const int n = dos::open("C:\\ZEDRA\\NOTES.TXT", dos::OPEN_READ);
+  ASSERT_GE(n, 5);
+  EXPECT_EQ(dos::read(n, b, sizeof b), 1);
+  EXPECT_EQ(dos::read(n, b, sizeof b), 0);
+  dos::close(n);
+}
+
 TEST_F(DosFiles, OpenFilesAreLimitedAndHandlesReused) {
   std::vector<int> handles;
   for (std::size_t i = 0; i < pc::DosFs::kMaxOpen; ++i) handles.push_back(dos::open("C:\\ZEDRA\\NOTES.TXT", dos::OPEN_READ));

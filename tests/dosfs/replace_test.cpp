@@ -58,17 +58,23 @@ TEST_F(DosFiles, NewFileAppearsWhenClosedAndItsTemporaryFileIsNeverListed) {
   EXPECT_EQ(tree(root), after);
 }
 
-// A new file takes only a free name: one that appeared meanwhile is not replaced.
-TEST_F(DosFiles, NewFileDoesNotReplaceANameTakenBeforeItsClose) {
-  auto expected = tree(root);
-  int h = dos::creatnew("C:\\ZEDRA\\NEW.ZDR");
-  ASSERT_GE(h, 5);
-  ASSERT_EQ(dos::write(h, k62.data(), 62), 62);
-  put(root / "ZEDRA" / "NEW.ZDR", "another program's");
-  expected["ZEDRA/NEW.ZDR"] = "file:another program's";
-  EXPECT_EQ(dos::close(h), -1);
-  EXPECT_EQ(dos::doserrno(), dos::ERR_ACCESS);
-  EXPECT_EQ(tree(root), expected);
+// A new file takes only a free name: one that appeared meanwhile, under the very host name or
+// another that folds to the same DOS name, is not replaced, and the close says the name is
+// taken, as the open would have.
+TEST_F(DosFiles, NewFileDoesNotTakeANameTakenBeforeItsClose) {
+  for (const char* other : {"NEW.ZDR", "new.zdr"}) {
+    SCOPED_TRACE(other);
+    auto expected = tree(root);
+    int h = dos::creatnew("C:\\ZEDRA\\NEW.ZDR");
+    ASSERT_GE(h, 5);
+    ASSERT_EQ(dos::write(h, k62.data(), 62), 62);
+    put(root / "ZEDRA" / other, "another program's");
+    expected[std::string("ZEDRA/") + other] = "file:another program's";
+    EXPECT_EQ(dos::close(h), -1);
+    EXPECT_EQ(dos::doserrno(), dos::ERR_EXIST);
+    EXPECT_EQ(tree(root), expected);
+    fs::remove(root / "ZEDRA" / other);
+  }
 }
 
 // A write that fails for want of room: the call says so, the close too, and the disk is as it

@@ -145,6 +145,34 @@ TEST(ConfigurazioneE2e, LanguageBuildsSendTheSameFrames) {
   EXPECT_NE(en.file("opzioni.png"), it.file("opzioni.png"));
 }
 
+// A unit holding options the tool does not offer: change-over type 2 without a hardware
+// version, TPS type 7 in an empty slot, indicator type 9 beyond the item's slots. Enter on
+// each list without moving sends nothing, and the unit keeps what it holds.
+TEST(ConfigurazioneE2e, UnmovedEnterKeepsTheUnitsOptionWithoutText) {
+  auto opzioni = [](const Esecuzione& e) {
+    return std::vector<std::string>{"--com1=sim",        "--com2=none",        "--unit=hw=0",
+                                    "--unit=cell:82=02", "--unit=cell:85=07",  "--unit=cell:86=09",
+                                    "--unit-dump=" + e.percorso("dump.txt"), "--drive=C=" + e.disco_c()};
+  };
+  Esecuzione base, invio;
+  ASSERT_EQ(base.esegui(CONFIGURATOR_EN, opzioni(base), SoloApertura()), 0) << base.file("stderr.txt");
+  ASSERT_EQ(invio.esegui(CONFIGURATOR_EN, opzioni(invio),
+                         Script({"idle", "key 2", "idle", Giu(2) + " Enter", "idle", "key Enter", "idle",
+                                 Giu(4) + " Enter", "idle", "key Enter", "idle", Giu(1) + " Enter", "idle",
+                                 "key Enter", "idle", "key Esc", "idle", "key q"})),
+            0)
+      << invio.file("stderr.txt");
+
+  const auto prima = Memoria(base.file("dump.txt"));
+  ASSERT_EQ(prima.at("cell 82"), "02");
+  ASSERT_EQ(prima.at("cell 85"), "07");
+  ASSERT_EQ(prima.at("cell 86"), "09");
+  EXPECT_EQ(Cambiate(prima, Memoria(invio.file("dump.txt"))), (std::map<std::string, std::string>{}));
+
+  // Nothing written: the exchanges are those of the plain visit.
+  EXPECT_EQ(invio.trascrizione(), base.trascrizione());
+}
+
 // --- The screens -------------------------------------------------------------------------------
 
 // Riquadro of the pixels of `colore` inside (x1, y1)-(x2, y2) only.

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoded[{e.com, 1}].insert(decoded[{e.com, 1}].end(), e.answer.begin(), e.answer.end());
     fuzz::check(!trace::describe(e).empty(), "every exchange reads as a line");
     if (e.live) {
-      const std::string row = trace::csv_row(*e.live);
-      fuzz::check(std::count(row.begin(), row.end(), ',') == 9, "a live block is a row of ten fields");
+      const std::string row = trace::csv_row(*e.live, std::nullopt);
+      fuzz::check(std::count(row.begin(), row.end(), ',') == 10, "a live block is a row of eleven fields");
     }
   });
   std::int64_t at = 0;

@@ -45,6 +45,13 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_EQ(o->datalog, "live.csv");
   EXPECT_EQ(o->scale, 2);
   EXPECT_FALSE(o->list_ports);
+  EXPECT_FALSE(o->record);
+}
+
+TEST(Options, RecordTakesTheUsualFolderOrTheOneNamed) {
+  std::string error;
+  EXPECT_EQ(parse({"--record"}, &error)->record, "");
+  EXPECT_EQ(parse({"--record=visits"}, &error)->record, "visits");
 }
 
 TEST(Options, AutoAsksForAUsbAdapterAndListPortsForTheList) {
@@ -78,6 +85,7 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
       {{"--scale=x"}, "whole number"},
       {{"--script="}, "say a file"},
       {{"--datalog="}, "say a file"},
+      {{"--record="}, "say a folder"},
       {{"--realtime"}, "--headless"},
   };
   for (const Case& c : cases) {
@@ -90,7 +98,7 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
 TEST(Options, HelpNamesEveryOption) {
   std::string help = pc::options_help("configurator-en");
   for (const char* name : {"--com1", "--com2", "--unit", "--drive", "--headless", "--realtime", "--script",
-                           "--transcript", "--tones", "--unit-dump", "--datalog", "--list-ports", "auto", "--scale",
+                           "--transcript", "--tones", "--unit-dump", "--datalog", "--record", "replay=", "--list-ports", "auto", "--scale",
                            "ZEDRA_SERIAL_BY_ID", "124", "125", "3 where it would be 0",
                            "whole before the program starts"})
     EXPECT_NE(help.find(name), std::string::npos) << name;

@@ -45,6 +45,24 @@ TEST(Pic8259, LowerLevelWaitsWhileAHigherIsInServiceAndEoiEndsTheHighest) {
   EXPECT_EQ(pending_vector(pic), 0x0C);
 }
 
+// A non-specific end of interrupt ends only the highest level in service: with IRQ 3 nested in
+// IRQ 4, the first ends IRQ 3 and leaves IRQ 4 in service, the second ends IRQ 4.
+TEST(Pic8259, NonSpecificEoiOfANestedInterruptEndsOnlyTheNestedLevel) {
+  Pic8259 pic;
+  pic.out(Pic8259::kMaskPort, 0x00);
+  pic.set_line(4, true);
+  ASSERT_EQ(pending_vector(pic), 0x0C);
+  pic.acknowledge(0x0C);
+  pic.set_line(3, true);
+  ASSERT_EQ(pending_vector(pic), 0x0B) << "IRQ 3 outranks IRQ 4 and nests";
+  pic.acknowledge(0x0B);
+  ASSERT_EQ(pic.in_service(), 0x18);
+  pic.out(Pic8259::kCommandPort, 0x20);
+  EXPECT_EQ(pic.in_service(), 0x10) << "IRQ 4 still in service";
+  pic.out(Pic8259::kCommandPort, 0x20);
+  EXPECT_EQ(pic.in_service(), 0x00);
+}
+
 // The PC's BIOS programs the 8259 edge-triggered: a request is latched when the line rises,
 // and a line that is still high after the end of interrupt raises nothing new.
 TEST(Pic8259, LineStillHighAfterTheEndOfInterruptRaisesNothingNew) {

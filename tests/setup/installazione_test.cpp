@@ -138,7 +138,9 @@ TEST_P(Lingue, InstallTheChosenVariantAndTellHowToStartIt) {
                              bgi::outtextxy(maxx / 2, maxy / 2 + 70, c.file);
                            });
                          }}});
-  EXPECT_EQ(stato, 0);
+  // The completion screen in every case, but a language whose program is not on the
+  // diskette installed no program, and the status says so.
+  EXPECT_EQ(stato, c.programma ? 0 : 3);
   ASSERT_EQ(schermi.size(), 2u);
   EXPECT_TRUE(schermi[1].pixels == atteso.pixels) << "the completion screen";
   TestiNellaCornice(schermi[1], bgi::LIGHTRED, "the completion message and run instruction");
@@ -235,7 +237,8 @@ TEST_F(Installatore, WithoutTheGraphicsDriverSaysSoInTextModeAndEndsWithStatus1)
 // (its scan code dropped, not taken as a key), any other at code x 4 + 10 Hz for 100 ms.
 TEST_F(Installatore, OtherKeysBeepAndTheMenuWaits) {
   const std::uint8_t tasti[] = {'0', '6', '9', 'a', 'Z', 13, 27, 0, 72, 0, 80, '3'};
-  EXPECT_EQ(installa({{std::vector<std::uint8_t>(std::begin(tasti), std::end(tasti)), nullptr}, {{' '}, nullptr}}), 0);
+  // Language 3, whose program is not on the diskette: status 3.
+  EXPECT_EQ(installa({{std::vector<std::uint8_t>(std::begin(tasti), std::end(tasti)), nullptr}, {{' '}, nullptr}}), 3);
   struct Tono {
     unsigned hz;
     long ms;
@@ -431,6 +434,34 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCopia{"further_file", "LEGGI.TXT", "leggi.txt", 1, 0, "LEGGI.TXT", ""},
         CasoCopia{"source_that_cannot_be_read", "GONE.TXT", nullptr, 1, 1, nullptr, ""}),
     test_support::CaseName());
+
+// A source whose read fails in the middle (a bad sector): the failure screen and status 1, and
+// the file installed before stays as it was, or, in a first installation, none is left; no
+// temporary file is left beside it either. The read fails in the file's second block, so that
+// a copy taken for whole would hold its first.
+class LetturaInterrotta : public Installatore, public testing::WithParamInterface<bool> {};
+
+TEST_P(LetturaInterrotta, FailsAndKeepsTheInstalledFile) {
+  const bool installato = GetParam();
+  const std::string vecchio = "the file of the installation before";
+  fs::create_directories(d.c / "ZEDRA");
+  if (installato) Scrivi(d.c / "ZEDRA" / "BAD.DAT", vecchio);
+  Scrivi(d.sorgente / "BAD.DAT", std::string(2000, 'b'));
+  m.fs().fail_reads_after("A:\\FILE\\BAD.DAT", 700);
+  std::vector<std::string> prima;
+  EXPECT_EQ(installa({{{'2'}, nullptr}, {{' '}, [&] { prima = Nomi(d.c / "ZEDRA"); }}}), 1);
+  ASSERT_EQ(schermi.size(), 2u);
+  EXPECT_EQ(Riquadro(schermi[1], bgi::LIGHTRED, 1, maxy - 1)[0], -1) << "no completion screen";
+  if (installato) {
+    EXPECT_EQ(Leggi(d.c / "ZEDRA" / "BAD.DAT"), vecchio);
+  } else {
+    EXPECT_FALSE(fs::exists(d.c / "ZEDRA" / "BAD.DAT"));
+  }
+  for (const std::string& n : prima) EXPECT_NE(n[0], '.') << n << " left on the failure screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Installatore, LetturaInterrotta, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "reinstallation" : "first_installation"); });
 
 // A disk that fills up in the middle of a file: the copy fails and leaves no part of the file.
 TEST_F(Installatore, ACopyThatRunsOutOfRoomFailsAndLeavesNoPartOfTheFile) {

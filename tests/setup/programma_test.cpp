@@ -37,7 +37,20 @@ TEST(ProgrammaSetup, DriveAIsTheProgramsFolderUnlessGiven) {
   }
 }
 
-// The help of the machine options tells, under --drive, where drive A is by default.
+// The installer's status comes out as the program's: 3 when the chosen language has no program
+// on the diskette, after the completion screen's key.
+TEST(ProgrammaSetup, NoProgramForTheLanguageEndsWithStatus3) {
+  Dischetto d;
+  Scrivi(d.base / "script", "idle\nkey 3\nidle\nkey Space\n");
+  EXPECT_EQ(Esegui(std::string(SETUP_PROGRAM) + " --headless --drive=A=" + d.a.string() + " --drive=C=" + d.c.string() +
+                   " --script=" + (d.base / "script").string() + " 2>/dev/null"),
+            3);
+  EXPECT_TRUE(fs::exists(d.c / "ZEDRA" / "EGAVGA.BGI"));
+  EXPECT_FALSE(fs::exists(d.c / "ZEDRA" / "ZEDRA.EXE"));
+}
+
+// The help of the machine options tells, under --drive, where drive A is by default, and the
+// help names the installer's own exit statuses.
 TEST(ProgrammaSetup, HelpSaysDriveAIsTheProgramsFolderUnlessGiven) {
   Dischetto d;
   const fs::path aiuto = d.base / "aiuto.txt";
@@ -48,6 +61,7 @@ TEST(ProgrammaSetup, HelpSaysDriveAIsTheProgramsFolderUnlessGiven) {
   const std::size_t a = testo.find("A is the folder that holds setup unless given", drive);
   EXPECT_NE(a, std::string::npos) << testo;
   EXPECT_LT(a, testo.find("--headless")) << "said with --drive";
+  EXPECT_NE(testo.find("3 when it completed without a program"), std::string::npos) << testo;
 }
 
 }  // namespace

@@ -169,7 +169,11 @@ TEST(Decoder, AnAnswerEndsItsExchangeAsSoonAsItIsWhole) {
   EXPECT_TRUE(seen.empty());
   d.feed(1, Direction::rx, pc::Micros(30000), {&block.back(), 1}, false);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_TRUE(seen[0].live);
+  ASSERT_TRUE(seen[0].live);
+  // It came when its last byte did: the datalog's wall-clock time counts from there.
+  EXPECT_EQ(seen[0].live->at, pc::Micros(0));
+  EXPECT_EQ(seen[0].live->last, pc::Micros(30000));
+  EXPECT_EQ(seen[0].last, pc::Micros(30000));
 }
 
 TEST(Decoder, BytesNobodyAskedForAreAnExchangeOfTheirOwn) {

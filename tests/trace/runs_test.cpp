@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -198,24 +199,132 @@ TEST(TraceOfRuns, SixtySecondsOfLiveDataMatchTheEngine) {
   const unit::EngineConfig config = unit::EngineConfig::from(factory);
   unit::Engine engine(unit::Unit::kDefaultSeed, config);
   for (const auto& row : rows) {
-    ASSERT_EQ(row.size(), 10u);
+    ASSERT_EQ(row.size(), 11u);
     // The unit reads its engine when the request's second byte is in.
     engine.advance_to(pc::Micros(static_cast<std::int64_t>(Micros(row[0]))) + unit::kByteTime, config);
     const unit::LiveBlock b = engine.block(config);
     const std::string at = " at " + row[0];
-    EXPECT_NEAR(std::stod(row[1]), b[0] * 5.0 / 256, 0.0006) << at;  // a 0-1 V sensor
-    EXPECT_EQ(std::stoi(row[2]), b[1]) << at;
-    EXPECT_NEAR(std::stod(row[3]), b[2] * 5.0 / 256, 0.0006) << at;
-    EXPECT_NEAR(std::stod(row[4]), b[3] * 5.0 / 256, 0.0006) << at;  // a rising TPS
-    EXPECT_EQ(std::stoi(row[5]), b[4]) << at;
-    EXPECT_NEAR(std::stod(row[6]), 117000.0 / b[5], 0.5) << at;  // four cylinders
-    EXPECT_NEAR(std::stod(row[7]), 117000.0 / b[6], 0.5) << at;
-    EXPECT_EQ(std::stoi(row[8]), b[7]) << at;
-    EXPECT_EQ(std::stoi(row[9]), b[8]) << at;
+    EXPECT_NEAR(std::stod(row[2]), b[0] * 5.0 / 256, 0.0006) << at;  // a 0-1 V sensor
+    EXPECT_EQ(std::stoi(row[3]), b[1]) << at;
+    EXPECT_NEAR(std::stod(row[4]), b[2] * 5.0 / 256, 0.0006) << at;
+    EXPECT_NEAR(std::stod(row[5]), b[3] * 5.0 / 256, 0.0006) << at;  // a rising TPS
+    EXPECT_EQ(std::stoi(row[6]), b[4]) << at;
+    EXPECT_NEAR(std::stod(row[7]), 117000.0 / b[5], 0.5) << at;  // four cylinders
+    EXPECT_NEAR(std::stod(row[8]), 117000.0 / b[6], 0.5) << at;
+    EXPECT_EQ(std::stoi(row[9]), b[7]) << at;
+    EXPECT_EQ(std::stoi(row[10]), b[8]) << at;
   }
   EXPECT_EQ(Shell("'" ZEDRA_TRACE "' --csv '" + run.percorso("transcript.txt") + "' >'" + run.percorso("trace.csv") + "'"),
             0);
-  EXPECT_EQ(run.file("trace.csv"), run.file("live.csv"));
+  // The same rows, but for the wall-clock time, which the transcript does not hold.
+  const auto traced = CsvRows(run.file("trace.csv"));
+  ASSERT_EQ(traced.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(traced[i][1], "");
+    auto a = rows[i], b = traced[i];
+    a.erase(a.begin() + 1);
+    b.erase(b.begin() + 1);
+    EXPECT_EQ(a, b) << i;
+  }
+}
+
+// A live visit of 10 s to a car unlike the factory's, replayed: the replay serves the same live
+// blocks row for row, and the configuration menu shows the same values.
+TEST(TraceOfRuns, AReplayedVisitServesTheSameRowsAndConfiguration) {
+  Esecuzione run;
+  const std::string visit =
+      Script({"idle", "key 1", "wait 10000", "key Esc", "idle", "key 2", "idle", "shot " + run.percorso("conf.png"),
+              "key Esc", "idle", "key q"});
+  const std::vector<std::string> car{"--unit=cell:80=02", "--unit=addr:A6=50", "--unit=addr:A7=40", "--unit=hw=5",
+                                     "--unit=seed=9"};
+  std::vector<std::string> recorded = car;
+  recorded.push_back("--datalog=" + run.percorso("a.csv"));
+  ASSERT_EQ(run.esegui(CONFIGURATOR_EN, Options(run, recorded), visit), 0);
+  std::rename(run.percorso("transcript.txt").c_str(), run.percorso("a.txt").c_str());
+  std::rename(run.percorso("conf.png").c_str(), run.percorso("a.png").c_str());
+  ASSERT_EQ(run.esegui(CONFIGURATOR_EN,
+                       Options(run, {"--unit=replay=" + run.percorso("a.txt"), "--datalog=" + run.percorso("b.csv")}),
+                       visit),
+            0);
+  auto a = CsvRows(run.file("a.csv")), b = CsvRows(run.file("b.csv"));
+  ASSERT_GT(a.size(), 300u);
+  ASSERT_EQ(b.size(), a.size());
+  for (auto* rows : {&a, &b})
+    for (auto& row : *rows) row.erase(row.begin(), row.begin() + 2);  // the time columns
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(b[i], a[i]) << "row " << i;
+  EXPECT_EQ(run.file("conf.png"), run.file("a.png"));
+  // The same visit to the simulated unit's own car shows another configuration.
+  ASSERT_EQ(run.esegui(CONFIGURATOR_EN, Options(run), visit), 0);
+  EXPECT_NE(run.file("conf.png"), run.file("a.png"));
+}
+
+// A visit that changes the change-over speed from 2000 to 1000 rpm and clears the diagnosis
+// record, summed up with its plot in one call.
+TEST(ZedraTrace, SumsUpAVisitAsAServiceReport) {
+  Esecuzione run;
+  ASSERT_EQ(run.esegui(CONFIGURATOR_EN, Options(run, {"--unit=diag:42=00,01"}),
+                       Script({"idle", "key 1", "wait 2000", "unit refuse=3", "wait 2000", "key Esc", "idle", "key 2",
+                               "idle", Down(3) + " Enter", "idle", "type 1000", "key Enter", "idle", "key Esc", "idle",
+                               "key 3", "idle", Down(3) + " Enter", "idle", "key Enter", "idle", "key Esc", "idle",
+                               "key q"})),
+            0);
+  const std::string png = run.percorso("visit.png");
+  ASSERT_EQ(Shell("'" ZEDRA_TRACE "' '" + run.percorso("transcript.txt") + "' --summary --plot='" + png + "' >'" +
+                  run.percorso("summary.txt") + "'"),
+            0);
+  const std::string summary = run.file("summary.txt");
+  EXPECT_FALSE(run.file("visit.png").empty());
+  for (const std::string& line : std::vector<std::string>{
+           "COM1\nunit: customer code " + std::to_string(ZEDRA_CLIENTE) + ", hardware version 3\n",
+           "configuration as read:\n  ignition: 4 cylinders (0x00)\n",
+           "\n  change-over speed: 2000 rpm (0x3A)\n",
+           "\n  overlap time: 0.5 s (0x7D)\n",
+           "\n  full-throttle TPS: 4 V (0xCD)\n",
+           "writes:\n  change-over speed: 2000 rpm -> 1000 rpm (0x3A -> 0x75)\n  diagnosis record cleared (0x05)\n"
+           "diagnosis:\n",
+           "\n  too-long-rich watch: watch on, fault recorded\n",
+           "\n  EEPROM not erased\n",
+           "\n  time-outs: 0 (0.0 a minute)\n",
+           "\n  refusals: 3 (",
+           "\n  bad checksums: 0 (0.0 a minute)\n",
+           "\n  cut answers: 0 (0.0 a minute)\n",
+           "\n  minimum TPS: 0.449 to 0.449 V\n",
+           "\n  speed reference: 2017 to 2017 rpm\n",
+       })
+    EXPECT_NE(summary.find(line), std::string::npos) << line << "\nin\n" << summary;
+  // The rate a minute is the count over the time from the first exchange to the last.
+  const Decoded d = Decode(run.file("transcript.txt"));
+  const double minutes = static_cast<double>((d.exchanges.back().last - d.exchanges.front().at).count()) / 60e6;
+  char exchanges[64];
+  std::snprintf(exchanges, sizeof exchanges, "  exchanges: %zu (%.1f a minute)\n", d.exchanges.size(),
+                static_cast<double>(d.exchanges.size()) / minutes);
+  EXPECT_NE(summary.find(exchanges), std::string::npos) << exchanges << summary;
+}
+
+// A session folder that --record kept reads as its transcript, for the summary and the plot.
+TEST(ZedraTrace, ReadsASessionFolder) {
+  Esecuzione run;
+  const std::string sessions = run.percorso("sessions");
+  ASSERT_EQ(run.esegui(CONFIGURATOR_EN, Options(run, {"--record=" + sessions}),
+                       Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key q"})),
+            0);
+  std::string folder;
+  for (const auto& entry : std::filesystem::directory_iterator(sessions)) folder = entry.path().string();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + folder + "' --summary --plot='" + run.percorso("s.png") + "' >'" +
+                  run.percorso("dir.txt") + "'"),
+            0);
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + folder + "/transcript.txt' --summary >'" + run.percorso("file.txt") + "'"), 0);
+  EXPECT_NE(run.file("dir.txt").find("unit: customer code"), std::string::npos) << run.file("dir.txt");
+  EXPECT_EQ(run.file("dir.txt"), run.file("file.txt"));
+  EXPECT_FALSE(run.file("s.png").empty());
+  // The folder's transcript is what the run's own --transcript holds.
+  std::ifstream in(folder + "/transcript.txt");
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), run.file("transcript.txt"));
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + run.disco_vuoto() + "' --summary 2>'" + run.percorso("err.txt") + "'"), 2);
+  EXPECT_NE(run.file("err.txt").find("cannot read " + run.disco_vuoto() + "/transcript.txt"), std::string::npos);
 }
 
 // The unit falls silent during the visit: the datalog ends on the last block that came whole.
@@ -230,7 +339,7 @@ TEST(TraceOfRuns, ADatalogEndsOnACompleteRowWhenTheUnitFallsSilent) {
   EXPECT_EQ(csv.back(), '\n');
   const auto rows = CsvRows(csv);
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows.back().size(), 10u);
+  EXPECT_EQ(rows.back().size(), 11u);
   const Decoded d = Decode(run.file("transcript.txt"));
   const Exchange* last_block = nullptr;
   for (const Exchange& e : d.exchanges)
@@ -299,7 +408,7 @@ TEST(TraceOfRuns, AKilledRunLeavesWholeRows) {
   EXPECT_EQ(csv.back(), '\n');
   const auto rows = CsvRows(csv);
   EXPECT_GE(rows.size(), 40u);
-  for (const auto& row : rows) EXPECT_EQ(row.size(), 10u);
+  for (const auto& row : rows) EXPECT_EQ(row.size(), 11u);
 }
 
 TEST(ZedraTrace, RefusesWhatItCannotDoWithAReason) {

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -98,6 +99,28 @@ TEST(UnitSim, ServesAPseudoTerminal) {
   EXPECT_NE(t.find(" COM1 RX 2B 2B\n"), std::string::npos) << t;
   EXPECT_NE(t.find(" COM1 TX 08 A6 20 CE\n"), std::string::npos) << t;
   EXPECT_NE(t.find(" COM1 RX 82 20 A2\n"), std::string::npos) << t;
+}
+
+// Replaying a recorded unit: its identification and its live block, from a transcript.
+TEST(UnitSim, ReplaysARecordedUnit) {
+  std::string folder = testing::TempDir() + "zedra-replay-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string recorded = folder + "/visit.txt";
+  std::ofstream(recorded) << "30.000 COM1 TX 0A 0A\n30.100 COM1 RX 82\n"
+                             "60.000 COM2 TX 01 01\n60.100 COM2 RX 2A 2A\n"
+                             "90.000 COM2 TX 0B 0B\n90.100 COM2 RX 82 01 02 03 04 05 06 07 08 09 AF\n";
+  {
+    UnitSim sim(UNIT_SIM, {"--pty", "replay=" + recorded + "@COM2"});
+    std::string path = sim.first_line(std::chrono::seconds(10));
+    ASSERT_FALSE(path.empty()) << sim.errors();
+    Client pc(path);
+    ASSERT_TRUE(pc.ok()) << path;
+    EXPECT_EQ(pc.ask({0x01, 0x01}, 2), (Bytes{0x2A, 0x2A}));
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(pc.ask({0x0B, 0x0B}, 11), (Bytes{0x82, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAF}));
+    EXPECT_EQ(sim.stop(), 0);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // A transcript whose write fails (a full disk) is said at once, while the line is served on;
@@ -207,6 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"dump_empty", {"--pty", "--unit-dump="}, "--unit-dump=: say a file"},
         BadCommandLine{"device_a_directory", {"--device=/"}, "cannot open /"},
         BadCommandLine{"device_not_a_terminal", {"--device=/dev/null"}, "not a terminal"},
+        BadCommandLine{"replay_of_no_unit", {"--pty", "replay=/dev/null"}, "/dev/null holds no unit"},
+        BadCommandLine{"replay_of_a_missing_file", {"--pty", "replay=/no/such/visit.txt"}, "cannot read"},
         BadCommandLine{"device_missing", {"--device=/dev/no-such-serial-port"}, "plugged in"}),
     test_support::CaseName());
 

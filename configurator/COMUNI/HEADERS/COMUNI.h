@@ -154,12 +154,19 @@ void win_file();
 enum class StatoNome : std::int8_t { libero, file, sola_lettura, negato };
 StatoNome CercaNome(const char* n);
 // Reads addresses start_address ... start_address + n_elementi from the unit, in that order,
-// and only when every read succeeded creates the file `nome`, or replaces it, with those bytes.
-// 0 when done; 1 when a read failed (a key, left unread, or the time-out screen): the disk is
-// then exactly as it was, an existing file untouched and no new one; 2 when the file cannot be
-// written (a read-only file or no file, refused before any read; the creation, the write or
-// the close refused by the disk, which then keeps the old file or none).
-std::int16_t RiempiFile(std::uint8_t start_address, std::uint8_t n_elementi);
+// and only when every read succeeded writes the file `nome` with those bytes: as a new file
+// when `nuovo`, else replacing the file of that name. 0 when done; 1 when a read failed (a key,
+// left unread, or the time-out screen): the disk is then exactly as it was, an existing file
+// untouched and no new one; 2 when the file cannot be written (a read-only file or no file,
+// refused before any read; the creation, the write or the close refused by the disk, which then
+// keeps the old file or none); 3 when `nuovo` and the name is taken (another program gave it a
+// file while the bytes were read, or before the new file took the name): nothing is written,
+// and the bytes read stay for RiscriviLetti.
+std::int16_t RiempiFile(std::uint8_t start_address, std::uint8_t n_elementi, bool nuovo);
+// Writes the bytes the last RiempiFile read to `nome`, replacing the file of that name, without
+// reading the unit again. 0 when done; 2 when the file cannot be written (as for RiempiFile),
+// or when that RiempiFile did not read them all.
+std::int16_t RiscriviLetti();
 // Writes the n_elementi + 1 bytes of the file `nome` to the addresses from start_address,
 // except default_address, inside the write bracket, with command 13 before the bracket
 // closes. 0 when done; 1 when a command failed (nothing more is sent: the bracket stays open

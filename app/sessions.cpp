@@ -1,0 +1,122 @@
+#include "app/sessions.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "app/user_drive.h"
+#include "trace/format.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs started in one second beyond this many are refused a folder rather than searched for one.
+constexpr int kMostInOneSecond = 1000;
+
+// "2027-01-05T09-14-03Z": four digits, then "-", two, "-", two, "T", two, "-", two, "-", two, "Z".
+bool is_base_name(const std::string& s) {
+  static const char kForm[] = "dddd-dd-ddTdd-dd-ddZ";
+  if (s.size() != sizeof kForm - 1) return false;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (kForm[i] == 'd' ? (s[i] < '0' || s[i] > '9') : s[i] != kForm[i]) return false;
+  return true;
+}
+
+bool is_session_folder(const fs::directory_entry& entry, std::pair<std::string, int>* order) {
+  std::error_code ec;
+  if (!is_session_name(entry.path().filename().string(), order)) return false;
+  if (!fs::is_directory(entry.symlink_status(ec))) return false;
+  return fs::is_regular_file(fs::symlink_status(entry.path() / kSessionMarker, ec));
+}
+
+}  // namespace
+
+std::optional<std::string> default_sessions_dir(std::string* error) {
+  const std::string state = state_home(std::getenv("XDG_STATE_HOME"), home_folder().c_str());
+  if (state.empty()) {
+    *error = "no home folder to keep the sessions in (HOME is not set)";
+    return std::nullopt;
+  }
+  return (fs::path(state) / "zedra" / "sessions").string();
+}
+
+std::string session_name(std::chrono::system_clock::time_point start) {
+  std::string iso = trace::utc_text(start);  // 2027-01-05T09:14:03.250Z
+  iso.resize(iso.find('.'));
+  std::replace(iso.begin(), iso.end(), ':', '-');
+  return iso + "Z";
+}
+
+bool is_session_name(const std::string& name, std::pair<std::string, int>* order) {
+  const std::string base = name.substr(0, std::min<std::size_t>(name.size(), 20));
+  if (!is_base_name(base)) return false;
+  int n = 1;
+  if (name.size() > base.size()) {
+    const std::string suffix = name.substr(base.size());
+    if (suffix.size() < 2 || suffix.size() > 5 || suffix[0] != '-' || suffix[1] == '0') return false;
+    for (std::size_t i = 1; i < suffix.size(); ++i)
+      if (suffix[i] < '0' || suffix[i] > '9') return false;
+    n = std::stoi(suffix.substr(1));
+    if (n < 2) return false;
+  }
+  if (order) *order = {base, n};
+  return true;
+}
+
+std::optional<std::string> make_session_folder(const std::string& dir, std::chrono::system_clock::time_point start,
+                                               std::string* error) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir, ec)) {
+    *error = "cannot make the sessions folder " + dir + (ec ? ": " + ec.message() : ": it is not a folder");
+    return std::nullopt;
+  }
+  const std::string base = (fs::path(dir) / session_name(start)).string();
+  for (int n = 1; n <= kMostInOneSecond; ++n) {
+    const std::string folder = n == 1 ? base : base + "-" + std::to_string(n);
+    // mkdir fails for a name that exists, whoever made it: the folder made is this run's alone.
+    if (::mkdir(folder.c_str(), 0777) != 0) {
+      if (errno == EEXIST) continue;
+      *error = "cannot make " + folder + ": " + std::strerror(errno);
+      return std::nullopt;
+    }
+    std::ofstream marker(fs::path(folder) / kSessionMarker);
+    marker << "a session folder that --record made, started " << trace::utc_text(start) << "\n";
+    marker.close();
+    if (!marker) {
+      *error = "cannot write into " + folder;
+      fs::remove_all(folder, ec);
+      return std::nullopt;
+    }
+    return folder;
+  }
+  *error = "more than " + std::to_string(kMostInOneSecond) + " sessions started in the second of " + base;
+  return std::nullopt;
+}
+
+std::size_t prune_sessions(const std::string& dir, std::size_t keep) {
+  std::vector<std::pair<std::pair<std::string, int>, fs::path>> sessions;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::pair<std::string, int> order;
+    if (is_session_folder(*it, &order)) sessions.emplace_back(order, it->path());
+  }
+  if (sessions.size() <= keep) return 0;
+  std::sort(sessions.begin(), sessions.end());
+  std::size_t removed = 0;
+  for (std::size_t i = 0; i + keep < sessions.size(); ++i)
+    if (fs::remove_all(sessions[i].second, ec) > 0 && !ec) ++removed;
+  return removed;
+}
+
+}  // namespace app

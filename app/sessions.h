@@ -1,0 +1,39 @@
+// --record: every run kept in a session folder of its own, DIR/<UTC start>/ ("2027-01-05T09-14-03Z",
+// then "-2", "-3" for more runs started in the same second), holding transcript.txt and
+// datalog.csv and a marker file that says the program made it. Only the newest kKeptSessions
+// session folders stay: older ones are removed, known by their name's form and by the marker
+// together; nothing else in DIR is ever touched.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace app {
+
+inline constexpr std::size_t kKeptSessions = 100;
+inline constexpr const char* kSessionTranscript = "transcript.txt";
+inline constexpr const char* kSessionDatalog = "datalog.csv";
+inline constexpr const char* kSessionMarker = ".zedra-session";
+
+// $XDG_STATE_HOME/zedra/sessions (by the XDG rules, ~/.local/state/zedra/sessions); empty with
+// *error when there is no home folder to keep it in.
+std::optional<std::string> default_sessions_dir(std::string* error);
+
+// "2027-01-05T09-14-03Z": the name of a session started at `start`, before any "-2".
+std::string session_name(std::chrono::system_clock::time_point start);
+
+// Whether a folder's name has the form of a session folder's; *order, when given, sorts the
+// names from the oldest.
+bool is_session_name(const std::string& name, std::pair<std::string, int>* order = nullptr);
+
+// Makes DIR (with its parents) and in it a new session folder with its marker, by mkdir alone,
+// so that runs started at once never share one. The folder's path, or empty with *error.
+std::optional<std::string> make_session_folder(const std::string& dir, std::chrono::system_clock::time_point start,
+                                               std::string* error);
+
+// Removes the oldest session folders of DIR beyond the newest `keep`. Returns how many went.
+std::size_t prune_sessions(const std::string& dir, std::size_t keep);
+
+}  // namespace app

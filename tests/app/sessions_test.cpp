@@ -1,0 +1,123 @@
+// The session folders of --record: their names, their making (one a run, even for runs started
+// at once), and the removal of the oldest, which never touches what the program did not make.
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/sessions.h"
+#include "app/user_drive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::sys_days;
+
+const auto kStart = sys_days{std::chrono::year{2027} / 1 / 5} + std::chrono::hours(9) + std::chrono::minutes(14) +
+                    std::chrono::milliseconds(3250);
+
+class Folder {
+ public:
+  Folder() {
+    std::string name = (fs::temp_directory_path() / "zedra-sessions-XXXXXX").string();
+    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = name;
+  }
+  ~Folder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+  std::set<std::string> names() const {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(path_)) out.insert(e.path().filename().string());
+    return out;
+  }
+
+ private:
+  fs::path path_;
+};
+
+TEST(Sessions, TheStateFolderFollowsTheXdgRules) {
+  EXPECT_EQ(app::state_home("/srv/state", "/home/u"), "/srv/state");
+  EXPECT_EQ(app::state_home("state", "/home/u"), "/home/u/.local/state");
+  EXPECT_EQ(app::state_home(nullptr, "/home/u"), "/home/u/.local/state");
+  EXPECT_EQ(app::state_home(nullptr, nullptr), "");
+}
+
+TEST(Sessions, NamesByTheUtcStartAndTheirForm) {
+  EXPECT_EQ(app::session_name(kStart), "2027-01-05T09-14-03Z");
+  const struct {
+    const char* name;
+    bool session;
+  } cases[] = {
+      {"2027-01-05T09-14-03Z", true},   {"2027-01-05T09-14-03Z-2", true},  {"2027-01-05T09-14-03Z-1000", true},
+      {"2027-01-05T09-14-03Z-1", false}, {"2027-01-05T09-14-03Z-02", false}, {"2027-01-05T09-14-03Z-", false},
+      {"2027-01-05T09-14-03Z-2x", false}, {"2027-01-05T09:14:03Z", false}, {"2027-01-05T09-14-03", false},
+      {"notes", false},                  {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(app::is_session_name(c.name), c.session) << c.name;
+}
+
+TEST(Sessions, RunsOfOneSecondGetFoldersOfTheirOwn) {
+  Folder top;
+  const std::string dir = (top.path() / "state" / "sessions").string();  // made with its parents
+  std::string error;
+  std::vector<std::string> made;
+  for (int i = 0; i < 3; ++i) {
+    auto folder = app::make_session_folder(dir, kStart, &error);
+    ASSERT_TRUE(folder) << error;
+    made.push_back(fs::path(*folder).filename().string());
+    EXPECT_TRUE(fs::is_regular_file(fs::path(*folder) / app::kSessionMarker));
+  }
+  EXPECT_EQ(made, (std::vector<std::string>{"2027-01-05T09-14-03Z", "2027-01-05T09-14-03Z-2", "2027-01-05T09-14-03Z-3"}));
+
+  // Runs started at once: mkdir decides, never two in one folder.
+  std::vector<std::string> parallel(16);
+  std::vector<std::thread> threads;
+  for (std::string& out : parallel)
+    threads.emplace_back([&out, &dir] {
+      std::string e;
+      out = app::make_session_folder(dir, kStart + std::chrono::seconds(1), &e).value_or("");
+    });
+  for (auto& t : threads) t.join();
+  std::set<std::string> distinct(parallel.begin(), parallel.end());
+  EXPECT_EQ(distinct.size(), parallel.size());
+  EXPECT_FALSE(distinct.count(""));
+
+  // A folder that cannot be made says why.
+  std::ofstream(top.path() / "a-file") << "x";
+  EXPECT_FALSE(app::make_session_folder((top.path() / "a-file").string(), kStart, &error));
+  EXPECT_NE(error.find("cannot make the sessions folder"), std::string::npos) << error;
+}
+
+TEST(Sessions, OnlyTheOldestSessionFoldersGoAndNothingElse) {
+  Folder dir;
+  std::string error;
+  std::vector<std::string> made;  // oldest first: two seconds, then ten runs in one second
+  for (int s = 0; s < 2; ++s) made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(s), &error));
+  for (int i = 0; i < 10; ++i) made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(5), &error));
+  // What the program did not make: a session name without the marker, a marker under another
+  // name, a file of a session's name, a link to a session folder.
+  const fs::path& d = dir.path();
+  fs::create_directory(d / "2020-01-01T00-00-00Z");
+  fs::create_directory(d / "old-visit");
+  std::ofstream(d / "old-visit" / app::kSessionMarker) << "x";
+  std::ofstream(d / "2020-01-01T00-00-01Z") << "x";
+  fs::create_directory_symlink(made[5], d / "2020-01-01T00-00-02Z");
+
+  EXPECT_EQ(app::prune_sessions(d.string(), 7), 5u);
+  std::set<std::string> left = dir.names();
+  for (std::size_t i = 0; i < made.size(); ++i)
+    EXPECT_EQ(left.count(fs::path(made[i]).filename().string()), i >= 5 ? 1u : 0u) << made[i];  // -10 after -9
+  for (const char* other : {"2020-01-01T00-00-00Z", "old-visit", "2020-01-01T00-00-01Z", "2020-01-01T00-00-02Z"})
+    EXPECT_EQ(left.count(other), 1u) << other;
+  EXPECT_TRUE(fs::exists(d / "old-visit" / app::kSessionMarker));
+  EXPECT_EQ(app::prune_sessions(d.string(), 7), 0u);
+}
+
+}  // namespace

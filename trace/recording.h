@@ -1,0 +1,38 @@
+// A recorded visit as a unit to replay: what the exchanges of a transcript read of the unit on
+// each port, as it was before the visit changed anything. A cell or address counts by its
+// first reading, unless a write that the unit may have taken came before it; after an EEPROM
+// erase nothing more is taken, and after a clearing of the diagnosis record no more watches.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "trace/decoder.h"
+#include "unit/replay.h"
+
+namespace trace {
+
+class RecordingCollector {
+ public:
+  void add(const Exchange& e);
+  // The ports on which the unit said anything, with what it showed there.
+  std::map<int, unit::Recording> units() const;
+
+ private:
+  struct Port {
+    unit::Recording recording;
+    bool heard = false;
+    bool erased = false, cleared = false;
+    std::set<std::uint8_t> cells_changed, addresses_changed;
+  };
+  std::map<int, Port> ports_;
+};
+
+// The unit on port `com` of the transcript `file` (COM1 when none is named). Empty with *error
+// when the file cannot be read or holds no unit on that port.
+std::optional<unit::Recording> read_recording(const std::string& file, std::optional<int> com, std::string* error);
+
+}  // namespace trace
