@@ -19,22 +19,18 @@ bool fail(std::string* error, const std::string& message) {
 
 }  // namespace
 
+bool is_input_file(const std::string& path, std::string* error) {
+  const std::string what = "cannot read " + path + ": ";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return fail(error, what + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail(error, what + "it is a directory");
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) return fail(error, what + "it is a device, not a file");
+  return true;
+}
+
 std::optional<std::string> read_input_file(const std::string& path, std::string* error) {
   const std::string what = "cannot read " + path + ": ";
-  // Looked at before opening: opening a device may already act on it (a terminal, a tape).
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    fail(error, what + std::strerror(errno));
-    return std::nullopt;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    fail(error, what + "it is a directory");
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
-    fail(error, what + "it is a device, not a file");
-    return std::nullopt;
-  }
+  if (!is_input_file(path, error)) return std::nullopt;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     fail(error, what + std::strerror(errno));

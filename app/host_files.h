@@ -13,6 +13,11 @@ namespace pc {
 // The most an input may hold: far more than any script, and a bound on a file that never ends.
 constexpr std::size_t kMaxInputFile = std::size_t{1} << 20;
 
+// Whether `path` is a file to read: a regular file or a pipe, looked at before it is opened,
+// since opening a device may already act on it (a terminal, a tape). False with *error
+// ("cannot read PATH: it is a device, not a file") when it is missing, a directory or a device.
+bool is_input_file(const std::string& path, std::string* error);
+
 // The whole of a file to read: a regular file, or a pipe (a shell's process substitution).
 // Empty with *error ("cannot read PATH: it is a directory") when it is missing, a directory, a
 // device, unreadable, or longer than kMaxInputFile.

@@ -24,6 +24,8 @@ class RunOutputs::File : private std::streambuf {
   File& operator=(const File&) = delete;
 
   std::ostream& stream() { return stream_; }
+  const std::string& option() const { return option_; }
+  const std::string& path() const { return path_; }
   bool stopped() const { return stopped_; }
   void close() {
     if (fd_ < 0) return;
@@ -31,8 +33,6 @@ class RunOutputs::File : private std::streambuf {
     if (::close(fd_) != 0 && !stopped_) stop(errno);
     fd_ = -1;
   }
-
-  const std::string option_, path_;
 
  private:
   int overflow(int c) override {
@@ -67,6 +67,7 @@ class RunOutputs::File : private std::streambuf {
     owner_.stopped(*this, error);
   }
 
+  const std::string option_, path_;
   RunOutputs& owner_;
   int fd_;
   bool stopped_ = false;
@@ -107,7 +108,7 @@ bool RunOutputs::any_stopped() const {
 }
 
 void RunOutputs::stopped(const File& file, int error) {
-  say(file.option_ + " stopped: cannot write " + file.path_ + ": " + std::strerror(error));
+  say(file.option() + " stopped: cannot write " + file.path() + ": " + std::strerror(error));
 }
 
 void RunOutputs::say(const std::string& stop) {

@@ -1,6 +1,7 @@
 #include "app/script.h"
 
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -35,6 +36,23 @@ std::string trim(const std::string& s) {
 
 }  // namespace
 
+std::string shown_bytes(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      out += ch;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    }
+  }
+  return out;
+}
+
 std::vector<std::uint8_t> key_codes(const std::string& name) {
   if (name.size() == 1 && std::isprint(static_cast<unsigned char>(name[0])))
     return {static_cast<std::uint8_t>(name[0])};
@@ -60,7 +78,7 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, 
   std::string raw;
   int line = 0;
   auto fail = [&](const std::string& message) -> std::optional<std::vector<ScriptCommand>> {
-    *error = "line " + std::to_string(line) + ": " + message;
+    *error = "line " + std::to_string(line) + ": " + shown_bytes(message);
     return std::nullopt;
   };
   while (std::getline(in, raw)) {
@@ -125,7 +143,7 @@ void ScriptRunner::start() {
 
 void ScriptRunner::fail(const ScriptCommand& c, const std::string& message) {
   machine_.stop(MachineStop::Why::script_error, kStatusScriptError,
-                "script line " + std::to_string(c.line) + ": " + message);
+                "script line " + std::to_string(c.line) + ": " + shown_bytes(message));
 }
 
 void ScriptRunner::advance() {
@@ -170,7 +188,9 @@ void ScriptRunner::advance() {
 }
 
 bool ScriptRunner::on_key_wait() {
-  if (blocked_ == Block::idle) {
+  // The program waits for a key: the idle is over, and so is each idle that follows it while no
+  // key has been given since, since the program still waits.
+  while (blocked_ == Block::idle && machine_.keyboard().empty()) {
     machine_.events().cancel(timer_);
     blocked_ = Block::none;
     advance();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/clock.h"
@@ -22,8 +23,13 @@ struct ScriptCommand {
   std::string text;                  // shot: the file; unit: the setting
 };
 
-// Parses a script; empty with `error` ("line N: ...") when it is malformed.
+// Parses a script; empty with `error` ("line N: ...") when it is malformed. What the error
+// quotes of the line is shown as shown_bytes() shows it.
 std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, std::string* error);
+
+// Text from a script as a message may show it on a terminal: printable ASCII as it is, a
+// backslash doubled, every other byte (a control character, a byte of UTF-8) as \xNN.
+std::string shown_bytes(std::string_view text);
 
 // The DOS key codes of a key name of the script ("a", "Enter", "F3", "Up"...); empty if unknown.
 std::vector<std::uint8_t> key_codes(const std::string& name);

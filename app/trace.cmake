@@ -1,3 +1,3 @@
 # zedra-trace: a line transcript as readable exchanges, as CSV of its live values, or as a plot.
 add_executable(zedra-trace ${CMAKE_CURRENT_LIST_DIR}/zedra_trace.cpp)
-target_link_libraries(zedra-trace PRIVATE trace trace_plot)
+target_link_libraries(zedra-trace PRIVATE harness trace trace_plot)

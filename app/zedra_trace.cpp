@@ -1,11 +1,15 @@
 // zedra-trace: the line transcript of a run (--transcript) as readable exchanges, as the CSV of
 // its live values, as a plot of them, or summed up as a service report.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/host_files.h"
 #include "trace/csv.h"
 #include "trace/decoder.h"
 #include "trace/plot.h"
@@ -16,6 +20,11 @@
 namespace {
 
 constexpr int kStatusSkipped = 1, kStatusUsage = 2;
+
+// A write to standard output failed, with its errno: nothing more is decoded.
+struct OutputFailed {
+  int error;
+};
 
 const char* const kUsage =
     "usage: zedra-trace FILE|DIR [--csv] [--summary] [--plot=PICTURE.png|PICTURE.svg]\n"
@@ -40,9 +49,16 @@ const char* const kUsage =
     "                   axis; prints nothing else unless --csv or --summary is given too\n"
     "  --help           this text\n"
     "\n"
+    "FILE is a regular file or a pipe, read a line at a time; a line longer than 65536 bytes\n"
+    "is no transcript line. The picture is written beside its place and put there once whole:\n"
+    "a picture that cannot be written leaves the old one as it was.\n"
+    "\n"
     "Exit status: 0; 1 when lines that are not transcript lines were skipped (each is named on\n"
     "standard error) or there was nothing to plot; 2 for bad options, a file that cannot be read\n"
-    "or a picture that cannot be written.\n";
+    "(a device is refused), a picture that cannot be written, or a standard output that fails\n"
+    "(a full disk, a reader that has gone).\n";
+
+static_assert(trace::kMaxTranscriptLine == 65536, "the usage names the longest line");
 
 struct Options {
   std::string file, plot;
@@ -88,10 +104,18 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
+  // Writes that fail (standard output into a pipe whose reader has gone) are said, not a
+  // silent end by the signal.
+  std::signal(SIGPIPE, SIG_IGN);
   std::error_code ec;
   if (std::filesystem::is_directory(o.file, ec)) o.file = (std::filesystem::path(o.file) / kSessionTranscript).string();
   std::ifstream file;
   if (o.file != "-") {
+    std::string error;
+    if (!pc::is_input_file(o.file, &error)) {
+      std::cerr << "zedra-trace: " << error << "\n";
+      return kStatusUsage;
+    }
     file.open(o.file);
     if (!file) {
       std::cerr << "zedra-trace: cannot read " << o.file << "\n";
@@ -108,33 +132,37 @@ int main(int argc, char** argv) {
   trace::Decoder decoder([&](const trace::Exchange& e) {
     if (text) std::cout << trace::describe(e) << '\n';
     if (o.summary) summary.add(e);
-    if (!e.live) {
-      if (auto m = trace::mark_of(e)) marks.push_back(*m);
-      return;
+    if (e.live) {
+      if (o.csv) std::cout << trace::csv_row(*e.live, std::nullopt) << '\n';
+      if (!o.plot.empty()) samples.push_back(*e.live);
+    } else if (auto m = trace::mark_of(e)) {
+      marks.push_back(*m);
     }
-    if (o.csv) std::cout << trace::csv_row(*e.live, std::nullopt) << '\n';
-    if (!o.plot.empty()) samples.push_back(*e.live);
+    if (!std::cout) throw OutputFailed{errno ? errno : EIO};
   });
-  const std::size_t skipped = trace::decode_transcript(in, decoder, [&](std::size_t line, const std::string& what) {
-    std::cerr << "zedra-trace: " << o.file << ":" << line << ": skipped, " << what << "\n";
-  });
+  std::size_t skipped = 0;
+  try {
+    skipped = trace::decode_transcript(in, decoder, [&](std::size_t line, const std::string& what) {
+      std::cerr << "zedra-trace: " << o.file << ":" << line << ": skipped, " << what << "\n";
+    });
+    if (o.summary) std::cout << summary.text();
+    std::cout.flush();
+    if (!std::cout) throw OutputFailed{errno ? errno : EIO};
+  } catch (const OutputFailed& failed) {
+    std::cerr << "zedra-trace: cannot write the standard output: " << std::strerror(failed.error) << "\n";
+    return kStatusUsage;
+  }
   if (in.bad()) {
     std::cerr << "zedra-trace: cannot read " << o.file << " to its end\n";
     return kStatusUsage;
   }
   int status = skipped ? kStatusSkipped : 0;
-  if (o.summary) std::cout << summary.text();
   if (!o.plot.empty()) {
     std::string error;
     if (!trace::plot_live(samples, marks, o.plot, &error)) {
       std::cerr << "zedra-trace: " << error << "\n";
       return samples.empty() ? kStatusSkipped : kStatusUsage;
     }
-  }
-  std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "zedra-trace: cannot write the standard output\n";
-    return kStatusUsage;
   }
   return status;
 }

@@ -1,13 +1,18 @@
 #include "trace/plot.h"
 
+#include <fcntl.h>
 #include <plstream.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 namespace trace {
 
@@ -47,6 +52,44 @@ std::string lower_extension(const std::string& file) {
   std::string ext = file.substr(dot + 1);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext;
+}
+
+// Writes `bytes` to `file` through a temporary file beside it, made for this write alone
+// (O_EXCL: never another's file, never through a planted link), put on the disk and then
+// renamed into place: a write that fails leaves the old file as it was. False with *error.
+bool replace_file(const std::string& file, std::string_view bytes, std::string* error) {
+  namespace fs = std::filesystem;
+  const fs::path target(file);
+  const std::string what = "cannot write " + file + ": ";
+  int fd = -1;
+  std::string temporary;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                                         std::to_string(attempt) + ".part"))
+                    .string();
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    *error = what + std::strerror(errno);
+    return false;
+  }
+  int failed = 0;
+  for (std::size_t at = 0; at < bytes.size() && !failed;) {
+    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failed = n < 0 ? errno : ENOSPC;
+    at += n > 0 ? static_cast<std::size_t>(n) : 0;
+  }
+  if (!failed && ::fsync(fd) != 0) failed = errno;
+  if (::close(fd) != 0 && !failed) failed = errno;
+  if (!failed && ::rename(temporary.c_str(), file.c_str()) != 0) failed = errno;
+  if (failed) {
+    ::unlink(temporary.c_str());
+    *error = what + std::strerror(failed);
+    return false;
+  }
+  return true;
 }
 
 bool has_file_device(const char* name) {
@@ -211,9 +254,12 @@ bool plot_live(const std::vector<LiveSample>& samples, const std::vector<Mark>& 
     *error = std::string("cannot plot: PLplot has no ") + device + " driver (install plplot-driver-cairo)";
     return false;
   }
-  FILE* out = std::fopen(file.c_str(), "wb");
+  // Drawn into memory, where no write fails half-way, then put in place whole.
+  char* picture = nullptr;
+  std::size_t size = 0;
+  FILE* out = ::open_memstream(&picture, &size);
   if (!out) {
-    *error = "cannot write " + file + ": " + std::strerror(errno);
+    *error = "cannot plot: " + std::string(std::strerror(errno));
     return false;
   }
   pc::Micros end = samples.back().at;
@@ -224,7 +270,7 @@ bool plot_live(const std::vector<LiveSample>& samples, const std::vector<Mark>& 
   {
     plstream pls;
     pls.sdev(device);
-    pls.sfile(out);  // the library closes it when it ends
+    pls.sfile(out);  // the library closes it when it ends, which sets `picture` and `size`
     pls.spage(0, 0, kWidth, kHeight, 0, 0);
     for (std::size_t i = 0; i < kColours.size(); ++i)
       pls.scol0(static_cast<PLINT>(i), kColours[i][0], kColours[i][1], kColours[i][2]);
@@ -235,7 +281,9 @@ bool plot_live(const std::vector<LiveSample>& samples, const std::vector<Mark>& 
       draw_panel(pls, kPanels[i], static_cast<int>(i), samples, marks, x);
     draw_key(pls, marks, x);
   }
-  return true;
+  const bool written = replace_file(file, std::string_view(picture, size), error);
+  std::free(picture);
+  return written;
 }
 
 }  // namespace trace

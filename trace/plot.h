@@ -22,9 +22,11 @@ struct Mark {
 // The mark an exchange leaves on the time axis, if it went wrong.
 std::optional<Mark> mark_of(const Exchange& e);
 
-// Writes the picture to `file` (.png or .svg). The time axis runs from the first live block to
-// the last block or mark. False with *error when there is no live block, the file is neither
-// kind or cannot be written, or the plotting library lacks its cairo driver.
+// Writes the picture to `file` (.png or .svg): drawn in memory, written to a temporary file
+// beside it and renamed into place once whole, so that a write that fails leaves the old file
+// as it was. The time axis runs from the first live block to the last block or mark. False
+// with *error when there is no live block, the file is neither kind or cannot be written, or
+// the plotting library lacks its cairo driver.
 bool plot_live(const std::vector<LiveSample>& samples, const std::vector<Mark>& marks, const std::string& file,
                std::string* error);
 

@@ -88,11 +88,43 @@ std::optional<Run> parse_transcript_line(std::string_view line, std::string* err
   return run;
 }
 
+namespace {
+
+// The next line of `in` without its line end, into *line; a line longer than the bound is read
+// to its end but not kept (*too_long). False at the end of the input.
+bool next_line(std::istream& in, std::string* line, bool* too_long) {
+  line->clear();
+  *too_long = false;
+  std::streambuf& buffer = *in.rdbuf();
+  bool any = false;
+  for (;;) {
+    const int c = buffer.sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return any;
+    }
+    any = true;
+    if (c == '\n') return true;
+    if (line->size() < kMaxTranscriptLine)
+      line->push_back(static_cast<char>(c));
+    else
+      *too_long = true;
+  }
+}
+
+}  // namespace
+
 std::size_t decode_transcript(std::istream& in, Decoder& decoder, const ProblemSink& problem) {
   std::string line, error;
   std::size_t number = 0, skipped = 0;
-  while (std::getline(in, line)) {
+  bool too_long = false;
+  while (next_line(in, &line, &too_long)) {
     ++number;
+    if (too_long) {
+      ++skipped;
+      problem(number, "a line longer than " + std::to_string(kMaxTranscriptLine) + " bytes");
+      continue;
+    }
     if (fields(line).empty()) continue;
     auto run = parse_transcript_line(line, &error);
     if (!run) {

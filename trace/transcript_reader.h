@@ -26,9 +26,14 @@ struct Run {
 // One line of a transcript; empty with *error saying what is wrong with it.
 std::optional<Run> parse_transcript_line(std::string_view line, std::string* error);
 
+// The longest line read: far more than any run of bytes the machine writes on one line, and a
+// bound on what a reader keeps of an input that never ends a line (a device, a pipe).
+constexpr std::size_t kMaxTranscriptLine = std::size_t{64} * 1024;
+
 // Feeds a whole transcript to the decoder, each line a run of its own, and finishes it. A line
-// that is not a transcript line is skipped and told to `problem` with its number (from 1);
-// blank lines are passed over. Returns the number of lines skipped.
+// that is not a transcript line, or one longer than kMaxTranscriptLine, is skipped and told to
+// `problem` with its number (from 1); blank lines are passed over. Returns the number of lines
+// skipped. Holds no more than kMaxTranscriptLine bytes of the input at a time.
 using ProblemSink = std::function<void(std::size_t line, const std::string& what)>;
 std::size_t decode_transcript(std::istream& in, Decoder& decoder, const ProblemSink& problem);
 

@@ -81,10 +81,20 @@ TEST(Ports, DeviceInUseIsRefusedNamingItsHolder) {
   pc::tty::close_device(pty.master);
 }
 
+// The line's bytes are shown escaped: the terminal gets no control character from the script.
 TEST(Script, MalformedScriptNamesItsLine) {
   Esecuzione e;
-  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\nkey Bogus\n"), 125);
-  EXPECT_NE(e.file("stderr.txt").find("line 2: unknown key Bogus"), std::string::npos) << e.file("stderr.txt");
+  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\nkey Bogus\x1b[2J\n"), 125);
+  const std::string errors = e.file("stderr.txt");
+  EXPECT_NE(errors.find("line 2: unknown key Bogus\\x1B[2J"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find('\x1b'), std::string::npos);
+}
+
+// At the menu the program waits for a key: an idle after an idle is satisfied at once.
+TEST(Script, IdleAfterIdleAtTheMenu) {
+  Esecuzione e;
+  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\nidle 10\nkey q\n"), 0)
+      << e.file("stderr.txt");
 }
 
 // A configuration file that cannot be one, loaded from the script: the script's own error.

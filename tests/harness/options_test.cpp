@@ -99,7 +99,8 @@ TEST(Options, HelpNamesEveryOption) {
   std::string help = pc::options_help("configurator-en");
   for (const char* name : {"--com1", "--com2", "--unit", "--drive", "--headless", "--realtime", "--script",
                            "--transcript", "--tones", "--unit-dump", "--datalog", "--record", "replay=", "--list-ports", "auto", "--scale",
-                           "ZEDRA_SERIAL_BY_ID", "124", "125"})
+                           "ZEDRA_SERIAL_BY_ID", "124", "125", "3 where it would be 0",
+                           "whole before the program starts"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

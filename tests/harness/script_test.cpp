@@ -76,6 +76,25 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
   }
 }
 
+// What a malformed line holds is shown with its bytes escaped: a control character or a byte
+// that is no printable ASCII never reaches the terminal raw.
+TEST(ScriptParse, MalformedLinesShowTheirBytesEscaped) {
+  struct Case {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {"key \x1b[2J\n", "line 1: unknown key \\x1B[2J"},
+      {"\a" "beep 1\n", "line 1: unknown command \\x07beep"},
+      {"key caf\xc3\xa9\n", "line 1: unknown key caf\\xC3\\xA9"},
+      {"key back\\slash\x7f\n", "line 1: unknown key back\\\\slash\\x7F"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(pc::parse_script(c.text, &error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 // A program that reads keys and notes the machine time at which each arrives.
 struct Reader {
   std::vector<std::pair<int, pc::Micros>> got;
@@ -109,6 +128,29 @@ TEST(ScriptRun, KeysArriveAtTheMachineTimeReached) {
   EXPECT_GE(r.got[1].second, pc::Millis(1500));
   EXPECT_LT(r.got[1].second, pc::Millis(1501));
   EXPECT_EQ(shots, (std::vector<std::string>{"s.png@1500"}));
+}
+
+// idle runs until the program waits for a key: an idle that comes while the program already
+// waits, with no key given since, is satisfied at once, or as soon as a wait before it ends.
+TEST(ScriptRun, IdleWhileTheProgramAlreadyWaitsIsSatisfiedAtOnce) {
+  struct Case {
+    const char* script;
+    pc::Micros x_at;  // when the program gets the x
+  } cases[] = {
+      {"idle\nidle\nkey x\n", pc::Micros(0)},
+      {"idle\nidle\nidle 10\nkey x\n", pc::Micros(0)},
+      {"idle\nwait 1000\nidle\nkey x\n", pc::Millis(1000)},
+  };
+  for (const Case& c : cases) {
+    pc::Machine m(pc::TimeBase::simulated);
+    pc::ScriptRunner run(m, parsed(c.script), {});
+    run.start();
+    Reader r;
+    EXPECT_EQ(m.run([&] { return r(); }), 9) << c.script << m.last_stop().message;
+    ASSERT_EQ(r.got.size(), 1u) << c.script;
+    EXPECT_GE(r.got[0].second, c.x_at) << c.script;
+    EXPECT_LT(r.got[0].second, c.x_at + pc::Millis(1)) << c.script;
+  }
 }
 
 TEST(ScriptRun, RunningOutWhileTheProgramWaitsGives124) {

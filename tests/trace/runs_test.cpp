@@ -5,13 +5,18 @@
 #include <png.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -416,6 +421,7 @@ TEST(ZedraTrace, RefusesWhatItCannotDoWithAReason) {
     const char* says;
   } cases[] = {
       {"'" + run.percorso("missing.txt") + "'", 2, "cannot read"},
+      {"/dev/zero", 2, "cannot read /dev/zero: it is a device, not a file"},
       {"--colour '" + run.percorso("bad.txt") + "'", 2, "unknown option --colour"},
       {"", 2, "name the transcript"},
       {"'" + run.percorso("bad.txt") + "'", 1, "bad.txt:2: skipped"},
@@ -450,6 +456,144 @@ TEST(ZedraTrace, PlotsIntoSvgAndRefusesOtherPictures) {
                 run.percorso("err.txt") + "'"),
             2);
   EXPECT_NE(run.file("err.txt").find("cannot write"), std::string::npos);
+}
+
+// zedra-trace with its standard input and output on pipes of the test's own, standard error into
+// `errors`; what it wrote on standard output, its status and its largest resident size.
+struct Traced {
+  std::string out;
+  int status = -1;
+  long max_rss_kb = 0;
+};
+// `feed` writes the input into the descriptor given, which it must not close. With
+// `close_output` the reader of the standard output is gone before the program starts.
+Traced Trace(const std::vector<std::string>& options, const std::string& errors,
+             const std::function<void(int)>& feed, bool close_output = false) {
+  int in[2], out[2];
+  Traced t;
+  if (pipe(in) != 0) return t;
+  if (pipe(out) != 0) {
+    close(in[0]);
+    close(in[1]);
+    return t;
+  }
+  if (close_output) {
+    close(out[0]);
+    out[0] = -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  for (int fd : {in[0], in[1], out[0], out[1]})
+    if (fd >= 0) posix_spawn_file_actions_addclose(&actions, fd);
+  std::vector<std::string> args{ZEDRA_TRACE};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  // The output is read on a thread of its own, so that neither side waits for the other.
+  std::thread reader([&t, fd = out[0]] {
+    char buffer[4096];
+    ssize_t n;
+    while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0) t.out.append(buffer, static_cast<std::size_t>(n));
+  });
+  // Our own writes into a pipe the program left early must fail, not stop the test.
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
+  if (started) feed(in[1]);
+  close(in[1]);
+  sigaction(SIGPIPE, &before, nullptr);
+  reader.join();
+  if (out[0] >= 0) close(out[0]);
+  if (!started) return t;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) == pid) {
+    t.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    t.max_rss_kb = usage.ru_maxrss;
+  }
+  return t;
+}
+
+void Write(int fd, const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    ssize_t n = write(fd, text.data() + at, text.size() - at);
+    if (n <= 0) return;
+    at += static_cast<std::size_t>(n);
+  }
+}
+
+// A line that never ends, through a pipe: it is skipped and named, and the program's memory
+// stays far below what the line holds.
+TEST(ZedraTrace, AHugeLineThroughAPipeIsSkippedInBoundedMemory) {
+  Esecuzione run;
+  constexpr std::size_t kHuge = std::size_t{256} << 20;
+  const Traced t = Trace({"-"}, run.percorso("err.txt"), [&](int fd) {
+    const std::string chunk(std::size_t{1} << 20, 'x');
+    for (std::size_t sent = 0; sent < kHuge; sent += chunk.size()) Write(fd, chunk);
+    Write(fd, "\n2.402 COM1 TX 0A 0A\n7.568 COM1 RX 82\n");
+  });
+  EXPECT_EQ(t.status, 1);
+  EXPECT_NE(run.file("err.txt").find("-:1: skipped, a line longer than 65536 bytes"), std::string::npos)
+      << run.file("err.txt");
+  EXPECT_EQ(t.out, "2.402 COM1 probe -> present\n") << "the lines after it are decoded";
+#ifndef ZEDRA_SANITIZED  // a sanitizer's own bookkeeping is no measure of the program's
+  EXPECT_LT(t.max_rss_kb, 64 * 1024) << "kB, for a line of " << (kHuge >> 20) << " MiB";
+#endif
+}
+
+// A standard output that fails (a full disk, a reader that has gone) is said, with status 2.
+TEST(ZedraTrace, AStandardOutputThatFailsIsSaid) {
+  Esecuzione run;
+  run.esegui(CONFIGURATOR_EN, Options(run), Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key q"}));
+  const std::string transcript = run.file("transcript.txt");
+  ASSERT_FALSE(transcript.empty());
+  for (const bool csv : {false, true}) {
+    const std::vector<std::string> options = csv ? std::vector<std::string>{"-", "--csv"} : std::vector<std::string>{"-"};
+    const std::string what = csv ? "--csv" : "the text";
+    EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + std::string(csv ? "--csv " : "") + "'" + run.percorso("transcript.txt") +
+                    "' >/dev/full 2>'" + run.percorso("err.txt") + "'"),
+              2)
+        << what << " into /dev/full";
+    EXPECT_NE(run.file("err.txt").find("cannot write the standard output: No space left on device"), std::string::npos)
+        << run.file("err.txt");
+    const Traced t = Trace(options, run.percorso("err.txt"), [&](int fd) { Write(fd, transcript); }, true);
+    EXPECT_EQ(t.status, 2) << what << " into a pipe nobody reads";
+    EXPECT_NE(run.file("err.txt").find("cannot write the standard output: Broken pipe"), std::string::npos)
+        << run.file("err.txt");
+  }
+}
+
+// A picture that cannot be written whole (here the file size limit stands for a full disk)
+// leaves the old one as it was, and nothing else beside it.
+TEST(ZedraTrace, APictureThatCannotBeWrittenWholeKeepsTheOldOne) {
+  Esecuzione run;
+  run.esegui(CONFIGURATOR_EN, Options(run), Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key q"}));
+  const std::string folder = run.percorso("pictures");
+  std::filesystem::create_directory(folder);
+  std::ofstream(folder + "/p.png") << "the old picture";
+  const std::string plot = "'" ZEDRA_TRACE "' '" + run.percorso("transcript.txt") + "' --plot='" + folder + "/p.png' 2>'" +
+                           run.percorso("err.txt") + "'";
+  EXPECT_EQ(Shell("trap '' XFSZ; ulimit -f 8; " + plot), 2);
+  EXPECT_NE(run.file("err.txt").find("cannot write " + folder + "/p.png: "), std::string::npos) << run.file("err.txt");
+  EXPECT_TRUE(run.file("pictures/p.png") == "the old picture") << "the old picture was overwritten";
+  auto names = [&folder] {
+    std::set<std::string> n;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) n.insert(entry.path().filename().string());
+    return n;
+  };
+  EXPECT_EQ(names(), std::set<std::string>{"p.png"});
+  EXPECT_EQ(Shell(plot), 0) << run.file("err.txt");
+  EXPECT_EQ(run.file("pictures/p.png").rfind("\x89PNG", 0), 0u);
+  EXPECT_EQ(names(), std::set<std::string>{"p.png"});
 }
 
 }  // namespace

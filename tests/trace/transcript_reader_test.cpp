@@ -55,4 +55,29 @@ TEST(TranscriptReader, SkipsBadLinesAndNamesThem) {
   EXPECT_EQ(seen[0].outcome, trace::Exchange::Outcome::answered);
 }
 
+// A line is read up to a bound: one longer is skipped and named, and the reader keeps no more
+// of it than the bound. A line of the bound exactly is read.
+TEST(TranscriptReader, ALineLongerThanTheBoundIsSkippedAndNamed) {
+  std::string at_bound = "2.402 COM1 TX";
+  while (at_bound.size() < trace::kMaxTranscriptLine) at_bound += " 0A";
+  ASSERT_EQ(at_bound.size(), trace::kMaxTranscriptLine);
+  std::istringstream in(at_bound + "\n" + std::string(trace::kMaxTranscriptLine + 1, '7') + "\n" +
+                        "7.568 COM1 RX 82\n" + std::string(3 * trace::kMaxTranscriptLine, '\0'));
+  std::vector<trace::Exchange> seen;
+  trace::Decoder d([&](const trace::Exchange& e) { seen.push_back(e); });
+  std::vector<std::pair<std::size_t, std::string>> problems;
+  const std::size_t skipped = trace::decode_transcript(
+      in, d, [&](std::size_t line, const std::string& what) { problems.emplace_back(line, what); });
+  EXPECT_EQ(skipped, 2u);
+  const std::string says = "longer than " + std::to_string(trace::kMaxTranscriptLine) + " bytes";
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].first, 2u);
+  EXPECT_NE(problems[0].second.find(says), std::string::npos) << problems[0].second;
+  EXPECT_EQ(problems[1].first, 4u) << "a last line without its line end";
+  EXPECT_NE(problems[1].second.find(says), std::string::npos) << problems[1].second;
+  std::size_t sent = 0;
+  for (const trace::Exchange& e : seen) sent += e.request.size();
+  EXPECT_EQ(sent, (trace::kMaxTranscriptLine - 13) / 3) << "the line of the bound was read whole";
+}
+
 }  // namespace

@@ -140,6 +140,17 @@ TEST(UnitSim, ATranscriptThatStopsIsSaidAtOnceAndEndsWith3) {
   EXPECT_EQ(sim.errors(), "") << "said once";
 }
 
+// A unit dump is written when unit-sim is stopped: one that cannot be written then is said, and
+// the 0 of the stop is 3.
+TEST(UnitSim, AUnitDumpThatCannotBeWrittenEndsWith3) {
+  UnitSim sim(UNIT_SIM, {"--pty", "--unit-dump=/dev/full"});
+  ASSERT_FALSE(sim.first_line(std::chrono::seconds(10)).empty());
+  EXPECT_EQ(sim.stop(), 3);
+  const std::string errors = sim.errors();
+  EXPECT_NE(errors.find("--unit-dump stopped: cannot write /dev/full: No space left on device"), std::string::npos)
+      << errors;
+}
+
 // A pseudo-terminal pair of the test's own stands for the cable: unit-sim opens the device
 // side, the test talks on the other as the PC.
 class Cable : public testing::Test {
