@@ -86,23 +86,6 @@ void initgraph(int* driver, int* mode, const char* driver_path) { adapter().open
 
 int graphresult() { return adapter().take_result(); }
 
-const char* grapherrormsg(int code) {
-  switch (code) {
-    case grOk: return "no error";
-    case grNoInitGraph: return "graphics not started";
-    case grNotDetected: return "no graphics adapter found";
-    case grFileNotFound: return "driver file missing from the driver directory";
-    case grInvalidDriver: return "no such graphics driver";
-    case grNoLoadMem: return "no memory for the graphics driver";
-    case grFontNotFound: return "font file missing from the driver directory";
-    case grInvalidMode: return "the graphics driver has no such mode";
-    case grError: return "graphics call refused";
-    case grInvalidFont: return "unusable font file";
-    case grInvalidFontNum: return "no such font number";
-    default: return "unknown graphics error";
-  }
-}
-
 void closegraph() {
   adapter().close();
   pc::Machine::current().console().reset();
@@ -116,7 +99,6 @@ void cleardevice() {
 }
 
 void setbkcolor(int colour) { adapter().state().background = palette_number(colour); }
-int getbkcolor() { return adapter().state().background; }
 void setcolor(int colour) { adapter().state().colour = palette_number(colour); }
 int getcolor() { return adapter().state().colour; }
 
@@ -128,11 +110,6 @@ int getmaxx() {
 int getmaxy() {
   adapter();
   return kMaxY;
-}
-
-int getmaxcolor() {
-  adapter();
-  return 15;
 }
 
 void setlinestyle(int style, unsigned pattern, int thickness) {

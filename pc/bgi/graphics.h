@@ -57,19 +57,16 @@ enum { COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3, NOT_PUT = 4 };
 // offers the VGA in its 640x480 16-colour mode (DETECT finds it).
 void initgraph(int* driver, int* mode, const char* driver_path);
 int graphresult();
-const char* grapherrormsg(int code);
 void closegraph();
 
 // Screen and state. The background colour is what clearing and the clear bits of a fill
 // pattern paint; pixels already on the screen keep their colour until painted again.
 void cleardevice();
 void setbkcolor(int colour);
-int getbkcolor();
 void setcolor(int colour);
 int getcolor();
 int getmaxx();
 int getmaxy();
-int getmaxcolor();
 void setlinestyle(int style, unsigned pattern, int thickness);
 void setfillstyle(int pattern, int colour);
 void setviewport(int left, int top, int right, int bottom, int clip);

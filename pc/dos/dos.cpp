@@ -1,10 +1,8 @@
 #include "pc/dos/dos.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "pc/machine.h"
 
@@ -139,19 +137,6 @@ void putch(int ch) {
 void cputs(const char* s) {
   m().tick();
   m().console().write(s);
-}
-
-void cprintf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::vector<char> text(static_cast<std::size_t>(n > 0 ? n : 0) + 1);
-  std::vsnprintf(text.data(), text.size(), format, args);
-  va_end(args);
-  cputs(text.data());
 }
 
 int doserrno() { return static_cast<int>(m().fs().last_error()); }

@@ -54,8 +54,6 @@ void textcolor(int colour);
 void textbackground(int colour);
 void putch(int ch);
 void cputs(const char* s);
-// printf-style; "\n" moves down a line, "\r" back to column 1, as the console does.
-void cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Files and directories on the drives of the machine. Paths are DOS paths: "C:\ZEDRA\X.ZDR",
 // or relative to the current drive and its current directory; "\" or "/" between names, any

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "trace/format.h"
 #include "unit/protocol.h"
 #include "unit/unit.h"
 
@@ -53,15 +53,8 @@ struct Step {
   Bytes answer;
 };
 
-inline std::string hex(const Bytes& bytes) {
-  std::string s;
-  for (std::uint8_t b : bytes) {
-    char h[4];
-    std::snprintf(h, sizeof h, "%s%02X", s.empty() ? "" : " ", b);
-    s += h;
-  }
-  return s;
-}
+// The bytes as the transcript and the decoder write them: "82 3A BC".
+inline std::string hex(const Bytes& bytes) { return trace::hex_bytes(bytes); }
 
 // A conversation with a unit, named for its test.
 struct Conversation {
