@@ -83,7 +83,7 @@ std::string program_folder(const char* argv0) {
 // work stops the run there, not half-way through or silently at the end.
 struct RunFiles {
   explicit RunFiles(const std::string& program) : outputs(program) {}
-  std::optional<std::vector<pc::ScriptCommand>> script;
+  std::optional<std::vector<ScriptCommand>> script;
   RunOutputs outputs;
   std::ostream *transcript = nullptr, *tones = nullptr, *unit_dump = nullptr, *datalog = nullptr;
   std::ostream *session_transcript = nullptr, *session_datalog = nullptr;  // --record
@@ -111,15 +111,15 @@ void open_session(const std::string& asked, std::chrono::system_clock::time_poin
 }
 
 // The status that stops the run, with its message on standard error; nothing when all opened.
-std::optional<int> open_run_files(const Program& program, const pc::MachineOptions& o, RunFiles* files) {
+std::optional<int> open_run_files(const Program& program, const MachineOptions& o, RunFiles* files) {
   std::string error;
   if (!o.script.empty()) {
-    auto text = pc::read_input_file(o.script, &error);
+    auto text = read_input_file(o.script, &error);
     if (!text) {
       std::cerr << program.name << ": --script: " << error << "\n";
       return kStatusBadOptions;
     }
-    files->script = pc::parse_script(*text, &error);
+    files->script = parse_script(*text, &error);
     if (!files->script) {
       std::cerr << program.name << ": " << o.script << ": " << error << "\n";
       return pc::kStatusScriptError;
@@ -142,16 +142,16 @@ std::optional<int> open_run_files(const Program& program, const pc::MachineOptio
 // Gives each port that asks for --comN=auto the first USB-serial adapter that the other port
 // was not given, by its stable name, and says which it took; the status that stops the run when
 // there is none.
-std::optional<int> take_usb_adapters(const Program& program, pc::MachineOptions* o) {
-  if (o->com[0].kind != pc::PortChoice::Kind::usb_auto && o->com[1].kind != pc::PortChoice::Kind::usb_auto)
+std::optional<int> take_usb_adapters(const Program& program, MachineOptions* o) {
+  if (o->com[0].kind != PortChoice::Kind::usb_auto && o->com[1].kind != PortChoice::Kind::usb_auto)
     return std::nullopt;
   const pc::PortSearch search = pc::PortSearch::from_environment();
   const std::vector<pc::SerialPort> ports = pc::find_serial_ports(search);
   for (int i = 0; i < 2; ++i) {
-    if (o->com[i].kind != pc::PortChoice::Kind::usb_auto) continue;
-    const pc::PortChoice& other = o->com[1 - i];
+    if (o->com[i].kind != PortChoice::Kind::usb_auto) continue;
+    const PortChoice& other = o->com[1 - i];
     std::vector<std::string> taken;
-    if (other.kind == pc::PortChoice::Kind::host) taken.push_back(other.path);
+    if (other.kind == PortChoice::Kind::host) taken.push_back(other.path);
     std::string error;
     auto adapter = pc::first_free_adapter(ports, taken, search, &error);
     const std::string port = "--com" + std::to_string(i + 1);
@@ -162,7 +162,7 @@ std::optional<int> take_usb_adapters(const Program& program, pc::MachineOptions*
     const std::string& name = adapter->stable_name.empty() ? adapter->device : adapter->stable_name;
     std::cerr << program.name << ": " << port << "=auto: COM" << i + 1 << " is " << name << " ("
               << adapter->device << (adapter->driver.empty() ? "" : ", " + adapter->driver) << ")\n";
-    o->com[i] = pc::PortChoice{pc::PortChoice::Kind::host, name};
+    o->com[i] = PortChoice{PortChoice::Kind::host, name};
   }
   return std::nullopt;
 }
@@ -171,17 +171,17 @@ std::optional<int> take_usb_adapters(const Program& program, pc::MachineOptions*
 // port that was asked for cannot be had. A host port nobody named is attached when the host
 // has it: when it is there but cannot be opened the reason is said once, and the port stays
 // unconnected as on a PC whose port is taken.
-std::optional<int> attach_ports(const Program& program, const pc::MachineOptions& o, pc::Machine& machine,
+std::optional<int> attach_ports(const Program& program, const MachineOptions& o, pc::Machine& machine,
                                 std::vector<std::unique_ptr<unit::Unit>>* units) {
   std::string error;
   for (int i = 0; i < 2; ++i) {
-    const pc::PortChoice& p = o.com[i];
+    const PortChoice& p = o.com[i];
     std::string port = "--com" + std::to_string(i + 1);
     switch (p.kind) {
-      case pc::PortChoice::Kind::none:
-      case pc::PortChoice::Kind::usb_auto:  // given its adapter before
+      case PortChoice::Kind::none:
+      case PortChoice::Kind::usb_auto:  // given its adapter before
         break;
-      case pc::PortChoice::Kind::sim: {
+      case PortChoice::Kind::sim: {
         auto u = std::make_unique<unit::Unit>(program.unit_customer);
         for (const std::string& s : o.unit_settings)
           if (auto e = apply_unit_setting(*u, s)) {
@@ -192,7 +192,7 @@ std::optional<int> attach_ports(const Program& program, const pc::MachineOptions
         units->push_back(std::move(u));
         break;
       }
-      case pc::PortChoice::Kind::host:
+      case PortChoice::Kind::host:
         if (o.simulated_time()) {
           std::cerr << program.name << ": " << port << "=" << p.path
                     << ": a host serial device needs real time (add --realtime, or run in a window)\n";
@@ -204,7 +204,7 @@ std::optional<int> attach_ports(const Program& program, const pc::MachineOptions
         }
         std::cerr << program.name << ": " << port << ": " << error << "\n";
         return kStatusBadOptions;
-      case pc::PortChoice::Kind::host_default:
+      case PortChoice::Kind::host_default:
         if (o.simulated_time()) break;  // in simulated time the host's own ports are not attached
         if (auto line = pc::open_default_host_serial(p.path, &error))
           machine.attach_line(i, std::move(line));
@@ -231,13 +231,13 @@ std::optional<std::string> user_drive(const Program& program, const char* argv0,
 int run_machine(const Program& program, int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  auto options = pc::parse_options(args, &error);
+  auto options = parse_options(args, &error);
   if (!options) {
     std::cerr << program.name << ": " << error << "\n";
     return kStatusBadOptions;
   }
   if (options->help) {
-    std::cout << pc::options_help(program.name);
+    std::cout << options_help(program.name);
     return 0;
   }
   if (options->list_ports) {
@@ -246,8 +246,8 @@ int run_machine(const Program& program, int argc, char** argv) {
     return 0;
   }
   if (auto status = take_usb_adapters(program, &*options)) return *status;
-  const pc::MachineOptions& o = *options;
-  bool has_unit = o.com[0].kind == pc::PortChoice::Kind::sim || o.com[1].kind == pc::PortChoice::Kind::sim;
+  const MachineOptions& o = *options;
+  bool has_unit = o.com[0].kind == PortChoice::Kind::sim || o.com[1].kind == PortChoice::Kind::sim;
   const char* needs_unit = !o.unit_settings.empty() ? "--unit" : !o.unit_dump.empty() ? "--unit-dump" : nullptr;
   if (needs_unit && !has_unit) {
     std::cerr << program.name << ": " << needs_unit
@@ -287,11 +287,11 @@ int run_machine(const Program& program, int argc, char** argv) {
   if (auto status = attach_ports(program, o, machine, &units)) return *status;
 
   if (o.record) open_session(*o.record, wall_start, &files);
-  std::vector<std::unique_ptr<pc::TranscriptWriter>> transcripts;
+  std::vector<std::unique_ptr<TranscriptWriter>> transcripts;
   std::vector<std::unique_ptr<DatalogMonitor>> datalogs;
   LineFanOut monitors;
   for (std::ostream* out : {files.transcript, files.session_transcript})
-    if (out) monitors.add(transcripts.emplace_back(std::make_unique<pc::TranscriptWriter>(*out)).get());
+    if (out) monitors.add(transcripts.emplace_back(std::make_unique<TranscriptWriter>(*out)).get());
   for (std::ostream* out : {files.datalog, files.session_datalog})
     if (out) monitors.add(datalogs.emplace_back(std::make_unique<DatalogMonitor>(*out, wall_start)).get());
   if (std::ostream* tones = files.tones)
@@ -312,10 +312,10 @@ int run_machine(const Program& program, int argc, char** argv) {
   }
 
   // Script.
-  std::unique_ptr<pc::ScriptRunner> script;
+  std::unique_ptr<ScriptRunner> script;
   pc::ShotWriter shots;
   if (files.script) {
-    pc::ScriptRunner::Hooks hooks;
+    ScriptRunner::Hooks hooks;
     hooks.shot = [&machine, &shots](const std::string& f, std::string* e) { return write_shot(machine, shots, f, e); };
     if (!units.empty())
       hooks.unit = [&units](const std::string& s, std::string* e) {
@@ -326,7 +326,7 @@ int run_machine(const Program& program, int argc, char** argv) {
           }
         return true;
       };
-    script = std::make_unique<pc::ScriptRunner>(machine, std::move(*files.script), hooks);
+    script = std::make_unique<ScriptRunner>(machine, std::move(*files.script), hooks);
   }
 
   int status = machine.run([&] {

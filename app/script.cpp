@@ -7,11 +7,13 @@
 
 #include "pc/keyboard.h"
 
-namespace pc {
+namespace app {
 
 namespace {
 
-constexpr Micros kDefaultIdleLimit = Millis(60000);
+namespace scan = pc::scan;
+
+constexpr pc::Micros kDefaultIdleLimit = pc::Millis(60000);
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -95,7 +97,7 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, 
       if (hash != std::string::npos) rest = rest.substr(0, hash);
       rest = trim(rest);
     }
-    ScriptCommand c{ScriptCommand::Kind::keys, line, {}, Micros(0), {}};
+    ScriptCommand c{ScriptCommand::Kind::keys, line, {}, pc::Micros(0), {}};
     if (verb == "key") {
       std::istringstream names(rest);
       std::string name;
@@ -115,7 +117,7 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, 
       } else {
         auto ms = whole_number(rest);
         if (!ms) return fail(verb + " needs a number of milliseconds");
-        c.time = Millis(*ms);
+        c.time = pc::Millis(*ms);
       }
     } else if (verb == "shot") {
       c.kind = ScriptCommand::Kind::shot;
@@ -133,7 +135,7 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, 
   return out;
 }
 
-ScriptRunner::ScriptRunner(Machine& machine, std::vector<ScriptCommand> commands, Hooks hooks)
+ScriptRunner::ScriptRunner(pc::Machine& machine, std::vector<ScriptCommand> commands, Hooks hooks)
     : machine_(machine), commands_(std::move(commands)), hooks_(std::move(hooks)) {}
 
 void ScriptRunner::start() {
@@ -142,7 +144,7 @@ void ScriptRunner::start() {
 }
 
 void ScriptRunner::fail(const ScriptCommand& c, const std::string& message) {
-  machine_.stop(MachineStop::Why::script_error, kStatusScriptError,
+  machine_.stop(pc::MachineStop::Why::script_error, pc::kStatusScriptError,
                 "script line " + std::to_string(c.line) + ": " + shown_bytes(message));
 }
 
@@ -181,7 +183,7 @@ void ScriptRunner::advance() {
   if (finished() && !run_out_) {
     run_out_ = true;
     machine_.events().schedule(machine_.now() + kRunOutLimit, [this] {
-      machine_.stop(MachineStop::Why::script_done, kStatusScriptDone,
+      machine_.stop(pc::MachineStop::Why::script_done, pc::kStatusScriptDone,
                     "the script has run out and the program has not waited for a key since");
     });
   }
@@ -198,4 +200,4 @@ bool ScriptRunner::on_key_wait() {
   return blocked_ != Block::none || !machine_.keyboard().empty();
 }
 
-}  // namespace pc
+}  // namespace app

@@ -12,14 +12,14 @@
 #include "pc/clock.h"
 #include "pc/machine.h"
 
-namespace pc {
+namespace app {
 
 struct ScriptCommand {
   enum class Kind { keys, idle, wait, shot, unit };
   Kind kind;
   int line;                          // in the file, from 1
   std::vector<std::uint8_t> codes;   // keys: DOS key codes, extended keys as 0 and scan code
-  Micros time{0};                    // idle: the limit; wait: the duration
+  pc::Micros time{0};                // idle: the limit; wait: the duration
   std::string text;                  // shot: the file; unit: the setting
 };
 
@@ -44,11 +44,11 @@ class ScriptRunner {
     std::function<bool(const std::string& setting, std::string* error)> unit;
   };
 
-  ScriptRunner(Machine& machine, std::vector<ScriptCommand> commands, Hooks hooks);
+  ScriptRunner(pc::Machine& machine, std::vector<ScriptCommand> commands, Hooks hooks);
 
   // How long a program may run on once the script has run out without coming back to wait for
   // a key (a screen that polls the keyboard, never waiting): then the run ends as done.
-  static constexpr Micros kRunOutLimit = Millis(60000);
+  static constexpr pc::Micros kRunOutLimit = pc::Millis(60000);
 
   // Runs the commands that can run now and installs the runner on the machine.
   void start();
@@ -59,14 +59,14 @@ class ScriptRunner {
   bool on_key_wait();
   [[noreturn]] void fail(const ScriptCommand& c, const std::string& message);
 
-  Machine& machine_;
+  pc::Machine& machine_;
   std::vector<ScriptCommand> commands_;
   Hooks hooks_;
   std::size_t next_ = 0;
   enum class Block { none, wait, idle };
   Block blocked_ = Block::none;
-  EventId timer_ = 0;
+  pc::EventId timer_ = 0;
   bool run_out_ = false;
 };
 
-}  // namespace pc
+}  // namespace app

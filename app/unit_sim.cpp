@@ -161,7 +161,7 @@ class DevicePort : public pc::LinePort {
 // soon as it is over.
 class LiveTranscript : public pc::LineMonitor {
  public:
-  explicit LiveTranscript(pc::TranscriptWriter& writer) : writer_(writer) {}
+  explicit LiveTranscript(app::TranscriptWriter& writer) : writer_(writer) {}
 
   void on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) override {
     writer_.on_byte(com, dir, byte, at, byte_time);
@@ -181,7 +181,7 @@ class LiveTranscript : public pc::LineMonitor {
   // own byte time ends the run (the transcript's rule).
   static constexpr pc::Micros kRunEnd = 3 * unit::kByteTime + pc::Micros(1);
 
-  pc::TranscriptWriter& writer_;
+  app::TranscriptWriter& writer_;
   pc::Micros run_end_ = pc::Clock::kNever;
 };
 
@@ -297,10 +297,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s: %s\n", g_name.c_str(), option, error.c_str());
       return kStatusRefused;
     }
-  std::unique_ptr<pc::TranscriptWriter> transcript;
+  std::unique_ptr<app::TranscriptWriter> transcript;
   std::unique_ptr<LiveTranscript> live_transcript;
   if (transcript_file) {
-    transcript = std::make_unique<pc::TranscriptWriter>(*transcript_file);
+    transcript = std::make_unique<app::TranscriptWriter>(*transcript_file);
     live_transcript = std::make_unique<LiveTranscript>(*transcript);
   }
 

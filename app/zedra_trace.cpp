@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   std::ifstream file;
   if (o.file != "-") {
     std::string error;
-    if (!pc::is_input_file(o.file, &error)) {
+    if (!app::is_input_file(o.file, &error)) {
       std::cerr << "zedra-trace: " << error << "\n";
       return kStatusUsage;
     }
