@@ -1,7 +1,5 @@
 #include "app/datalog.h"
 
-#include "app/transcript.h"
-
 namespace app {
 
 DatalogMonitor::DatalogMonitor(std::ostream& out, std::chrono::system_clock::time_point start)
@@ -10,7 +8,7 @@ DatalogMonitor::DatalogMonitor(std::ostream& out, std::chrono::system_clock::tim
       }) {}
 
 void DatalogMonitor::on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) {
-  const bool new_run = !any_ || com != com_ || dir != dir_ || !continues_run(last_, at, byte_time);
+  const bool new_run = !any_ || com != com_ || dir != dir_ || !pc::continues_run(last_, at, byte_time);
   any_ = true;
   com_ = com;
   dir_ = dir;

@@ -5,7 +5,7 @@
 namespace app {
 
 void TranscriptWriter::on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) {
-  bool continues = !bytes_.empty() && com == com_ && dir == dir_ && continues_run(last_, at, byte_time);
+  bool continues = !bytes_.empty() && com == com_ && dir == dir_ && pc::continues_run(last_, at, byte_time);
   if (!continues) {
     flush();
     com_ = com;

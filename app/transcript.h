@@ -1,7 +1,7 @@
 // The transcript of a run: every byte on both serial lines, a line per run of bytes in one
 // direction on one port, "12.345 COM1 TX 07 A6 AD" (machine time in ms of the run's first byte,
 // TX from the PC, RX from the unit). A run ends when the port or the direction changes or when
-// the line stays idle for more than two byte times.
+// the line stays idle for more than two byte times (pc::continues_run).
 #pragma once
 
 #include <cstdint>
@@ -11,12 +11,6 @@
 #include "pc/line.h"
 
 namespace app {
-
-// Whether a byte completing at `at` continues the run whose last byte completed at `last`, on
-// the same port in the same direction: bytes are stamped when they complete, so back to back
-// they are one byte time apart, and the idle time between two of them is the gap less one byte
-// time.
-inline bool continues_run(pc::Micros last, pc::Micros at, pc::Micros byte_time) { return at - last - byte_time <= 2 * byte_time; }
 
 class TranscriptWriter : public pc::LineMonitor {
  public:
