@@ -114,7 +114,7 @@ void RunOutputs::stopped(const File& file, int error) {
 void RunOutputs::say(const std::string& stop) {
   last_stop_ = stop;
   std::cerr << program_ << ": " << last_stop_ << "; the run goes on without it, and ends with status "
-            << kStatusOutputStopped << " where it would end with 0\n";
+            << pc::kStatusIncomplete << " where it would end with 0\n";
   if (show_) show_(last_stop_);
 }
 

@@ -25,6 +25,7 @@
 #include "app/user_drive.h"
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
+#include "pc/exit_status.h"
 #include "pc/line/host_serial.h"
 #include "pc/line/serial_ports.h"
 #include "pc/machine.h"
@@ -36,8 +37,6 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kStatusBadOptions = 2;
 
 // A real-time machine hands its PNG shots to the writer's thread, so that its line is not held
 // up while one is encoded.
@@ -117,7 +116,7 @@ std::optional<int> open_run_files(const Program& program, const MachineOptions& 
     auto text = read_input_file(o.script, &error);
     if (!text) {
       std::cerr << program.name << ": --script: " << error << "\n";
-      return kStatusBadOptions;
+      return pc::kStatusRefused;
     }
     files->script = parse_script(*text, &error);
     if (!files->script) {
@@ -134,7 +133,7 @@ std::optional<int> open_run_files(const Program& program, const MachineOptions& 
   for (const auto& [option, path, out] : outputs)
     if (!path.empty() && !(*out = files->outputs.open(option, path, &error))) {
       std::cerr << program.name << ": " << option << ": " << error << "\n";
-      return kStatusBadOptions;
+      return pc::kStatusRefused;
     }
   return std::nullopt;
 }
@@ -157,7 +156,7 @@ std::optional<int> take_usb_adapters(const Program& program, MachineOptions* o) 
     const std::string port = "--com" + std::to_string(i + 1);
     if (!adapter) {
       std::cerr << program.name << ": " << port << "=auto: " << error << "\n";
-      return kStatusBadOptions;
+      return pc::kStatusRefused;
     }
     const std::string& name = adapter->stable_name.empty() ? adapter->device : adapter->stable_name;
     std::cerr << program.name << ": " << port << "=auto: COM" << i + 1 << " is " << name << " ("
@@ -186,7 +185,7 @@ std::optional<int> attach_ports(const Program& program, const MachineOptions& o,
         for (const std::string& s : o.unit_settings)
           if (auto e = apply_unit_setting(*u, s)) {
             std::cerr << program.name << ": --unit=" << s << ": " << *e << "\n";
-            return kStatusBadOptions;
+            return pc::kStatusRefused;
           }
         machine.attach_line(i, std::make_unique<unit::SimulatedLine>(*u));
         units->push_back(std::move(u));
@@ -196,14 +195,14 @@ std::optional<int> attach_ports(const Program& program, const MachineOptions& o,
         if (o.simulated_time()) {
           std::cerr << program.name << ": " << port << "=" << p.path
                     << ": a host serial device needs real time (add --realtime, or run in a window)\n";
-          return kStatusBadOptions;
+          return pc::kStatusRefused;
         }
         if (auto line = pc::open_host_serial(p.path, &error)) {
           machine.attach_line(i, std::move(line));
           break;
         }
         std::cerr << program.name << ": " << port << ": " << error << "\n";
-        return kStatusBadOptions;
+        return pc::kStatusRefused;
       case PortChoice::Kind::host_default:
         if (o.simulated_time()) break;  // in simulated time the host's own ports are not attached
         if (auto line = pc::open_default_host_serial(p.path, &error))
@@ -234,7 +233,7 @@ int run_machine(const Program& program, int argc, char** argv) {
   auto options = parse_options(args, &error);
   if (!options) {
     std::cerr << program.name << ": " << error << "\n";
-    return kStatusBadOptions;
+    return pc::kStatusRefused;
   }
   if (options->help) {
     std::cout << options_help(program.name);
@@ -252,7 +251,7 @@ int run_machine(const Program& program, int argc, char** argv) {
   if (needs_unit && !has_unit) {
     std::cerr << program.name << ": " << needs_unit
               << " needs a port with the simulated unit (--com1=sim or --com2=sim)\n";
-    return kStatusBadOptions;
+    return pc::kStatusRefused;
   }
   RunFiles files(program.name);
   if (auto status = open_run_files(program, o, &files)) return *status;
@@ -270,7 +269,7 @@ int run_machine(const Program& program, int argc, char** argv) {
     auto drive = user_drive(program, argv[0], &error);
     if (!drive) {
       std::cerr << program.name << ": drive C: " << error << " (--drive=C=DIR gives another folder)\n";
-      return kStatusBadOptions;
+      return pc::kStatusRefused;
     }
     drives.emplace_back('C', *drive);
   }
@@ -305,7 +304,7 @@ int run_machine(const Program& program, int argc, char** argv) {
     window = pc::WindowDisplay::open(machine, o.scale, program.title, &error);
     if (!window) {
       std::cerr << program.name << ": " << error << " (use --headless to run without a window)\n";
-      return kStatusBadOptions;
+      return pc::kStatusRefused;
     }
     files.outputs.show_stops_with(
         [&window, &program](const std::string& message) { window->set_title(program.title + " - " + message); });
@@ -362,7 +361,7 @@ int run(const Program& program, int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   StartupReport report(std::vector<std::string>(argv + 1, argv + argc));
   const int status = run_machine(program, argc, argv);
-  if (status == kStatusBadOptions) report.show(program.title);
+  if (status == pc::kStatusRefused) report.show(program.title);
   return status;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "pc/exit_status.h"
 #include "pc/keyboard.h"
 
 namespace app {

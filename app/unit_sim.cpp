@@ -26,6 +26,7 @@
 #include "app/transcript.h"
 #include "app/unit_settings.h"
 #include "pc/clock.h"
+#include "pc/exit_status.h"
 #include "pc/line.h"
 #include "pc/line/host_tty.h"
 #include "unit/protocol.h"
@@ -33,8 +34,6 @@
 #include "unit/unit.h"
 
 namespace {
-
-constexpr int kStatusStopped = 0, kStatusFailed = 1, kStatusRefused = 2;
 
 volatile sig_atomic_t g_stop = 0;
 void on_stop_signal(int) { g_stop = 1; }
@@ -274,17 +273,17 @@ int main(int argc, char** argv) {
   auto options = parse(argc, argv, &error);
   if (!options) {
     std::fprintf(stderr, "%s: %s (see --help)\n", g_name.c_str(), error.c_str());
-    return kStatusRefused;
+    return pc::kStatusRefused;
   }
   if (options->help) {
     std::printf("usage: %s%s", g_name.c_str(), kHelp);
-    return kStatusStopped;
+    return pc::kStatusOk;
   }
   unit::Unit unit(static_cast<std::uint8_t>(ZEDRA_CLIENTE));
   for (const std::string& s : options->settings) {
     if (auto why = app::apply_unit_setting(unit, s)) {
       std::fprintf(stderr, "%s: %s\n", g_name.c_str(), why->c_str());
-      return kStatusRefused;
+      return pc::kStatusRefused;
     }
   }
   // The outputs are opened before the line, so that a path that cannot be written stops the
@@ -295,7 +294,7 @@ int main(int argc, char** argv) {
                                    std::tuple{"--unit-dump", &options->unit_dump, &dump_file}})
     if (!path->empty() && !(*out = outputs.open(option, *path, &error))) {
       std::fprintf(stderr, "%s: %s: %s\n", g_name.c_str(), option, error.c_str());
-      return kStatusRefused;
+      return pc::kStatusRefused;
     }
   std::unique_ptr<app::TranscriptWriter> transcript;
   std::unique_ptr<LiveTranscript> live_transcript;
@@ -325,7 +324,8 @@ int main(int argc, char** argv) {
   int fd = open_line(*options, &held_slave, &error);
   if (fd < 0) {
     std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
-    return options->pty ? kStatusFailed : kStatusRefused;  // a named device that will not do is a bad command line
+    // A named device that will not do is a bad command line.
+    return options->pty ? pc::kStatusFailed : pc::kStatusRefused;
   }
   bool ok = serve(fd, unit, live_transcript.get(), wait_mask, &error);
   pc::tty::close_device(fd);
@@ -334,5 +334,5 @@ int main(int argc, char** argv) {
   if (!ok) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
   if (dump_file) unit.dump(*dump_file);
   outputs.close();
-  return outputs.final_status(ok ? kStatusStopped : kStatusFailed);
+  return outputs.final_status(ok ? pc::kStatusOk : pc::kStatusFailed);
 }
