@@ -226,113 +226,128 @@ std::optional<std::string> user_drive(const Program& program, const char* argv0,
   return drive;
 }
 
-// The run itself; run() below shows a refusal to start on the desktop too.
-int run_machine(const Program& program, int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+// The machine options read and checked; the status that ends the run here otherwise (0 for
+// --help and --list-ports, which print what they ask for).
+std::optional<int> read_options(const Program& program, int argc, char** argv, MachineOptions* o) {
   std::string error;
-  auto options = parse_options(args, &error);
+  auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!options) {
     std::cerr << program.name << ": " << error << "\n";
     return pc::kStatusRefused;
   }
   if (options->help) {
     std::cout << options_help(program.name);
-    return 0;
+    return pc::kStatusOk;
   }
   if (options->list_ports) {
     const pc::PortSearch search = pc::PortSearch::from_environment();
     std::cout << pc::describe_serial_ports(pc::find_serial_ports(search), search);
-    return 0;
+    return pc::kStatusOk;
   }
   if (auto status = take_usb_adapters(program, &*options)) return *status;
-  const MachineOptions& o = *options;
-  bool has_unit = o.com[0].kind == PortChoice::Kind::sim || o.com[1].kind == PortChoice::Kind::sim;
-  const char* needs_unit = !o.unit_settings.empty() ? "--unit" : !o.unit_dump.empty() ? "--unit-dump" : nullptr;
+  bool has_unit = options->com[0].kind == PortChoice::Kind::sim || options->com[1].kind == PortChoice::Kind::sim;
+  const char* needs_unit = !options->unit_settings.empty() ? "--unit"
+                           : !options->unit_dump.empty()   ? "--unit-dump"
+                                                           : nullptr;
   if (needs_unit && !has_unit) {
     std::cerr << program.name << ": " << needs_unit
               << " needs a port with the simulated unit (--com1=sim or --com2=sim)\n";
     return pc::kStatusRefused;
   }
-  RunFiles files(program.name);
-  if (auto status = open_run_files(program, o, &files)) return *status;
+  *o = std::move(*options);
+  return std::nullopt;
+}
 
-  // Machine time 0 is now on the wall clock; the datalog's utc column and the session folder's
-  // name count from it.
-  const auto wall_start = std::chrono::system_clock::now();
-  pc::Machine machine(o.simulated_time() ? pc::TimeBase::simulated : pc::TimeBase::real);
-
-  // Drives: C is the user's drive unless given; A, for a program that wants it, the folder
-  // that holds the program.
+// Drives: C is the user's drive unless given; A, for a program that wants it, the folder that
+// holds the program; then those the options name. The DOS current directory follows the host's
+// working directory, else it is the configurator's C:\ZEDRA on the user's drive. The status
+// that stops the run when the user's drive cannot be had.
+std::optional<int> map_drives(const Program& program, const MachineOptions& o, const char* argv0, pc::DosFs& dos) {
   std::vector<std::pair<char, std::string>> drives;
   const bool drive_c_given = std::any_of(o.drives.begin(), o.drives.end(), [](const auto& d) { return d.first == 'C'; });
   if (!drive_c_given) {
-    auto drive = user_drive(program, argv[0], &error);
+    std::string error;
+    auto drive = user_drive(program, argv0, &error);
     if (!drive) {
       std::cerr << program.name << ": drive C: " << error << " (--drive=C=DIR gives another folder)\n";
       return pc::kStatusRefused;
     }
     drives.emplace_back('C', *drive);
   }
-  if (program.drive_a_is_program_folder) drives.emplace_back('A', program_folder(argv[0]));
+  if (program.drive_a_is_program_folder) drives.emplace_back('A', program_folder(argv0));
   for (const auto& d : o.drives) {
     std::erase_if(drives, [&](const auto& e) { return e.first == d.first; });
     drives.push_back(d);
   }
-  for (const auto& [letter, dir] : drives) machine.fs().map(letter, dir);
-  if (!follow_working_directory(machine.fs(), drives) && !drive_c_given && program.uses_driver_directory)
-    machine.fs().set_current_dir("C:\\ZEDRA");
+  for (const auto& [letter, dir] : drives) dos.map(letter, dir);
+  if (!follow_working_directory(dos, drives) && !drive_c_given && program.uses_driver_directory)
+    dos.set_current_dir("C:\\ZEDRA");
+  return std::nullopt;
+}
 
-  std::vector<std::unique_ptr<unit::Unit>> units;
-  if (auto status = attach_ports(program, o, machine, &units)) return *status;
-
-  if (o.record) open_session(*o.record, wall_start, &files);
+// What watches both lines for the run's records: a writer for each transcript and a monitor
+// for each datalog, the session's among them, all fed by one fan-out.
+struct LineRecorders {
   std::vector<std::unique_ptr<TranscriptWriter>> transcripts;
   std::vector<std::unique_ptr<DatalogMonitor>> datalogs;
-  LineFanOut monitors;
-  for (std::ostream* out : {files.transcript, files.session_transcript})
-    if (out) monitors.add(transcripts.emplace_back(std::make_unique<TranscriptWriter>(*out)).get());
-  for (std::ostream* out : {files.datalog, files.session_datalog})
-    if (out) monitors.add(datalogs.emplace_back(std::make_unique<DatalogMonitor>(*out, wall_start)).get());
-  if (std::ostream* tones = files.tones)
+  LineFanOut fan_out;
+};
+
+// The records a run keeps as it goes: the session folder of --record, the transcripts and
+// datalogs on both lines, the speaker's tones. The datalogs' times count from `wall_start`.
+void attach_recorders(const MachineOptions& o, std::chrono::system_clock::time_point wall_start, pc::Machine& machine,
+                      RunFiles* files, LineRecorders* recorders) {
+  if (o.record) open_session(*o.record, wall_start, files);
+  LineFanOut& fan_out = recorders->fan_out;
+  for (std::ostream* out : {files->transcript, files->session_transcript})
+    if (out) fan_out.add(recorders->transcripts.emplace_back(std::make_unique<TranscriptWriter>(*out)).get());
+  for (std::ostream* out : {files->datalog, files->session_datalog})
+    if (out) fan_out.add(recorders->datalogs.emplace_back(std::make_unique<DatalogMonitor>(*out, wall_start)).get());
+  if (std::ostream* tones = files->tones)
     machine.speaker().set_recorder([tones](const pc::Tone& tone) { *tones << pc::tone_line(tone) << std::flush; });
-  if (!monitors.empty())
-    for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(&monitors);
+  if (!fan_out.empty())
+    for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(&fan_out);
+}
 
-  // Screen.
-  std::unique_ptr<pc::WindowDisplay> window;
-  if (!o.headless) {
-    window = pc::WindowDisplay::open(machine, o.scale, program.title, &error);
-    if (!window) {
-      std::cerr << program.name << ": " << error << " (use --headless to run without a window)\n";
-      return pc::kStatusRefused;
-    }
-    files.outputs.show_stops_with(
-        [&window, &program](const std::string& message) { window->set_title(program.title + " - " + message); });
+// The window, unless the run is headless, with an output that stops said in its title too;
+// the status that stops the run when it cannot be opened.
+std::optional<int> open_window(const Program& program, const MachineOptions& o, pc::Machine& machine,
+                               RunOutputs* outputs, std::unique_ptr<pc::WindowDisplay>* window) {
+  if (o.headless) return std::nullopt;
+  std::string error;
+  *window = pc::WindowDisplay::open(machine, o.scale, program.title, &error);
+  if (!*window) {
+    std::cerr << program.name << ": " << error << " (use --headless to run without a window)\n";
+    return pc::kStatusRefused;
   }
-
-  // Script.
-  std::unique_ptr<ScriptRunner> script;
-  pc::ShotWriter shots;
-  if (files.script) {
-    ScriptRunner::Hooks hooks;
-    hooks.shot = [&machine, &shots](const std::string& f, std::string* e) { return write_shot(machine, shots, f, e); };
-    if (!units.empty())
-      hooks.unit = [&units](const std::string& s, std::string* e) {
-        for (auto& u : units)
-          if (auto err = apply_unit_setting(*u, s)) {
-            *e = *err;
-            return false;
-          }
-        return true;
-      };
-    script = std::make_unique<ScriptRunner>(machine, std::move(*files.script), hooks);
-  }
-
-  int status = machine.run([&] {
-    if (script) script->start();
-    return program.main();
+  outputs->show_stops_with([shown = window->get(), &program](const std::string& message) {
+    shown->set_title(program.title + " - " + message);
   });
+  return std::nullopt;
+}
 
+// The script on the machine: its shots written by `shots`, its unit commands given to every
+// simulated unit.
+std::unique_ptr<ScriptRunner> make_script_runner(std::vector<ScriptCommand> commands, pc::Machine& machine,
+                                                 pc::ShotWriter& shots,
+                                                 std::vector<std::unique_ptr<unit::Unit>>& units) {
+  ScriptRunner::Hooks hooks;
+  hooks.shot = [&machine, &shots](const std::string& f, std::string* e) { return write_shot(machine, shots, f, e); };
+  if (!units.empty())
+    hooks.unit = [&units](const std::string& s, std::string* e) {
+      for (auto& u : units)
+        if (auto err = apply_unit_setting(*u, s)) {
+          *e = *err;
+          return false;
+        }
+      return true;
+    };
+  return std::make_unique<ScriptRunner>(machine, std::move(commands), hooks);
+}
+
+// After the program: why the machine stopped it, why graphics could not start, a shot that
+// could not be written; the status of the run so far.
+int report_end(const Program& program, pc::Machine& machine, pc::ShotWriter& shots, int status) {
   const pc::MachineStop& stop = machine.last_stop();
   if (stop.why != pc::MachineStop::Why::exit && !stop.message.empty())
     std::cerr << program.name << ": " << stop.message << "\n";
@@ -345,7 +360,38 @@ int run_machine(const Program& program, int argc, char** argv) {
     std::cerr << program.name << ": script shot: " << failed;
     status = pc::kStatusScriptError;
   }
-  for (auto& transcript : transcripts) transcript->flush();
+  return status;
+}
+
+// The run itself; run() below shows a refusal to start on the desktop too.
+int run_machine(const Program& program, int argc, char** argv) {
+  MachineOptions o;
+  if (auto status = read_options(program, argc, argv, &o)) return *status;
+  RunFiles files(program.name);
+  if (auto status = open_run_files(program, o, &files)) return *status;
+
+  // Machine time 0 is now on the wall clock; the datalog's utc column and the session folder's
+  // name count from it.
+  const auto wall_start = std::chrono::system_clock::now();
+  pc::Machine machine(o.simulated_time() ? pc::TimeBase::simulated : pc::TimeBase::real);
+  if (auto status = map_drives(program, o, argv[0], machine.fs())) return *status;
+  std::vector<std::unique_ptr<unit::Unit>> units;
+  if (auto status = attach_ports(program, o, machine, &units)) return *status;
+  LineRecorders recorders;
+  attach_recorders(o, wall_start, machine, &files, &recorders);
+  std::unique_ptr<pc::WindowDisplay> window;
+  if (auto status = open_window(program, o, machine, &files.outputs, &window)) return *status;
+  std::unique_ptr<ScriptRunner> script;
+  pc::ShotWriter shots;
+  if (files.script) script = make_script_runner(std::move(*files.script), machine, shots, units);
+
+  int status = machine.run([&] {
+    if (script) script->start();
+    return program.main();
+  });
+
+  status = report_end(program, machine, shots, status);
+  for (auto& transcript : recorders.transcripts) transcript->flush();
   if (files.unit_dump) units.front()->dump(*files.unit_dump);
   files.outputs.close();
   return files.outputs.final_status(status);
