@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "app/run_outputs.h"
 #include "app/script.h"
+#include "app/script_runner.h"
 #include "app/sessions.h"
 #include "app/startup_report.h"
 #include "app/transcript.h"

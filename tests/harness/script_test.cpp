@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/script.h"
+#include "app/script_runner.h"
 #include "pc/dos/dos.h"
 
 namespace {
