@@ -102,6 +102,26 @@ TEST_F(OnTheLine, TwoAnswersDoNotOverlap) {
   for (std::size_t k = 1; k < rx.size(); ++k) EXPECT_EQ(rx[k].at - rx[k - 1].at, unit::kByteTime);
 }
 
+// The last answer, then 82 every four byte times without end, deaf to requests; silent=0
+// stops it.
+TEST_F(OnTheLine, BabblingUnitNeverStopsSending) {
+  ASSERT_EQ(unit_.apply("babble-after=1"), std::nullopt);
+  program(24, 0x03);
+  send({0x09, 0x09});
+  send({0x09, 0x09});  // unanswered; 400 ms of line in all
+  const auto rx = recorder_.of(pc::LineMonitor::Direction::rx);
+  ASSERT_GT(rx.size(), 2u + 40u);
+  for (std::size_t k = 2; k < rx.size(); ++k) {
+    EXPECT_EQ(rx[k].byte, 0x82) << k;
+    EXPECT_EQ(rx[k].at - rx[k - 1].at, unit::SimulatedLine::kBabbleGap) << k;
+  }
+  ASSERT_EQ(unit_.apply("silent=0"), std::nullopt);
+  machine_.run_for(pc::Millis(20));
+  const std::size_t stopped = recorder_.of(pc::LineMonitor::Direction::rx).size();
+  machine_.run_for(pc::Millis(100));
+  EXPECT_EQ(recorder_.of(pc::LineMonitor::Direction::rx).size(), stopped);
+}
+
 TEST_F(OnTheLine, AnswerDueWhenTheLineIsUnpluggedIsNotSent) {
   program(24, 0x03);
   for (std::uint8_t b : Bytes{0x09, 0x09}) {
