@@ -4,6 +4,7 @@
 #include "pc/machine.h"
 #include "peer.h"
 #include "tests/support/case_name.h"
+#include "unit/faulty_line.h"
 #include "unit/simulated_line.h"
 
 namespace unit_test {
@@ -120,6 +121,41 @@ TEST_F(OnTheLine, BabblingUnitNeverStopsSending) {
   const std::size_t stopped = recorder_.of(pc::LineMonitor::Direction::rx).size();
   machine_.run_for(pc::Millis(100));
   EXPECT_EQ(recorder_.of(pc::LineMonitor::Direction::rx).size(), stopped);
+}
+
+// The unit behind a faulty line.
+class BehindAFaultyLine : public OnTheLine {
+ protected:
+  BehindAFaultyLine() {
+    auto line = std::make_unique<unit::FaultyLine>(std::make_unique<unit::SimulatedLine>(unit_), kSeed);
+    faulty_ = line.get();
+    machine_.attach_line(0, std::move(line));
+    program(24, 0x03);
+  }
+  unit::FaultyLine* faulty_ = nullptr;
+};
+
+TEST_F(BehindAFaultyLine, CarriesEveryByteAsItIsUntilARateIsSet) {
+  for (int k = 0; k < 20; ++k) send({0x0B, 0x0B});
+  const auto rx = recorder_.of(pc::LineMonitor::Direction::rx);
+  ASSERT_EQ(rx.size(), 20u * 11u);
+  EXPECT_EQ(faulty_->doubled + faulty_->dropped + faulty_->corrupted, 0);
+}
+
+// At rate 1 every byte, either way, is doubled, dropped or corrupted, each fate about as often
+// as the others; at rate 0 again the next request and its answer pass whole.
+TEST_F(BehindAFaultyLine, SpoilsBytesAtItsRate) {
+  faulty_->set_rate(1);
+  for (int k = 0; k < 100; ++k) send({0x09, 0x09});
+  const long spoilt = faulty_->doubled + faulty_->dropped + faulty_->corrupted;
+  EXPECT_GE(spoilt, 200);
+  for (long n : {faulty_->doubled, faulty_->dropped, faulty_->corrupted}) EXPECT_GT(n, spoilt / 5);
+  faulty_->set_rate(0);
+  send({0x09, 0x09});
+  const auto rx = recorder_.of(pc::LineMonitor::Direction::rx);
+  ASSERT_GE(rx.size(), 2u);
+  EXPECT_EQ(rx[rx.size() - 2].byte, 0x82);
+  EXPECT_EQ(rx.back().byte, 0x82);
 }
 
 TEST_F(OnTheLine, AnswerDueWhenTheLineIsUnpluggedIsNotSent) {
