@@ -6,7 +6,9 @@
 #include <string>
 
 #include "peer.h"
+#include "seeds.h"
 #include "tests/support/case_name.h"
+#include "unit/rng.h"
 
 namespace unit_test {
 namespace {
@@ -136,6 +138,61 @@ TEST(Resync, AWriteIsAcknowledgedOnlyWhenCarriedOut) {
   // byte "corrupted" into itself.
   EXPECT_EQ(acknowledged, 1 + 4);
 }
+
+// A fault run of writes, as a configuration write (a selection, then the cell's write) or a file
+// load (address writes) sends them, over a line that doubles, drops or corrupts one byte of
+// about every other request. A healthy unit with the same seed is sent the clean request
+// whenever the unit behind the faulty line acknowledged it, and nothing else: the two must
+// always hold the same memory, and the healthy one must acknowledge the same request too.
+class LineFaultRun : public testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(LineFaultRun, AcknowledgedWritesAreTheWritesCarriedOut) {
+  unit::Rng rng(GetParam());
+  unit::Unit sick(kCustomer, GetParam()), healthy(kCustomer, GetParam());
+  Peer to_sick(sick), to_healthy(healthy);
+  // A value, one in four of them a byte that is itself a one-byte request (so that, doubled, it
+  // is a whole request: 09 09).
+  auto value = [&rng] {
+    const std::uint8_t requests[] = {0x01, 0x04, 0x09, 0x0A, 0x0B, 0x0D, 0x12};
+    if (rng.between(0, 3) == 0) return requests[rng.between(0, static_cast<int>(std::size(requests)) - 1)];
+    return static_cast<std::uint8_t>(rng.between(0, 255));
+  };
+  int acknowledged = 0, spoilt = 0;
+  for (int step = 0; step < 600; ++step) {
+    Bytes request;
+    switch (rng.between(0, 2)) {
+      case 0:
+        request = {0x08, static_cast<std::uint8_t>(rng.between(0xA2, 0xDF)), value()};
+        break;
+      case 1:
+        request = {0x06, static_cast<std::uint8_t>(rng.between(0x80, 0x87))};
+        break;
+      default:
+        request = {0x05, static_cast<std::uint8_t>(rng.between(0, 7)), 0x00};
+    }
+    request.push_back(unit::checksum(request.begin(), request.end()));
+    Bytes line = request;
+    if (rng.between(0, 1)) {
+      const WriteFault f{static_cast<LineFault>(rng.between(0, 2)), static_cast<std::size_t>(rng.between(0, static_cast<int>(request.size()) - 1)),
+                         static_cast<std::uint8_t>(rng.between(0, 255))};
+      line = on_the_line(request, f);
+      ++spoilt;
+    }
+    SCOPED_TRACE("step " + std::to_string(step) + ", line " + hex(line));
+    const Bytes answer = to_sick.send(line);
+    if (answer == Bytes{0x82, 0x82}) {
+      ++acknowledged;
+      ASSERT_EQ(hex(to_healthy.send(request)), "82 82");
+    } else {
+      to_healthy.idle(pc::Millis(100) + unit::kByteTime * static_cast<int>(line.size()));
+    }
+    ASSERT_EQ(dump_of(sick), dump_of(healthy));
+  }
+  EXPECT_GT(spoilt, 200);
+  EXPECT_GT(acknowledged, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Unit, LineFaultRun, testing::ValuesIn(kSeeds), seed_name);
 
 TEST(Resync, WrongChecksumIsNotCarriedOut) {
   unit::Unit u(kCustomer, kSeed);
