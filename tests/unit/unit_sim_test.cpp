@@ -186,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "--unit-dump: cannot write /: it is a directory"},
         BadCommandLine{"dump_in_a_missing_folder", {"--pty", "--unit-dump=/no/such/folder/d.txt"}, "does not exist"},
         BadCommandLine{"transcript_to_a_directory", {"--pty", "--transcript=/"}, "--transcript: cannot write /"},
-        BadCommandLine{"device_a_directory", {"--device=/"}, "cannot open /"},
-        BadCommandLine{"device_not_a_terminal", {"--device=/dev/null"}, "not a terminal"},
+        BadCommandLine{"device_a_directory", {"--device=/"}, "cannot use /: not a serial device"},
+        BadCommandLine{"device_not_a_terminal", {"--device=/dev/null"}, "not a serial device"},
         BadCommandLine{"device_missing", {"--device=/dev/no-such-serial-port"}, "plugged in"}),
     test_support::CaseName());
 
