@@ -44,7 +44,8 @@ Byte Registro::inviati(int com) const {
   return b;
 }
 
-Banco::Banco(int porta, Peer peer) {
+Banco::Banco(int porta, Peer peer, const Dischi* dischi)
+    : propri_(dischi ? nullptr : std::make_unique<Dischi>()), dischi_(dischi ? dischi : propri_.get()) {
   zedra::StatoInizialeSeriale();
   zedra::StatoInizialeComuni();
   zedra::StatoInizialeZedra();
@@ -56,7 +57,7 @@ Banco::Banco(int porta, Peer peer) {
     macchina_.attach_line(porta, std::make_unique<unit::SimulatedLine>(unita_));
   }
   for (int i = 0; i < 2; ++i) macchina_.com(i).set_monitor(&registro_);
-  macchina_.fs().map('C', disco_c_.percorso());
+  macchina_.fs().map('C', dischi_->c.percorso());
   macchina_.set_key_wait_handler([this] {
     ++attese_;
     if (azioni_.empty()) return false;
@@ -67,7 +68,7 @@ Banco::Banco(int porta, Peer peer) {
   });
 }
 
-void Banco::senza_driver_grafico() { macchina_.fs().map('C', disco_vuoto_.percorso()); }
+void Banco::senza_driver_grafico() { macchina_.fs().map('C', dischi_->vuoto.percorso()); }
 
 std::string Banco::testo(int colonna, int riga, int n) {
   std::string s;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,14 @@ class Registro : public pc::LineMonitor {
   std::vector<Evento> eventi;
 };
 
+// The host folders of the bench's drives: drive C with the graphics driver directory, and an
+// empty one. A bench makes its own; a run of many benches one after the other (a fuzz target)
+// may lend them one pair, which the program's files then share.
+struct Dischi {
+  Cartella c{true};
+  Cartella vuoto{false};
+};
+
 // Which unit sits on the cable.
 enum class Peer { scritta, simulata };
 
@@ -53,7 +62,7 @@ class Banco {
  public:
   // The unit sits on COM1 (porta 0) or COM2 (porta 1), nothing on the other port: the scripted
   // unit, or the simulated unit with the configured customer code and its factory memory.
-  explicit Banco(int porta = 0, Peer peer = Peer::scritta);
+  explicit Banco(int porta = 0, Peer peer = Peer::scritta, const Dischi* dischi = nullptr);
   Banco(const Banco&) = delete;
   Banco& operator=(const Banco&) = delete;
 
@@ -84,8 +93,8 @@ class Banco {
   Registro registro_;
   std::deque<std::function<void()>> azioni_;
   int attese_ = 0;
-  Cartella disco_c_{true};
-  Cartella disco_vuoto_{false};
+  std::unique_ptr<Dischi> propri_;
+  const Dischi* dischi_;
 };
 
 // Requests and keys put together: parts one after the other, one part so many times, and keys
