@@ -98,6 +98,8 @@ std::string unit_settings_help() {
          "  silent=1, silent=0        stop / start answering anything\n"
          "  mute-after=N              answer N more requests (the probe counts), then fall\n"
          "                            silent, as when the cable is pulled\n"
+         "  babble-after=N            answer N more requests, then hear nothing and send 82\n"
+         "                            every four byte times without end (silent= ends it)\n"
          "  refuse=N, refuse=all      answer \"|\" to the next N requests / to all\n"
          "  badsum=N                  the next N answers carry a wrong checksum\n"
          "  drop=N                    the next N answers lose their last byte\n"

@@ -1,9 +1,13 @@
 #include "app/user_drive.h"
 
+#include "pc/dos/host_file.h"
+
+#include <fcntl.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -44,18 +48,62 @@ std::string xdg_home(const char* value, const char* home, const char* in_home) {
   return "";
 }
 
-// Copies one file under a temporary dot name beside its target (a name the virtual disk's
-// searches do not show), then renames it into place.
-bool copy_whole(const fs::path& from, const fs::path& to, std::string* error) {
-  const fs::path part = to.parent_path() / ("." + to.filename().string() + ".part");
-  std::error_code ec;
-  fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::rename(part, to, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(part, ignored);
-    return set(error, "cannot copy " + from.string() + " to " + to.string(), ec);
+// Writes all of `data` to `fd`; false with errno set on the first failed write.
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+// Copies `from` into the new file `fd`, flushed to the disk; errno set on failure.
+bool copy_into(const fs::path& from, int fd) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!(ok = write_all(fd, buffer, static_cast<std::size_t>(n)))) break;
+  }
+  const int cause = errno;
+  ::close(in);
+  errno = cause;
+  return ok && ::fsync(fd) == 0;
+}
+
+// Copies one file under a temporary name of its own beside its target (a dot name the virtual
+// disk's searches do not show), then gives it the target's name if that is still free. Several
+// first runs at once each write their own copy: the first to finish puts its copy in place, and
+// the others take that one, which is the same file, and drop theirs.
+bool copy_whole(const fs::path& from, const fs::path& to, std::string* error) {
+  std::string part;
+  const int fd = pc::open_temporary_beside(to.string(), 0666, &part);
+  bool ok = fd >= 0 && copy_into(from, fd);
+  int cause = errno;
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    cause = errno;
+  }
+  const bool placed = ok && pc::rename_into_free_name(part, to.string());
+  if (ok && !placed) {
+    cause = errno;
+    ok = cause == EEXIST;
+  }
+  if (!placed && !part.empty()) ::unlink(part.c_str());
+  if (!ok)
+    return set(error, "cannot copy " + from.string() + " to " + to.string(),
+               std::error_code(cause, std::generic_category()));
+  pc::sync_directory(to.parent_path().string());
   return true;
 }
 

@@ -362,11 +362,18 @@ void MessaggioTimeOut() {
 
 // One live-data block into buffer_dati[0..8]: true when it came whole with its checksum. After
 // a wait that ran out, the next cycle's request waits for a quiet line (RichiestaEAttesa), so
-// that the loop never falls one answer behind the unit.
+// that the loop never falls one answer behind the unit; a short one when part of the answer
+// came (AccorciaQuiete), since a lost byte is the common fault and the loop repeats at once.
 bool LeggiDatiVivi() {
-  if (RichiestaEAttesa(&cmd_dati_vivi, 1, 2, 1)) return false;
+  if (RichiestaEAttesa(&cmd_dati_vivi, 1, 2, 1)) {
+    AccorciaQuiete();
+    return false;
+  }
   if (!PrimoByteRisposta()) return false;
-  if (AspettaCaratteri(byte_dati_vivi + 1)) return false;
+  if (AspettaCaratteri(byte_dati_vivi + 1)) {
+    AccorciaQuiete();
+    return false;
+  }
   std::uint8_t checksum = risposta_ok;
   for (int i = 0; i < byte_dati_vivi; ++i) {
     ReciveCar(&buffer_dati[i]);

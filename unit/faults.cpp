@@ -12,8 +12,8 @@ namespace {
 constexpr std::uint64_t kMany = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t kLongestDelayMs = 600000;
 
-constexpr std::array<std::string_view, 8> kKeys = {"silent", "mute-after", "refuse", "refuse-hw",
-                                                   "badsum", "drop",       "delay",  "probe"};
+constexpr std::array<std::string_view, 9> kKeys = {"silent", "mute-after", "babble-after", "refuse", "refuse-hw",
+                                                   "badsum", "drop",       "delay",        "probe"};
 
 }  // namespace
 
@@ -34,10 +34,16 @@ bool Faults::apply(std::string_view key, std::string_view value, std::string* er
   if (key == "silent") {
     silent_ = n != 0;
     mute_after_.reset();
+    babble_after_.reset();
+    babbling_ = false;
   } else if (key == "mute-after") {
     mute_after_ = n;
     silent_ = n == 0;
     if (silent_) mute_after_.reset();
+  } else if (key == "babble-after") {
+    babble_after_ = n;
+    babbling_ = n == 0;
+    if (babbling_) babble_after_.reset();
   } else if (key == "refuse") {
     refuse_all_ = false;
     refuse_ = n;
@@ -80,10 +86,13 @@ void Faults::spoil(std::vector<std::uint8_t>& answer, bool checksummed) {
 }
 
 void Faults::answered() {
-  if (!mute_after_) return;
-  if (--*mute_after_ == 0) {
+  if (mute_after_ && --*mute_after_ == 0) {
     mute_after_.reset();
     silent_ = true;
+  }
+  if (babble_after_ && --*babble_after_ == 0) {
+    babble_after_.reset();
+    babbling_ = true;
   }
 }
 

@@ -1,8 +1,11 @@
 // Cuts the bytes the unit receives into request frames. The length of a frame follows from its
 // command (and, for a cell write, from the cell selected); a frame is taken when its last byte
-// is the eight-bit sum of the others. A byte that starts no known command, a frame whose
-// checksum is wrong, and the bytes of a frame interrupted by an idle line are given up, and
-// the framer looks for the next frame start in what follows.
+// is the eight-bit sum of the others. The bytes of a frame interrupted by an idle line are given
+// up. A byte that starts no known command, or a frame whose checksum is wrong, means the line
+// garbled what it carried: everything from there up to the next quiet line (an idle line longer
+// than a frame allows) is dropped whole, since a frame found inside a garbled stretch may be
+// the pieces of another request (08 DD 09 09 EE, a write with its value doubled, holds 09 09).
+// The first frame after the quiet line is taken again.
 #pragma once
 
 #include <cstddef>
@@ -29,12 +32,17 @@ class Framer {
   // The next whole request, checksum included; the caller carries it out before asking for the
   // next one, since the length of a cell write depends on the cell selected.
   std::optional<std::vector<std::uint8_t>> take(const LengthOf& length_of);
-  // The line was unreadable: whatever part of a frame was received is lost.
-  void reset() { pending_.clear(); }
+  // The line was unreadable (the PC's port at another format): whatever part of a frame was
+  // received is lost, and the framer starts afresh with the next byte, as after a quiet line.
+  void reset() {
+    pending_.clear();
+    garbled_ = false;
+  }
 
  private:
   pc::Micros byte_time_, max_idle_;
   std::deque<std::uint8_t> pending_;
+  bool garbled_ = false;  // dropping what comes until a quiet line
   pc::Micros last_{0};
 };
 

@@ -48,7 +48,7 @@ class Unit {
   explicit Unit(std::uint8_t customer_code, std::uint64_t seed = kDefaultSeed);
 
   // One setting "K=V" of the simulated unit (customer, ident, hw, refuse-hw, probe, silent,
-  // mute-after, refuse, badsum, drop, delay, mem, cell:HH, addr:HH, diag:HH, live, seed);
+  // mute-after, babble-after, refuse, badsum, drop, delay, mem, cell:HH, addr:HH, diag:HH, live, seed);
   // an error text when it is not one or its value is bad, and then nothing changes. mem= takes
   // only a regular file of exactly the configuration's 62 bytes, and reads no more than one byte
   // beyond them: a directory, a device or a pipe is refused before it is opened.
@@ -62,6 +62,8 @@ class Unit {
   std::optional<Answer> receive(std::uint8_t byte, pc::Micros at);
   // The line could not be read at the unit's format: the frame in progress is lost.
   void line_noise() { framer_.reset(); }
+  // Whether the unit's transmitter is stuck sending (babble-after); the line sends for it.
+  bool babbling() const { return faults_.babbling(); }
 
   // Every cell and address, in the unit-dump format.
   void dump(std::ostream& out) const { memory_.dump(out); }

@@ -21,13 +21,17 @@ namespace {
 
 // Pause after a wait that ran out or an answer that is not understood.
 constexpr unsigned pausa_ms = 100;
-// The longest LineaQuieta waits for a line that never falls quiet (a unit that keeps sending).
+// The longest quiet line waits for a line that never falls quiet (a unit that keeps sending).
 constexpr unsigned quiete_massima_ms = 10 * pausa_ms;
+// The quiet line after part of an answer came (AccorciaQuiete): seven byte times at 4800 baud
+// (a byte is 10 bits, about 2.1 ms), longer than the unit's own limit of five byte times of
+// idle line, after which it has dropped whatever it was receiving.
+constexpr unsigned quiete_breve_ms = 15;
 
-// Set when an answer wait ran out or was ended by a key: the answer, or the rest of it, may
+// Not 0 when an answer wait ran out or was ended by a key: the answer, or the rest of it, may
 // still be on its way, late (a slow unit, an adapter that holds bytes), and must not be taken
-// for the answer to the next request. LineaQuieta clears it.
-bool risposta_in_viaggio = false;
+// for the answer to the next request, which waits first for this many ms of quiet line.
+unsigned quiete_dovuta_ms = 0;
 
 const char testo_connection_error[] = "CONNECTION ERROR !";
 const char testo_timeout[] = "TIMEOUT ERROR !";
@@ -72,13 +76,31 @@ std::int16_t Attesa(std::int16_t n_caratteri, bool guarda_tastiera, bool inviata
   }
   if (guarda_tastiera && dos::kbhit()) {
     pressed = 1;
-    risposta_in_viaggio = true;
+    quiete_dovuta_ms = pausa_ms;
     return 1;
   }
   if (cont_timeout != 0) return 0;
   ++num_timeout;
-  risposta_in_viaggio = true;
+  quiete_dovuta_ms = pausa_ms;
   return 1;
+}
+
+// Waits until no byte has arrived for quiete_ms in a row, or quiete_massima_ms at most,
+// dropping what comes; a waiting key ends it when guarda_tastiera is not 0.
+void Quiete(unsigned quiete_ms, std::int8_t guarda_tastiera) {
+  unsigned quieti = 0;
+  for (unsigned ms = 0; quieti < quiete_ms && ms < quiete_massima_ms; ++ms) {
+    // The request that follows ends on the key as soon as it is sent, taking nothing.
+    if (guarda_tastiera && dos::kbhit()) return;
+    dos::delay(1);
+    if (NumCarR() != 0) {
+      ScartaRicevuti();
+      quieti = 0;
+    } else {
+      ++quieti;
+    }
+  }
+  quiete_dovuta_ms = 0;
 }
 
 // Queues the request and its checksum, all of it or nothing: a request cut short would reach
@@ -155,25 +177,15 @@ std::int16_t AspettaCaratteri(std::int16_t n_caratteri) { return Attesa(n_caratt
 
 std::int16_t AspettaCaratteriSenzaTastiera(std::int16_t n_caratteri) { return Attesa(n_caratteri, false, true); }
 
-void LineaQuieta(std::int8_t guarda_tastiera) {
-  unsigned quieti = 0;
-  for (unsigned ms = 0; quieti < pausa_ms && ms < quiete_massima_ms; ++ms) {
-    // The request that follows ends on the key as soon as it is sent, taking nothing.
-    if (guarda_tastiera && dos::kbhit()) return;
-    dos::delay(1);
-    if (NumCarR() != 0) {
-      ScartaRicevuti();
-      quieti = 0;
-    } else {
-      ++quieti;
-    }
-  }
-  risposta_in_viaggio = false;
+void LineaQuieta(std::int8_t guarda_tastiera) { Quiete(pausa_ms, guarda_tastiera); }
+
+void AccorciaQuiete() {
+  if (quiete_dovuta_ms != 0 && pressed == 0 && NumCarR() != 0) quiete_dovuta_ms = quiete_breve_ms;
 }
 
 std::int16_t RichiestaEAttesa(const std::uint8_t* richiesta, std::int16_t lunghezza, std::int16_t n_risposta,
                               std::int8_t guarda_tastiera) {
-  if (risposta_in_viaggio) LineaQuieta(guarda_tastiera);
+  if (quiete_dovuta_ms != 0) Quiete(quiete_dovuta_ms, guarda_tastiera);
   ScartaRicevuti();
   AzzeraCheckSum();
   const bool accodata = RichiestaAccodata(richiesta, lunghezza);
@@ -364,7 +376,7 @@ void ContornaTesto(const char* s, std::int16_t color, std::int16_t x_justify, st
 }
 
 void StatoInizialeComuni() {
-  risposta_in_viaggio = false;
+  quiete_dovuta_ms = 0;
   recived_byte = 0;
   recived_byte_l = 0;
   num_timeout = 0;

@@ -1,5 +1,7 @@
 #include "pc/dos/dosfs.h"
 
+#include "pc/dos/host_file.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -174,24 +176,6 @@ bool program_file(std::string_view name) {
   if (dot == std::string_view::npos || dot == 0) return false;
   std::string ext = upper(name.substr(dot + 1));
   return ext == "EXE" || ext == "COM";
-}
-
-// Makes the directory entries of `dir` durable (a rename into it), where the host allows.
-void sync_directory(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Moves `from` to the name `to` only when `to` is free, in one step where the host can.
-bool rename_into_free_name(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a hard link is refused just the same when `to` exists.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
 }
 
 }  // namespace
@@ -476,20 +460,10 @@ DosError DosFs::close(int handle) {
 // each class that may read it, where the umask allows one, so that reinstalling over a program
 // that had lost its run bits mends it.
 bool DosFs::start_temporary(const std::string& target, bool target_exists, OpenFile* file) {
-  static unsigned sequence = 0;
   const fs::path t(target);
   const bool program = program_file(t.filename().string());
-  for (int attempt = 0; attempt < 100 && file->fd < 0; ++attempt) {
-    std::string name = "." + t.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                       std::to_string(++sequence) + ".tmp";
-    file->temp = (t.parent_path() / name).string();
-    file->fd = ::open(file->temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, program ? 0777 : 0666);
-    if (file->fd < 0 && errno != EEXIST) break;
-  }
-  if (file->fd < 0) {
-    file->temp.clear();
-    return false;
-  }
+  file->fd = open_temporary_beside(target, program ? 0777 : 0666, &file->temp);
+  if (file->fd < 0) return false;
   file->target = target;
   struct stat old{}, created{};
   if (target_exists && ::stat(target.c_str(), &old) == 0) {

@@ -1,5 +1,7 @@
 #include "pc/line/host_tty.h"
 
+#include "pc/line/uucp_lock.h"
+
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
@@ -68,6 +70,14 @@ std::string in_use(const std::string& path, const std::string& holder) {
   return "cannot open " + path + ": " + (holder.empty() ? "another program" : holder) + " is using it";
 }
 
+std::string not_serial(const std::string& path) { return "cannot use " + path + ": not a serial device"; }
+
+// The path a descriptor was opened by, as the kernel has it; empty when it does not say.
+std::string opened_path(int fd) {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+}
+
 tcflag_t size_flag(int data_bits) {
   switch (data_bits) {
     case 5: return CS5;
@@ -126,12 +136,9 @@ Outcome set_low_latency_flag(int fd, const std::string& path, std::string* error
 
 // The kernel's lock table, /proc/locks, has a line per lock: "1: FLOCK  ADVISORY  WRITE 1234
 // 00:1a:3 0 EOF", the device of the file system in hexadecimal and the inode.
-std::string holder_of(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  std::ifstream locks("/proc/locks");
+long lock_table_holder(std::istream& table, dev_t device, ino_t inode) {
   std::string line;
-  while (std::getline(locks, line)) {
+  while (std::getline(table, line)) {
     std::istringstream fields(line);
     std::string id, kind, mode, access, file;
     long pid = 0;
@@ -139,46 +146,85 @@ std::string holder_of(const std::string& path) {
     if (kind == "->") continue;  // a program waiting for the lock, not holding it
     if (!(fields >> mode >> access >> pid >> file) || access != "WRITE" || pid <= 0) continue;
     unsigned major_dev = 0, minor_dev = 0;
-    unsigned long inode = 0;
-    if (std::sscanf(file.c_str(), "%x:%x:%lu", &major_dev, &minor_dev, &inode) != 3) continue;
-    if (major_dev != major(st.st_dev) || minor_dev != minor(st.st_dev) || inode != st.st_ino) continue;
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    return (name.empty() ? "a program" : name) + " (process " + std::to_string(pid) + ")";
+    unsigned long file_inode = 0;
+    if (std::sscanf(file.c_str(), "%x:%x:%lu", &major_dev, &minor_dev, &file_inode) != 3) continue;
+    if (major_dev == major(device) && minor_dev == minor(device) && file_inode == inode) return pid;
   }
-  return {};
+  return 0;
 }
+
+std::string process_named(long pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return (name.empty() ? "a program" : name) + " (process " + std::to_string(pid) + ")";
+}
+
+std::string holder_of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  std::ifstream locks("/proc/locks");
+  if (const long pid = lock_table_holder(locks, st.st_dev, st.st_ino); pid > 0) return process_named(pid);
+  return lock_file_holder(lock_file_of(path, lock_folder()));
+}
+
+namespace {
+
+// Holds an open terminal for this program: its lock file, then its lock and exclusive-use flag.
+// False with *error when another program has it.
+bool hold(int fd, const std::string& path, const std::string& lock_file, std::string* error) {
+  std::string holder;
+  if (!lock_file.empty() && !take_lock_file(lock_file, &holder)) {
+    set_error(error, in_use(path, holder));
+    return false;
+  }
+  // The lock before the flag: a refused opener leaves the holder's exclusive-use flag as it
+  // was. A device whose lock cannot be taken for another reason than its holder is still ours
+  // by the flag.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    set_error(error, in_use(path, holder_of(path)));
+  } else if (::ioctl(fd, TIOCEXCL) != 0) {
+    set_error(error, describe("cannot have", path, errno) + " for this program alone");
+  } else {
+    return true;
+  }
+  if (!lock_file.empty()) release_lock_file(lock_file);
+  return false;
+}
+
+}  // namespace
 
 int open_device(const std::string& path, std::string* error, bool* absent) {
   if (absent) *absent = false;
+  // Only a character device is opened at all: opening a file, a folder or a pipe by mistake
+  // could block or change it.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    const int err = errno;
+    if (absent) *absent = is_absent_error(err);
+    set_error(error, describe("cannot open", path, err) + open_hint(err));
+    return -1;
+  }
+  if (!S_ISCHR(st.st_mode)) {
+    set_error(error, not_serial(path));
+    return -1;
+  }
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     int err = errno;
     if (absent) *absent = is_absent_error(err);
-    if (err == EBUSY) {
-      set_error(error, in_use(path, holder_of(path)));
-      return -1;
-    }
-    set_error(error, describe("cannot open", path, err) + open_hint(err));
+    set_error(error, err == EBUSY ? in_use(path, holder_of(path)) : describe("cannot open", path, err) + open_hint(err));
     return -1;
   }
-  if (!::isatty(fd)) {
+  // A terminal before anything is done to it: nothing else is locked, flushed or set.
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) {
     ::close(fd);
-    set_error(error, "cannot use " + path + ": it is not a terminal device");
+    set_error(error, not_serial(path));
     return -1;
   }
-  // The lock first: a refused opener leaves the holder's exclusive-use flag as it was. A device
-  // whose lock cannot be taken for another reason than its holder is still ours by the flag.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+  if (!hold(fd, path, lock_file_of(path, lock_folder()), error)) {
     ::close(fd);
-    set_error(error, in_use(path, holder_of(path)));
-    return -1;
-  }
-  if (::ioctl(fd, TIOCEXCL) != 0) {
-    int err = errno;
-    ::close(fd);
-    set_error(error, describe("cannot have", path, err) + " for this program alone");
     return -1;
   }
   // What waits in the device came before this program: the answers to another session's
@@ -193,6 +239,7 @@ void close_device(int fd) {
   // open at its other end (a pseudo-terminal), it would outlive this program and refuse every
   // later opener but root. The lock goes with the descriptor by itself.
   ::ioctl(fd, TIOCNXCL);
+  release_lock_file(lock_file_of(opened_path(fd), lock_folder()));
   ::close(fd);
 }
 

@@ -7,32 +7,46 @@
 #pragma once
 
 #include <cstddef>
+#include <sys/types.h>
+
 #include <cstdint>
+#include <istream>
 #include <string>
 
 #include "pc/line.h"
 
 namespace pc::tty {
 
-// Opens a terminal device for this program alone: read/write, not as controlling terminal,
-// non-blocking, then held with an exclusive lock (flock) and the exclusive-use flag (TIOCEXCL).
-// The flag refuses other openers except root; the lock refuses root as well, so a second
-// program (another configurator, a unit-sim) never shares the line. Both go when the
-// descriptor is closed. What the device had received before it was opened is discarded. Returns the file descriptor, or -1 with a message naming the device and
-// the cause: a permission failure names the `dialout` group that serial devices belong to; a
-// device in use names the program that holds it, "unit-sim (process 1234)", where the host's
-// lock table tells (a holder that took no lock is "another program"). *absent, when given,
-// says whether the failure means that the host has no such device (no device file, or no
-// hardware behind it) rather than one that cannot be had.
+// Opens a terminal device for this program alone: only a character device is opened, and only
+// a terminal is kept (else "not a serial device"), before anything is done to it. It is then
+// held by its lock file (see uucp_lock.h), an exclusive lock (flock) and the exclusive-use flag
+// (TIOCEXCL). The flag refuses other openers except root; the lock refuses root as well, so a
+// second program (another configurator, a unit-sim) never shares the line; the lock file tells
+// the terminal programs that use them. All go when close_device() closes it. What the device
+// had received before it was opened is discarded. Returns the file descriptor, or -1 with a
+// message naming the device and the cause: a permission failure names the `dialout` group that
+// serial devices belong to; a device in use names the program that holds it, "unit-sim
+// (process 1234)", where the host's lock table or a lock file tells (a holder that took no lock
+// is "another program"). *absent, when given, says whether the failure means that the host has
+// no such device (no device file, or no hardware behind it) rather than one that cannot be had.
 int open_device(const std::string& path, std::string* error, bool* absent = nullptr);
 
-// The program holding the lock that open_device() takes on the device at path, "unit-sim
-// (process 1234)", from the kernel's lock table; empty when nobody holds it or the host does not
-// say.
+// The program holding the device at path by the lock that open_device() takes on it, from the
+// kernel's lock table, or else by its lock file: "unit-sim (process 1234)"; empty when nobody
+// holds it or the host does not say.
 std::string holder_of(const std::string& path);
 
+// The process holding a write lock on the file `inode` of the file system `device` in the
+// kernel's lock table (the text of /proc/locks); 0 when none does.
+long lock_table_holder(std::istream& table, dev_t device, ino_t inode);
+
+// A running program by its process id, as messages name it: "minicom (process 1234)" ("a
+// program" when the host does not give its name).
+std::string process_named(long pid);
+
 // Closes a descriptor from open_device() or open_pty(), clearing the exclusive-use flag that
-// open_device() set, so that the next opener is not refused; -1 is ignored.
+// open_device() set and removing its lock file, so that the next opener is not refused; -1 is
+// ignored.
 void close_device(int fd);
 
 // The host's standard line speed in baud nearest to 115200 / divisor, when one lies within 2%

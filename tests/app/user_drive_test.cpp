@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/user_drive.h"
@@ -119,18 +121,57 @@ TEST_F(DriverDirectory, AFileInTheWayOfTheDirectoryIsSaid) {
   EXPECT_EQ(Read(drive() / "ZEDRA"), "a file");
 }
 
-// A copy that cannot be written (here a directory where its temporary file would go) is said,
-// and leaves no file under the driver's name.
+// A copy that cannot be written (here a driver file whose name is too long to be given a
+// temporary name beside it) is said, and leaves no file under the driver's name.
 TEST_F(DriverDirectory, ACopyThatFailsLeavesNothingUnderItsName) {
-  fs::create_directories(drive() / "ZEDRA/.EGAVGA.BGI.part/in-the-way");
+  const std::string name(250, 'L');
+  std::ofstream(data() / name) << "a font";
   std::string error;
   EXPECT_FALSE(SetUpDrive(&error));
-  EXPECT_EQ(error.rfind("cannot copy " + (data() / "EGAVGA.BGI").string() + " to " +
-                            (drive() / "ZEDRA/EGAVGA.BGI").string() + ": ",
-                        0),
-            0u)
-      << error;
-  EXPECT_FALSE(fs::exists(drive() / "ZEDRA/EGAVGA.BGI"));
+  EXPECT_EQ(error, "cannot copy " + (data() / name).string() + " to " + (drive() / "ZEDRA" / name).string() +
+                       ": File name too long");
+  EXPECT_FALSE(fs::exists(drive() / "ZEDRA" / name));
+}
+
+// A link planted where a copy could be written is never written through: what it points at
+// stays as it was, and the driver file is whole under its own name.
+TEST_F(DriverDirectory, APlantedLinkIsNeverWrittenThrough) {
+  fs::create_directories(drive() / "ZEDRA");
+  std::ofstream(dir_ / "victim") << "kept";
+  for (const char* planted : {".TRIP.CHR.part", ".TRIP.CHR.tmp"})
+    fs::create_symlink(dir_ / "victim", drive() / "ZEDRA" / planted);
+  std::string error;
+  ASSERT_TRUE(SetUpDrive(&error)) << error;
+  EXPECT_EQ(Read(dir_ / "victim"), "kept");
+  EXPECT_EQ(Read(drive() / "ZEDRA/TRIP.CHR"), "triplex");
+  EXPECT_TRUE(fs::is_symlink(drive() / "ZEDRA/.TRIP.CHR.part"));
+}
+
+// Several first runs at once on one fresh drive: each succeeds, and the drive ends with every
+// file whole and no temporary one. A large file keeps each copy going long enough for the runs
+// to overlap.
+TEST_F(DriverDirectory, FirstRunsAtOnceAllSucceed) {
+  const std::string font(1 << 20, 'F');
+  std::ofstream(data() / "TRIP.CHR") << font;
+  constexpr std::size_t kRuns = 8;
+  for (int trial = 0; trial < 10; ++trial) {
+    fs::remove_all(drive());
+    fs::create_directories(drive());
+    std::vector<std::string> errors(kRuns);
+    std::vector<char> done(kRuns, 0);
+    std::atomic<std::size_t> ready{0};
+    std::vector<std::thread> runs;
+    for (std::size_t r = 0; r < kRuns; ++r)
+      runs.emplace_back([&, r] {
+        ++ready;
+        while (ready < kRuns) std::this_thread::yield();
+        done[r] = SetUpDrive(&errors[r]);
+      });
+    for (std::thread& t : runs) t.join();
+    for (std::size_t r = 0; r < kRuns; ++r) EXPECT_TRUE(done[r]) << "trial " << trial << ": " << errors[r];
+    ASSERT_EQ(Names(drive() / "ZEDRA"), (std::vector<std::string>{"EGAVGA.BGI", "TRIP.CHR"})) << "trial " << trial;
+    ASSERT_EQ(Read(drive() / "ZEDRA/TRIP.CHR"), font) << "trial " << trial;
+  }
 }
 
 // The drive is made with its parents inside XDG_DATA_HOME, and a folder that cannot be made is

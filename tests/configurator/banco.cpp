@@ -45,7 +45,10 @@ Byte Registro::inviati(int com) const {
   return b;
 }
 
-Banco::Banco(int porta, Peer peer) : macchina_(std::make_unique<pc::Machine>(pc::TimeBase::simulated)) {
+Banco::Banco(int porta, Peer peer, const Dischi* dischi)
+    : macchina_(std::make_unique<pc::Machine>(pc::TimeBase::simulated)),
+      propri_(dischi ? nullptr : std::make_unique<Dischi>()),
+      dischi_(dischi ? dischi : propri_.get()) {
   zedra::StatoInizialeSeriale();
   zedra::StatoInizialeComuni();
   zedra::StatoInizialeZedra();
@@ -57,7 +60,7 @@ Banco::Banco(int porta, Peer peer) : macchina_(std::make_unique<pc::Machine>(pc:
     macchina_->attach_line(porta, std::make_unique<unit::SimulatedLine>(unita_));
   }
   for (int i = 0; i < 2; ++i) macchina_->com(i).set_monitor(&registro_);
-  macchina_->fs().map('C', disco_c_.percorso());
+  macchina_->fs().map('C', dischi_->c.percorso());
   macchina_->set_key_wait_handler([this] {
     ++attese_;
     if (azioni_.empty()) return false;
@@ -76,7 +79,7 @@ pc::Console& Banco::console() { return macchina_->console(); }
 pc::Speaker& Banco::altoparlante() { return macchina_->speaker(); }
 pc::EventQueue& Banco::eventi() { return macchina_->events(); }
 pc::Micros Banco::adesso() { return macchina_->now(); }
-pc::DosFs& Banco::dischi() { return macchina_->fs(); }
+pc::DosFs& Banco::dischi_dos() { return macchina_->fs(); }
 pc::Heap& Banco::heap() { return macchina_->heap(); }
 
 pc::Uart8250& Banco::uart(int porta) { return macchina_->com(porta); }
@@ -90,7 +93,7 @@ void Banco::premi_fra(pc::Micros dopo, std::uint8_t tasto) {
 
 int Banco::esegui(const std::function<int()>& programma) { return macchina_->run(programma); }
 
-void Banco::senza_driver_grafico() { macchina_->fs().map('C', disco_vuoto_.percorso()); }
+void Banco::senza_driver_grafico() { macchina_->fs().map('C', dischi_->vuoto.percorso()); }
 
 std::string Banco::testo(int colonna, int riga, int n) {
   std::string s;

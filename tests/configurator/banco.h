@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,14 @@ class Registro : public pc::LineMonitor {
   std::vector<Evento> eventi;
 };
 
+// The host folders of the bench's drives: drive C with the graphics driver directory, and an
+// empty one. A bench makes its own; a run of many benches one after the other (a fuzz target)
+// may lend them one pair, which the program's files then share.
+struct Dischi {
+  Cartella c{true};
+  Cartella vuoto{false};
+};
+
 // Which unit sits on the cable.
 enum class Peer { scritta, simulata };
 
@@ -66,7 +75,7 @@ class Banco {
  public:
   // The unit sits on COM1 (porta 0) or COM2 (porta 1), nothing on the other port: the scripted
   // unit, or the simulated unit with the configured customer code and its factory memory.
-  explicit Banco(int porta = 0, Peer peer = Peer::scritta);
+  explicit Banco(int porta = 0, Peer peer = Peer::scritta, const Dischi* dischi = nullptr);
   ~Banco();
   Banco(const Banco&) = delete;
   Banco& operator=(const Banco&) = delete;
@@ -87,7 +96,7 @@ class Banco {
   // Presses `tasto` `dopo` from now in machine time.
   void premi_fra(pc::Micros dopo, std::uint8_t tasto);
   // The drive map and the far heap, used as the program uses them (Machine::fs, Machine::heap).
-  pc::DosFs& dischi();
+  pc::DosFs& dischi_dos();
   pc::Heap& heap();
   CentralinaScritta& centralina() { return *centralina_; }
   unit::Unit& unita() { return unita_; }
@@ -115,8 +124,8 @@ class Banco {
   Registro registro_;
   std::deque<std::function<void()>> azioni_;
   int attese_ = 0;
-  Cartella disco_c_{true};
-  Cartella disco_vuoto_{false};
+  std::unique_ptr<Dischi> propri_;
+  const Dischi* dischi_;
 };
 
 // Requests and keys put together: parts one after the other, one part so many times, and keys

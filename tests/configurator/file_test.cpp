@@ -191,7 +191,7 @@ class Giro {
   }
   Banco& banco() { return banco_; }
   // The host folder of drive C.
-  std::string cartella_c() { return *banco_.dischi().resolve("C:\\"); }
+  std::string cartella_c() { return *banco_.dischi_dos().resolve("C:\\"); }
 
   std::vector<pc::Framebuffer> schermi;
   Byte inviati;  // what the screen sent
@@ -742,7 +742,7 @@ TEST(GestioneFile, RefusalsOfTheDiskAreShown) {
     SCOPED_TRACE(c.nome);
     Giro g(Peer::scritta);
     Cartella disco_d(false);
-    g.banco().dischi().map('D', disco_d.percorso());
+    g.banco().dischi_dos().map('D', disco_d.percorso());
     for (const Byte& p : c.passi) g.passo(p);
     g.passo({' '});  // the message
     g.passo({kEsc});
@@ -827,7 +827,7 @@ TEST(GestioneFile, FileTheUserMayNotWriteIsNeitherReplacedNorDeleted) {
     Cartella disco_d(false);
     const std::string file = disco_d.percorso() + "/ALTRUI.ZDR";
     fs::permissions(disco_d.percorso(), fs::perms::all);
-    g.banco().dischi().map('D', disco_d.percorso());
+    g.banco().dischi_dos().map('D', disco_d.percorso());
     for (const Byte& p : c.passi) g.passo(p);
     g.passo({' '});  // the message
     g.passo({kEsc});
@@ -1173,7 +1173,7 @@ TEST(Browser, CustomerForms) {
 TEST(Browser, DriveAListsItsRoot) {
   Giro g(Peer::scritta);
   Cartella disco_a(false);
-  g.banco().dischi().map('A', disco_a.percorso());
+  g.banco().dischi_dos().map('A', disco_a.percorso());
   g.passo({kEsc});
   g.esegui(
       [] {

@@ -193,7 +193,7 @@ TEST_P(CaricamentoRipetuto, WritesEveryAddressOrReportsAFailure) {
   Cartella disco(false);
   std::ofstream(disco.percorso() + "/CONF.ZDR", std::ios::binary)
       .write(reinterpret_cast<const char*>(dati.data()), static_cast<std::streamsize>(dati.size()));
-  banco.dischi().map('D', disco.percorso());
+  banco.dischi_dos().map('D', disco.percorso());
   zedra::cliente = 7;  // a time-out screen in text mode, left with a key
   banco.alla_prossima_attesa([&] { banco.tastiera().press(' '); });
   int esito = -1;

@@ -57,7 +57,7 @@ TEST(RigaDiComando, HelpListsTheSettingsOfTheSimulatedUnit) {
   } impostazioni[] = {
       {"customer=N", "customer=5"},  {"ident=A,B", "ident=1,2"},    {"hw=N", "hw=3"},
       {"refuse-hw=N", "refuse-hw=1"}, {"probe=0", "probe=0"},       {"silent=1", "silent=1"},
-      {"silent=0", "silent=0"},      {"mute-after=N", "mute-after=2"}, {"refuse=N", "refuse=1"},
+      {"silent=0", "silent=0"},      {"mute-after=N", "mute-after=2"}, {"babble-after=N", "babble-after=2"}, {"refuse=N", "refuse=1"},
       {"refuse=all", "refuse=all"},  {"badsum=N", "badsum=1"},      {"drop=N", "drop=1"},
       {"delay=MS", "delay=40"},      {"mem=FILE", nullptr},         {"cell:HH=VV", "cell:80=03"},
       {"addr:HH=VV", "addr:A6=10"},  {"diag:HH=A,B", "diag:41=1,2"}, {"live=engine", "live=engine"},

@@ -3,6 +3,7 @@
 // keys, and a unit that stops answering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "pc/bgi/graphics.h"
 #include "pc/dos/dos.h"
 #include "tests/support/case_name.h"
+#include "unit/protocol.h"
 
 namespace prova {
 namespace {
@@ -451,6 +453,118 @@ INSTANTIATE_TEST_SUITE_P(Guasti, CicloMutoParametri,
                          testing::Values(CasoMuto{"silent_unit", {{1000, "silent=1"}}},
                                          CasoMuto{"blocks_cut_among_whole_ones", BlocchiPersi(25)}),
                          test_support::CaseName());
+
+// The live-data requests of a run: when each started, how long the line had been idle before
+// it (since the last byte either way), and how many answer bytes came after it.
+struct RichiestaViva {
+  pc::Micros at;
+  pc::Micros quiete;
+  int risposta;
+};
+
+std::vector<RichiestaViva> RichiesteVive(const Registro& registro) {
+  std::vector<RichiestaViva> richieste;
+  bool dopo_risposta = true;
+  pc::Micros ultimo_inviato{0}, ultimo{0};
+  for (const Registro::Evento& e : registro.eventi) {
+    if (e.com != 1) continue;
+    if (e.verso == pc::LineMonitor::Direction::rx) {
+      dopo_risposta = true;
+      if (!richieste.empty()) ++richieste.back().risposta;
+    } else {
+      const bool nuova = dopo_risposta || e.at - ultimo_inviato > 5ms;
+      ultimo_inviato = e.at;
+      dopo_risposta = false;
+      if (nuova && e.byte == 0x0B) richieste.push_back({e.at, e.at - ultimo, 0});
+    }
+    ultimo = e.at;
+  }
+  return richieste;
+}
+
+// The longest time from one live-data request to the next, from request `da` on.
+pc::Micros CicloPiuLungo(const std::vector<RichiestaViva>& r, std::size_t da) {
+  pc::Micros piu_lungo{0};
+  for (std::size_t k = da + 1; k < r.size(); ++k) piu_lungo = std::max(piu_lungo, r[k].at - r[k - 1].at);
+  return piu_lungo;
+}
+
+// One wait of the live loop runs out at 1 s: the request after it goes out on a quiet line, a
+// few byte times long (longer than the unit's own limit of idle line inside a frame) when part
+// of the answer came, 100 ms when nothing came. Once the line is quiet again the requests follow
+// each other as in a run without faults.
+struct CasoRipresa {
+  const char* nome;
+  std::vector<std::string> guasto;   // at 1 s
+  std::vector<std::string> rimedio;  // at 1.06 s
+  bool parte_venuta;                 // part of the answer came before the wait ran out
+};
+
+class RipresaParametri : public testing::TestWithParam<CasoRipresa> {};
+
+TEST_P(RipresaParametri, QuietLineThenTheUsualPace) {
+  const std::string blocco = "live=33,2,128,0,1,255,0,0,72";
+  Visualizzazione senza({blocco});
+  senza.a(3000, {}, {kEsc});
+  senza.esegui();
+  const auto usuali = RichiesteVive(senza.banco.registro());
+  ASSERT_GT(usuali.size(), 50u);
+  const pc::Micros ciclo = CicloPiuLungo(usuali, 1);
+
+  Visualizzazione v({blocco});
+  v.a(1000, GetParam().guasto, {});
+  v.a(1060, GetParam().rimedio, {});
+  v.a(3000, {}, {kEsc});
+  v.esegui();
+  const auto r = RichiesteVive(v.banco.registro());
+  std::size_t mancata = 0;
+  while (mancata < r.size() && r[mancata].risposta == 11) ++mancata;
+  ASSERT_LT(mancata + 10, r.size());
+  std::size_t ripresa = mancata + 1;  // the first request answered whole after the fault
+  while (ripresa < r.size() && r[ripresa].risposta != 11) ++ripresa;
+  ASSERT_LT(ripresa + 5, r.size());
+  const pc::Micros quiete = r[mancata + 1].quiete;
+  if (GetParam().parte_venuta) {
+    EXPECT_GT(quiete, unit::kMaxIdleInFrame);
+    EXPECT_LT(quiete, 100ms);
+  } else {
+    EXPECT_GE(r[ripresa].quiete, 100ms);
+  }
+  EXPECT_LE(CicloPiuLungo(r, ripresa), ciclo);
+  // Every block after it came whole, but the one the Esc broke off.
+  for (std::size_t k = ripresa; k + 1 < r.size(); ++k) EXPECT_EQ(r[k].risposta, 11) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Guasti, RipresaParametri,
+                         testing::Values(CasoRipresa{"last_byte_lost", {"drop=1"}, {}, true},
+                                         CasoRipresa{"nothing_came", {"silent=1"}, {"silent=0"}, false}),
+                         test_support::CaseName());
+
+// A unit that never stops sending once the live loop runs: every wait for the block runs out
+// with part of it there, and the line never falls quiet; each quiet line ends at its limit of
+// 1 s, and the twentieth wait ends the loop with the time-out screen.
+TEST(BrusioParametri, QuietLineEndsAtOneSecond) {
+  Visualizzazione v({"live=33,2,128,0,1,255,0,0,72"});
+  v.a(1000, {"babble-after=0"}, {});
+  pc::Framebuffer schermo{};
+  pc::Micros schermo_a{0};
+  v.banco.alla_prossima_attesa([&] {
+    schermo = v.banco.video().graphics;
+    schermo_a = v.banco.adesso();
+    v.banco.tastiera().press('k');
+  });
+  v.esegui();
+  EXPECT_EQ(schermo.get(138, 215), bgi::RED);
+  const auto r = RichiesteVive(v.banco.registro());
+  std::size_t da = 0;
+  while (da < r.size() && r[da].at < pc::Millis(1000)) ++da;
+  ASSERT_EQ(r.size() - da, 20u);  // the request the babble starts on, and nineteen more
+  for (std::size_t k = da + 1; k < r.size(); ++k) {
+    EXPECT_GE(r[k].at - r[k - 1].at, 1000ms) << k;
+    EXPECT_LT(r[k].at - r[k - 1].at, 1100ms) << k;
+  }
+  EXPECT_LT(schermo_a - r.back().at, 100ms);
+}
 
 }  // namespace
 }  // namespace prova

@@ -1,8 +1,12 @@
 // The unit's framer on any byte stream with any timing. Each input byte pair is a byte and the
 // time since the byte before it; the first byte decides which commands start a frame and how
-// long their frames are. Every frame taken must have the length its command gives, end with
-// the sum of the bytes before it, and be bytes that arrived back to back in order, after the
-// frame taken before and with no idle line inside.
+// long their frames are. The bytes between two quiet lines (idle longer than a frame allows) or
+// unreadable stretches of line are one stretch. Every frame taken must have the length its
+// command gives and end with the sum of the bytes before it, and it must be the bytes of its
+// stretch that come first or straight after the frame taken before it: nothing is taken from
+// behind garbage (a byte that starts no frame, a wrong checksum) up to the next quiet line. And
+// a stretch that starts with a whole frame has that frame taken.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,21 +17,21 @@
 
 namespace {
 
-struct Arrived {
-  std::uint8_t byte;
-  int stretch;  // bytes separated by an idle line longer than a frame allows are in different stretches
-};
+// The bytes of the stretch in progress, and how far frames were taken from its start.
+struct Stretch {
+  std::vector<std::uint8_t> bytes;
+  std::size_t taken = 0;
 
-// The first place from `from` where `frame` arrived whole inside one stretch, or -1.
-long find_frame(const std::vector<Arrived>& arrived, std::size_t from, const std::vector<std::uint8_t>& frame) {
-  for (std::size_t p = from; p + frame.size() <= arrived.size(); ++p) {
-    bool same = true;
-    for (std::size_t i = 0; i < frame.size() && same; ++i)
-      same = arrived[p + i].byte == frame[i] && arrived[p + i].stretch == arrived[p].stretch;
-    if (same) return static_cast<long>(p);
+  // Whether it starts with a whole frame.
+  template <typename LengthOf>
+  bool starts_with_frame(const LengthOf& length_of) const {
+    if (bytes.empty()) return false;
+    const std::size_t length = length_of(bytes.front());
+    return length != 0 && bytes.size() >= length &&
+           unit::checksum(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length - 1)) ==
+               bytes[length - 1];
   }
-  return -1;
-}
+};
 
 }  // namespace
 
@@ -38,31 +42,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto length_of = [key](std::uint8_t command) -> std::size_t { return (command ^ key) & 7; };
 
   unit::Framer framer(unit::kByteTime, unit::kMaxIdleInFrame);
-  std::vector<Arrived> arrived;
-  std::size_t taken_up_to = 0;  // where the bytes after the last frame taken start
+  Stretch stretch;
   pc::Micros at{0};
-  int stretch = 0;
+  auto end_stretch = [&] {
+    fuzz::check(stretch.taken != 0 || !stretch.starts_with_frame(length_of),
+                "a stretch that starts with a whole frame has it taken");
+    stretch = Stretch{};
+  };
   while (!in.empty()) {
     const std::uint8_t byte = in.byte();
     const std::uint8_t gap = in.byte();
     if (gap == 0xFF) {  // the line was unreadable
       framer.reset();
-      ++stretch;
+      end_stretch();
       continue;
     }
     // Back to back, or later by up to about 64 byte times in quarter steps.
     const pc::Micros idle = gap * unit::kByteTime / 4;
-    if (idle > unit::kMaxIdleInFrame) ++stretch;
+    if (idle > unit::kMaxIdleInFrame) end_stretch();
     at += unit::kByteTime + idle;
     framer.push(byte, at);
-    arrived.push_back({byte, stretch});
+    stretch.bytes.push_back(byte);
     while (auto frame = framer.take(length_of)) {
       fuzz::check(!frame->empty() && frame->size() == length_of(frame->front()), "a frame has its command's length");
       fuzz::check(unit::checksum(frame->begin(), frame->end() - 1) == frame->back(), "a frame ends with its sum");
-      long p = find_frame(arrived, taken_up_to, *frame);
-      fuzz::check(p >= 0, "a frame is bytes that arrived in order in one stretch, after the frame before");
-      taken_up_to = static_cast<std::size_t>(p) + frame->size();
+      const auto from = stretch.bytes.begin() + static_cast<std::ptrdiff_t>(stretch.taken);
+      fuzz::check(stretch.bytes.size() - stretch.taken >= frame->size() && std::equal(frame->begin(), frame->end(), from),
+                  "a frame starts its stretch or follows the frame taken before it");
+      stretch.taken += frame->size();
     }
   }
+  end_stretch();
   return 0;
 }

@@ -2,8 +2,9 @@
 // MandaComandoGenerale) on the test bench, the scripted unit answering each request with
 // whatever bytes the input gives: refusals, wrong checksums, short answers, babble, silence.
 // Whatever comes back, the PC only ever puts whole requests on the line, each transaction's
-// own, in order, and a transaction ends with 0 or 1. Simulated time keeps each run short and
-// the same every time.
+// own, in order; a transaction ends with 0 or 1, and with 0 only when the last answer to its
+// request began with a whole answer whose checksum holds. Simulated time keeps each run short
+// and the same every time; the bench's drive folders are made once for the whole run.
 //
 // Input: the number of transactions; for each a kind byte (bit 0 command, bits 1 and 2 its
 // flags) and three parameter bytes; then up to 24 answers, each a byte (the low four bits its
@@ -51,6 +52,15 @@ struct Transazione {
     if (comando) return {0x82, 0x82};
     return flag_b ? Byte{0x82, 0, 0, 0x82} : Byte{0x82, 0, 0x82};
   }
+  // Whether `risposta` begins with an answer the transaction may take: the acknowledgement, the
+  // value's bytes for a read, and their checksum.
+  bool accettabile(const Byte& risposta) const {
+    const std::size_t lunghezza = buona().size();
+    if (risposta.size() < lunghezza || risposta[0] != 0x82) return false;
+    std::uint8_t somma = 0;
+    for (std::size_t i = 0; i + 1 < lunghezza; ++i) somma = static_cast<std::uint8_t>(somma + risposta[i]);
+    return risposta[lunghezza - 1] == somma;
+  }
   std::int16_t esegui() const {
     return comando ? zedra::MandaComandoGenerale(codice, flag_a, secondo, flag_b, primo)
                    : zedra::RiceviDatoGenerale(codice, flag_a, primo, flag_b);
@@ -80,6 +90,22 @@ bool SoloRichiesteIntere(const Byte& linea, std::size_t da, const std::vector<By
   return false;
 }
 
+// The bytes of COM1 in direction `verso` within (da, a].
+Byte Linea(const prova::Registro& registro, prova::Registro::Direction verso, pc::Micros da, pc::Micros a) {
+  Byte b;
+  for (const auto& e : registro.eventi)
+    if (e.com == 1 && e.verso == verso && e.at > da && e.at <= a) b.push_back(e.byte);
+  return b;
+}
+
+// The time the last byte the PC sent on COM1 within (da, a] went out; `da` when none did.
+pc::Micros UltimoInvio(const prova::Registro& registro, pc::Micros da, pc::Micros a) {
+  pc::Micros ultimo = da;
+  for (const auto& e : registro.eventi)
+    if (e.com == 1 && e.verso == prova::Registro::Direction::tx && e.at > da && e.at <= a) ultimo = e.at;
+  return ultimo;
+}
+
 // Presses Esc at `quando`, and again every second after while the program runs.
 void PremiEscDa(pc::Machine& m, pc::Micros quando) {
   m.events().schedule(quando, [&m, quando] {
@@ -98,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t = {(tipo & 1) != 0, in.byte(), in.byte(), in.byte(), (tipo & 2) != 0, (tipo & 4) != 0};
   }
 
-  prova::Banco banco;
+  static const prova::Dischi dischi;
+  prova::Banco banco(0, prova::Peer::scritta, &dischi);
   banco.centralina().avvio_sano(42, 3);
   // Once the input's answers are used up the unit answers properly, so a run lasts as long
   // as its input asks: silence is an empty answer, and 24 of them reach the time-out screen.
@@ -115,6 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t iniziate = 0;
   bool trovata = false;
   pc::Micros dopo_sonda{0};
+  std::vector<pc::Micros> inizi, fini;
+  std::vector<std::int16_t> esiti;
   banco.esegui([&] {
     // A transaction whose request is the presence probe gives the probe its answers too; when
     // they spoil it, no unit is found and there is nothing more to look at.
@@ -124,25 +153,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
     trovata = true;
-    dopo_sonda = banco.macchina().now();
+    dopo_sonda = banco.adesso();
     // A transaction repeats a refused or wrongly summed request for as long as the unit answers
-    // so, until a key ends it: the installer's way out. Twenty seconds are more than the longest
-    // run of these answers without such a loop (three transactions to the time-out screen);
-    // from then on a key waits every second.
-    PremiEscDa(banco.macchina(), dopo_sonda + pc::Micros(20000000));
+    // so, until a key ends it: the installer's way out. Nearly every run of these answers
+    // without such a loop ends within four seconds; one that lasts longer is ended by the key
+    // as an installer would end it, which must end it with 0 or 1 just the same. From then on a
+    // key waits every second.
+    PremiEscDa(banco.macchina(), dopo_sonda + pc::Micros(4000000));
     for (const Transazione& t : transazioni) {
       ++iniziate;
+      inizi.push_back(banco.adesso());
       const std::int16_t esito = t.esegui();
+      fini.push_back(banco.adesso());
+      esiti.push_back(esito);
       fuzz::check(esito == 0 || esito == 1, "a transaction ends with 0 or 1");
     }
     dos::delay(50);  // a transaction may end while its request's last byte is still going out
     return 0;
   });
 
+  // A transaction that ended with 0 took the answer to its last request.
+  const auto& registro = banco.registro();
+  for (std::size_t i = 0; i < esiti.size(); ++i) {
+    if (esiti[i] != 0) continue;
+    const Byte risposta = Linea(registro, prova::Registro::Direction::rx, UltimoInvio(registro, inizi[i], fini[i]), fini[i]);
+    if (!transazioni[i].accettabile(risposta)) {
+      std::fprintf(stderr, "transaction %zu [%s] ended with 0 on the answer: %s\n", i,
+                   Esadecimale(transazioni[i].richiesta()).c_str(), Esadecimale(risposta).c_str());
+      fuzz::check(false, "a transaction ends with 0 only on a whole answer whose checksum holds");
+    }
+  }
+
   if (!trovata) return 0;
-  Byte linea;
-  for (const auto& e : banco.registro().eventi)
-    if (e.com == 1 && e.verso == prova::Registro::Direction::tx && e.at > dopo_sonda) linea.push_back(e.byte);
+  const Byte linea = Linea(registro, prova::Registro::Direction::tx, dopo_sonda, banco.adesso());
   std::vector<Byte> richieste;
   for (std::size_t i = 0; i < iniziate; ++i) richieste.push_back(transazioni[i].richiesta());
   if (!SoloRichiesteIntere(linea, 0, richieste, 0)) {

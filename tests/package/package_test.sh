@@ -175,8 +175,17 @@ step "the udev rule"
 rule=$(dpkg -L "$package" | grep '/rules.d/60-zedra-configurator\.rules$')
 grep -Eq '^ACTION!="remove", SUBSYSTEM=="usb-serial", TEST=="latency_timer", ATTR\{latency_timer\}="1"$' "$rule" ||
   die "$rule does not set the latency timer to 1"
-grep -Eq '^ACTION!="remove", SUBSYSTEM=="tty", SUBSYSTEMS=="usb", GROUP="dialout", MODE="0660"$' "$rule" ||
-  die "$rule does not give the dialout group the adapters' devices"
+# The rule sets the latency timer and nothing else: every assignment of it (KEY="...",
+# KEY+="...", KEY:="...", as opposed to the matches == and !=) is that one.
+assignments=$(grep -v '^#' "$rule" | grep -oE '(^|, *)[A-Za-z_]+(\{[^}]*\})?(=|\+=|-=|:=)"[^"]*"' | sed 's/^, *//' | sort -u)
+[ "$assignments" = 'ATTR{latency_timer}="1"' ] || die "$rule sets more than the latency timer: $(echo $assignments)"
+# The scripts: the rule applied to the USB-serial devices only at installation, forgotten at
+# removal.
+mkdir "$work/control"
+dpkg-deb -e "$deb" "$work/control"
+grep -q '^ *udevadm trigger --subsystem-match=usb-serial || true$' "$work/control/postinst" ||
+  die "the postinst does not trigger the USB-serial devices alone"
+grep -q 'udevadm control --reload-rules' "$work/control/postrm" || die "the postrm does not reload the udev rules"
 # udev reads every rule whatever the device; a device that no rule changes serves.
 if command -v udevadm >/dev/null && [ -e /sys/class/mem/null ]; then
   udevadm test --action=add /sys/class/mem/null >"$work/udev" 2>&1 || true

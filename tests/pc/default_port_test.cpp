@@ -53,7 +53,7 @@ TEST_F(DefaultPort, ADeviceInUseSaysWhoHoldsIt) {
 TEST_F(DefaultPort, AFileThatIsNoTerminalSaysSo) {
   std::string why;
   EXPECT_FALSE(pc::open_default_host_serial("/dev/null", &why));
-  EXPECT_NE(why.find("not a terminal"), std::string::npos) << why;
+  EXPECT_NE(why.find("not a serial device"), std::string::npos) << why;
 }
 
 }  // namespace

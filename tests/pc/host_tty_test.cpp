@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "pc/line/host_tty.h"
@@ -28,8 +30,24 @@ TEST(HostTty, OpeningFailuresNameTheDeviceAndTheCause) {
   EXPECT_EQ(tty::open_device("/dev/no-such-serial-port", &error), -1);
   EXPECT_NE(error.find("/dev/no-such-serial-port"), std::string::npos) << error;
   EXPECT_NE(error.find("plugged in"), std::string::npos) << error;
-  EXPECT_EQ(tty::open_device("/dev/null", &error), -1);
-  EXPECT_NE(error.find("not a terminal"), std::string::npos) << error;
+}
+
+// Only a character device is opened, and only a terminal among them is kept: a folder, a file,
+// a pipe or /dev/null is "not a serial device".
+TEST(HostTty, WhatIsNoTerminalIsNotASerialDevice) {
+  std::string folder = (std::filesystem::temp_directory_path() / "host-tty-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string file = folder + "/file", pipe = folder + "/pipe";
+  std::ofstream(file) << "bytes";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {folder, file, pipe, std::string("/dev/null")}) {
+    std::string error;
+    bool absent = true;
+    EXPECT_EQ(tty::open_device(path, &error, &absent), -1) << path;
+    EXPECT_EQ(error, "cannot use " + path + ": not a serial device");
+    EXPECT_FALSE(absent) << path;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // Only a missing device means the host has no such port; any other failure has a cause to tell.

@@ -4,6 +4,7 @@
 #include "pc/machine.h"
 #include "peer.h"
 #include "tests/support/case_name.h"
+#include "unit/faulty_line.h"
 #include "unit/simulated_line.h"
 
 namespace unit_test {
@@ -100,6 +101,61 @@ TEST_F(OnTheLine, TwoAnswersDoNotOverlap) {
   auto rx = recorder_.of(pc::LineMonitor::Direction::rx);
   ASSERT_EQ(rx.size(), 4u);
   for (std::size_t k = 1; k < rx.size(); ++k) EXPECT_EQ(rx[k].at - rx[k - 1].at, unit::kByteTime);
+}
+
+// The last answer, then 82 every four byte times without end, deaf to requests; silent=0
+// stops it.
+TEST_F(OnTheLine, BabblingUnitNeverStopsSending) {
+  ASSERT_EQ(unit_.apply("babble-after=1"), std::nullopt);
+  program(24, 0x03);
+  send({0x09, 0x09});
+  send({0x09, 0x09});  // unanswered; 400 ms of line in all
+  const auto rx = recorder_.of(pc::LineMonitor::Direction::rx);
+  ASSERT_GT(rx.size(), 2u + 40u);
+  for (std::size_t k = 2; k < rx.size(); ++k) {
+    EXPECT_EQ(rx[k].byte, 0x82) << k;
+    EXPECT_EQ(rx[k].at - rx[k - 1].at, unit::SimulatedLine::kBabbleGap) << k;
+  }
+  ASSERT_EQ(unit_.apply("silent=0"), std::nullopt);
+  machine_.run_for(pc::Millis(20));
+  const std::size_t stopped = recorder_.of(pc::LineMonitor::Direction::rx).size();
+  machine_.run_for(pc::Millis(100));
+  EXPECT_EQ(recorder_.of(pc::LineMonitor::Direction::rx).size(), stopped);
+}
+
+// The unit behind a faulty line.
+class BehindAFaultyLine : public OnTheLine {
+ protected:
+  BehindAFaultyLine() {
+    auto line = std::make_unique<unit::FaultyLine>(std::make_unique<unit::SimulatedLine>(unit_), kSeed);
+    faulty_ = line.get();
+    machine_.attach_line(0, std::move(line));
+    program(24, 0x03);
+  }
+  unit::FaultyLine* faulty_ = nullptr;
+};
+
+TEST_F(BehindAFaultyLine, CarriesEveryByteAsItIsUntilARateIsSet) {
+  for (int k = 0; k < 20; ++k) send({0x0B, 0x0B});
+  const auto rx = recorder_.of(pc::LineMonitor::Direction::rx);
+  ASSERT_EQ(rx.size(), 20u * 11u);
+  EXPECT_EQ(faulty_->doubled + faulty_->dropped + faulty_->corrupted, 0);
+}
+
+// At rate 1 every byte, either way, is doubled, dropped or corrupted, each fate about as often
+// as the others; at rate 0 again the next request and its answer pass whole.
+TEST_F(BehindAFaultyLine, SpoilsBytesAtItsRate) {
+  faulty_->set_rate(1);
+  for (int k = 0; k < 100; ++k) send({0x09, 0x09});
+  const long spoilt = faulty_->doubled + faulty_->dropped + faulty_->corrupted;
+  EXPECT_GE(spoilt, 200);
+  for (long n : {faulty_->doubled, faulty_->dropped, faulty_->corrupted}) EXPECT_GT(n, spoilt / 5);
+  faulty_->set_rate(0);
+  send({0x09, 0x09});
+  const auto rx = recorder_.of(pc::LineMonitor::Direction::rx);
+  ASSERT_GE(rx.size(), 2u);
+  EXPECT_EQ(rx[rx.size() - 2].byte, 0x82);
+  EXPECT_EQ(rx.back().byte, 0x82);
 }
 
 TEST_F(OnTheLine, AnswerDueWhenTheLineIsUnpluggedIsNotSent) {

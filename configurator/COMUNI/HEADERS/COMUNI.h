@@ -62,7 +62,8 @@ std::int16_t AspettaCaratteriSenzaTastiera(std::int16_t n_caratteri);
 // tool, then, an attempt that ends on a wait that ran out is never repeated at once: the
 // handshake, the disconnection, the parameter display's threshold and live-data reads, and the
 // general transactions when the last bytes of an answer are missing, repeat after a quiet line
-// of at least 100 ms. Where the general transactions and the version query pause 100 ms after
+// of at least 100 ms (of a few byte times in the live-data reads when part of the answer came,
+// see AccorciaQuiete). Where the general transactions and the version query pause 100 ms after
 // a wait that ran out, the pause is the quiet line. Refusals and wrong checksums, whose answers
 // came whole, are still repeated at once.
 std::int16_t RichiestaEAttesa(const std::uint8_t* richiesta, std::int16_t lunghezza, std::int16_t n_risposta,
@@ -72,6 +73,13 @@ std::int16_t RichiestaEAttesa(const std::uint8_t* richiesta, std::int16_t lunghe
 // With guarda_tastiera not 0 a waiting key ends it at once; the next request then ends on the
 // key without taking a byte, and the line is made quiet before the one after.
 void LineaQuieta(std::int8_t guarda_tastiera);
+// After an answer wait that ran out with part of its answer received (a byte is waiting): the
+// unit is on the line and lost a byte, and the rest, if it comes, comes back to back. The
+// quiet line before the next request is then a few byte times (still 1 s at most), longer
+// than the unit's own limit of idle line inside a frame, instead of 100 ms. A wait that ended
+// on a key, or with nothing received, keeps the 100 ms. Only the parameter display's live
+// loop, which repeats at once, asks for it.
+void AccorciaQuiete();
 
 // Reads one value: comando, then address when si_address is not 0, then the checksum; a
 // two-byte answer when due_byte is not 0. 0 with the data in recived_byte (and

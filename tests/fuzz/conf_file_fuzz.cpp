@@ -1,0 +1,116 @@
+// The configuration files as the tool finds them on its disk: a folder of host files whose
+// names and bytes the input gives, listed by the browser (the scan, its sort and a page drawn)
+// and one of them loaded into the simulated unit. Whatever the names, the listing holds each
+// configuration file once, as a DOS name with the extension that opens; whatever the bytes, a
+// file is loaded only when it is exactly a configuration's 62 bytes, and the unit then holds
+// them (the fixed default position excepted), while any other file sends the unit nothing.
+//
+// Input: a count byte (up to 15 names); for each a length byte (its low four bits) and the
+// name's bytes ("/" and NUL read as "_"), then the file's first byte; the rest is the bytes of
+// LOAD.ZDR, the file loaded.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <strings.h>
+#include <string>
+
+#include "COMUNI/HEADERS/COMUNI.h"
+#include "COMUNI/HEADERS/PROTOCOLLO.h"
+#include "banco.h"
+#include "fuzz_check.h"
+#include "linea.h"
+#include "pc/dos/dos.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCartella = "CONF";
+constexpr std::size_t kByteFile = zedra::ind_memoria_ultima - zedra::ind_memoria_prima + 1;
+
+// The folder the files are put in, fresh for each input, inside the bench's drive C.
+fs::path CartellaNuova(const prova::Dischi& dischi) {
+  const fs::path cartella = fs::path(dischi.c.percorso()) / kCartella;
+  std::error_code ec;
+  fs::remove_all(cartella, ec);
+  fs::create_directory(cartella);
+  return cartella;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const prova::Dischi dischi;
+  fuzz::Input in(data, size);
+  const fs::path cartella = CartellaNuova(dischi);
+  for (int n = in.byte() % 16; n > 0; --n) {
+    std::string nome = in.bytes(in.byte() & 0x0F);
+    std::replace(nome.begin(), nome.end(), '/', '_');
+    std::replace(nome.begin(), nome.end(), '\0', '_');
+    const char primo = static_cast<char>(in.byte());
+    if (nome.empty() || nome == "." || nome == "..") continue;
+    std::ofstream(cartella / nome, std::ios::binary) << primo;
+  }
+  const std::string caricato = in.bytes(size);
+  std::ofstream(cartella / "LOAD.ZDR", std::ios::binary) << caricato;
+
+  prova::Banco banco(0, prova::Peer::simulata, &dischi);
+  bool trovata = false;
+  pc::Micros dopo_sonda{0};
+  std::int16_t esito = -1;
+  banco.esegui([&] {
+    prova::ApriLinea();
+    trovata = true;
+    dopo_sonda = banco.adesso();
+    prova::AvviaGrafica();
+    fuzz::check(dos::chdir((std::string("C:\\") + kCartella).c_str()) == 0, "the folder is the current directory");
+
+    zedra::num_file = 0;
+    zedra::ScanDir();
+    fuzz::check(zedra::num_file >= 0 && zedra::num_file <= zedra::max_file, "the listing keeps to its limit");
+    std::qsort(zedra::file_buffer, static_cast<std::size_t>(zedra::num_file), sizeof zedra::file_buffer[0],
+               zedra::CmpFile);
+    std::set<std::string> listati;
+    for (int i = 0; i < zedra::num_file; ++i) {
+      const char* nome = zedra::file_buffer[i];
+      fuzz::check(std::memchr(nome, '\0', sizeof zedra::file_buffer[i]) != nullptr, "a listed name ends in its cell");
+      const char* punto = std::strrchr(nome, '.');
+      fuzz::check(punto != nullptr && strcasecmp(punto, zedra::estensione) == 0, "a listed name has the extension");
+      fuzz::check(listati.insert(nome).second, "a name is listed once");
+      const int h = dos::open(nome, dos::OPEN_READ);
+      fuzz::check(h >= 0, "a listed name opens");
+      dos::close(h);
+    }
+    fuzz::check(listati.count("LOAD.ZDR") == 1, "the file to load is listed");
+    zedra::PrintFile(0);
+
+    std::strcpy(zedra::nome, "LOAD.ZDR");
+    esito = zedra::LeggiFile(zedra::ind_memoria_prima, zedra::ind_default_fissa,
+                             zedra::ind_memoria_ultima - zedra::ind_memoria_prima);
+    return 0;
+  });
+  fuzz::check(trovata, "the simulated unit answers the probe");
+
+  if (caricato.size() != kByteFile) {
+    fuzz::check(esito == 2, "a file of another length is refused");
+    bool inviato = false;
+    for (const auto& e : banco.registro().eventi)
+      inviato = inviato || (e.com == 1 && e.verso == prova::Registro::Direction::tx && e.at > dopo_sonda);
+    fuzz::check(!inviato, "a refused file sends the unit nothing");
+    return 0;
+  }
+  fuzz::check(esito == 0, "a configuration's 62 bytes are loaded");
+  const auto& memoria = banco.unita().memory();
+  for (std::size_t i = 0; i < kByteFile; ++i) {
+    const auto indirizzo = static_cast<std::uint8_t>(zedra::ind_memoria_prima + i);
+    if (indirizzo == zedra::ind_default_fissa) continue;
+    fuzz::check(memoria.read_address(indirizzo) == static_cast<std::uint8_t>(caricato[i]),
+                "the unit holds the loaded bytes");
+  }
+  return 0;
+}
