@@ -80,8 +80,8 @@ class Banco {
   Banco(const Banco&) = delete;
   Banco& operator=(const Banco&) = delete;
 
-  // The machine whole (pc/machine.h), and the parts of it a test looks at or acts on, for a
-  // test that needs no more.
+  // The machine whole, for a test that includes pc/machine.h; and the parts of it that tests
+  // look at or act on, so that a test that needs no more compiles without the machine's header.
   pc::Machine& macchina() { return *macchina_; }
   pc::Keyboard& tastiera();
   pc::Video& video();
