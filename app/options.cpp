@@ -165,7 +165,7 @@ std::string options_help(const std::string& program) {
          "after the script ran out); 125 when an idle ran out or the script is malformed (a\n"
          "unit command that fails, such as a mem= file that will not do, counts as its line's\n"
          "error); 2 for bad options, a file that cannot be read or written, or a device asked\n"
-         "for that cannot be opened; 130 when the window was closed.\n";
+         "for that cannot be opened; 130 when the window was closed or its display lost.\n";
 }
 
 }  // namespace pc
