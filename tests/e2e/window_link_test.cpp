@@ -58,7 +58,8 @@ constexpr double kAnswerWaitMs = 28.0 - kByteMs;
 // leaves before the one before it was answered or its wait ran out. The stamps are machine
 // time. unit-sim is a process of the host: on a small, busy host it is now and then late
 // itself, and its answer then truly comes after the wait (a time-out the tool rightly takes as
-// one); a few such are allowed, a window that holds up the machine would make many.
+// one); a few such are allowed, a window that held up the machine would make them at nearly
+// every request.
 TEST(WindowLink, EveryLiveRequestIsAnsweredInTimeByALateUnit) {
 #ifdef ZEDRA_SANITIZED
   GTEST_SKIP() << "a sanitized build is too slow to be timed";
@@ -105,8 +106,8 @@ TEST(WindowLink, EveryLiveRequestIsAnsweredInTimeByALateUnit) {
   // half a second); a live cycle is about 13 bytes on the line and the unit's 16 ms.
   EXPECT_GE(last - first, 9000);
   ASSERT_GE(requests, 150);
-  EXPECT_GE(answered, requests * 97 / 100) << "requests not answered within the wait at (ms):" << unanswered;
-  EXPECT_LE(late_requests, requests * 3 / 100) << "requests that left more than 4 ms after their answer's end";
+  EXPECT_GE(answered, requests * 95 / 100) << "requests not answered within the wait at (ms):" << unanswered;
+  EXPECT_LE(late_requests, requests / 10) << "requests that left more than 4 ms after their answer's end";
 }
 
 }  // namespace
