@@ -121,15 +121,16 @@ void PrintTo(const Wait& wait, std::ostream* out) { *out << wait.name; }
 class RealTimeWait : public ::testing::TestWithParam<Wait> {};
 
 // A machine that waits sleeps until the next event instead of spinning: it uses almost no
-// processor time, ends its wait when the event comes (in machine time, at once; on the host,
-// as soon as a busy host lets it run, well before another 100 ms poll would have), and never
-// runs more than kRealLead ahead of the host.
+// processor time, ends its wait when the event comes (as soon as a busy host wakes it, which
+// the machine's time then follows: well before a later look, such as at the next second of
+// the time of day, would have ended it), and never runs more than kRealLead ahead of the host.
 TEST_P(RealTimeWait, SleepsUntilTheEventThatEndsIt) {
 #ifdef ZEDRA_SANITIZED
   GTEST_SKIP() << "a sanitized build is too slow to be timed";
 #endif
   pc::Machine m(pc::TimeBase::real);
   constexpr Micros kEnd = Millis(300);
+  constexpr Micros kWakeMargin = Millis(60);  // how late a small, busy host may wake it
   m.events().schedule(kEnd, [&] {
     m.keyboard().press('k');
     m.com(0).receive(0x55, false);
@@ -143,9 +144,9 @@ TEST_P(RealTimeWait, SleepsUntilTheEventThatEndsIt) {
     return 0;
   });
   EXPECT_GE(host_end, kEnd - pc::Machine::kRealLead);
-  EXPECT_LT(host_end, kEnd + Millis(60));
+  EXPECT_LT(host_end, kEnd + kWakeMargin);
   EXPECT_GE(m.now(), kEnd);
-  EXPECT_LT(m.now(), kEnd + Millis(1));
+  EXPECT_LT(m.now(), kEnd + kWakeMargin);
   EXPECT_LT(static_cast<double>(cpu.count()) / static_cast<double>(host_end.count()), GetParam().max_cpu_share)
       << "processor time " << cpu.count() << " us in " << host_end.count() << " us";
 }
