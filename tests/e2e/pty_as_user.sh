@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # The configurator run twice against one unit-sim on a pseudo-terminal, by an ordinary user:
 # the second run must open the device the first one closed. Root passes the exclusive-use flag
 # of a terminal whoever set it, so as root the case runs as an unprivileged user (nobody, or
@@ -15,7 +15,10 @@ fail() { echo "FAILED: $*"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/pty-as-user-XXXXXX") || fail "no temporary folder"
 trap 'kill "$sim" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 sim=
-run_as() { "$@"; }
+# The command that runs a program as that user, before the program's own: none for an ordinary
+# user. unit-sim is started through it in the background as a process of its own (setpriv and
+# env hand on to it), so that ending it ends unit-sim.
+as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || skip "running as root, and setpriv (util-linux) is not there to run as another user"
   user=
@@ -28,7 +31,7 @@ if [ "$(id -u)" -eq 0 ]; then
   # it), with the data folder the configurator finds beside its own.
   chmod 711 "${TMPDIR:-/tmp}" "$work"
   mkdir "$work/user" && chown "$user:$group" "$work/user" || fail "cannot hand a folder to $user"
-  run_as() { setpriv --reuid="$user" --regid="$group" --clear-groups env HOME="$work/user" "$@"; }
+  as_user=(setpriv --reuid="$user" --regid="$group" --clear-groups env HOME="$work/user")
   echo "running as $user"
 else
   mkdir "$work/user"
@@ -38,7 +41,7 @@ mkdir "$home/app" && cp "$configurator" "$unit_sim" "$home/app/" && cp -r "$shar
 chmod -R a+rX "$home"
 printf 'idle 20000\nkey q\n' >"$home/script.txt"
 
-run_as "$home/app/$(basename "$unit_sim")" --pty >"$home/sim.out" 2>"$home/sim.err" &
+"${as_user[@]}" "$home/app/$(basename "$unit_sim")" --pty >"$home/sim.out" 2>"$home/sim.err" &
 sim=$!
 pty=
 for _ in $(seq 100); do
@@ -49,7 +52,7 @@ done
 [ -n "$pty" ] || fail "unit-sim printed no terminal: $(cat "$home/sim.err")"
 
 for run in 1 2; do
-  run_as env XDG_DATA_HOME="$home/data" "$home/app/$(basename "$configurator")" --headless --realtime \
+  "${as_user[@]}" env XDG_DATA_HOME="$home/data" "$home/app/$(basename "$configurator")" --headless --realtime \
     --com1="$pty" --com2=none --script="$home/script.txt" >"$home/run$run.out" 2>"$home/run$run.err"
   status=$?
   [ "$status" -eq 0 ] || fail "run $run against $pty ended with status $status: $(cat "$home/run$run.err")"
