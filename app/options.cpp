@@ -191,7 +191,7 @@ std::string options_help(const std::string& program) {
          "unit command that fails, such as a mem= file that will not do, counts as its line's\n"
          "error); 2 for bad options, a file that cannot be read or written, or a device asked\n"
          "for that cannot be opened; 3 where it would be 0 but an output stopped on a write\n"
-         "that failed; 130 when the window was closed.\n";
+         "that failed; 130 when the window was closed or its display lost.\n";
 }
 
 }  // namespace app

@@ -36,7 +36,8 @@ zedra_install_packages() {
 
 # Configures and builds the project in $1 with build type $2; further arguments go to the
 # configuration (-DZEDRA_SANITIZE=ON), or to the build after a "--" (--target fuzz). The build
-# runs ZEDRA_JOBS jobs at once, by default one a processor.
+# runs ZEDRA_JOBS jobs at once, by default one a processor. Warnings are errors here
+# (ZEDRA_WERROR), as in every build of ours; a plain cmake configuration leaves them warnings.
 zedra_build() {
   local dir=$1 type=$2
   shift 2
@@ -44,6 +45,6 @@ zedra_build() {
   while [ $# -gt 0 ] && [ "$1" != -- ]; do configure+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   build=("$@")
-  cmake -S "$ZEDRA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" "${configure[@]}" >/dev/null &&
+  cmake -S "$ZEDRA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DZEDRA_WERROR=ON "${configure[@]}" >/dev/null &&
     cmake --build "$dir" -j"${ZEDRA_JOBS:-$(nproc)}" "${build[@]}"
 }

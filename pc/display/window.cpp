@@ -1,11 +1,14 @@
 #include "pc/display/window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "pc/display/cp437.h"
@@ -47,6 +50,21 @@ bool draws_on_software_gl(SDL_Renderer* renderer) {
   for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"})
     if (rasteriser.find(software) != std::string::npos) return true;
   return false;
+}
+
+// The open window, for Xlib's handler of a lost display, which is given no data of its own.
+std::atomic<WindowDisplay*> g_open_window{nullptr};
+
+// Xlib ends the process (status 1, a message of its own) when the connection to the X server
+// breaks, unless its handler never returns. SDL loads Xlib by itself; where it did, the
+// handler is set through the library SDL loaded.
+void handle_lost_display(int (*handler)(void*)) {
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return;
+  using Handler = int (*)(void*);
+  auto set_handler = reinterpret_cast<Handler (*)(Handler)>(::dlsym(xlib, "XSetIOErrorHandler"));
+  if (set_handler) set_handler(handler);
+  ::dlclose(xlib);
 }
 
 int fitting_scale() {
@@ -99,6 +117,14 @@ bool WindowDisplay::start(int scale, const std::string& title, std::string* erro
 WindowDisplay::~WindowDisplay() {
   machine_.remove_poller(*this);
   machine_.clock().unwatch(*this);
+  g_open_window.store(nullptr);
+  if (display_lost_.load()) {
+    // The presenter waits in Xlib's handler for good, and any call to SDL's video would
+    // break on the lost connection again: the process's exit ends them both.
+    presenter_.detach();
+    audio_.reset();
+    return;
+  }
   if (presenter_.joinable()) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -129,9 +155,11 @@ void WindowDisplay::poll() {
       else
         machine_.keyboard().press(key.code);
     }
-    if (closed && !power_off_sent_) {
+    const bool lost = display_lost_.load();
+    if ((closed || lost) && !power_off_sent_) {
       power_off_sent_ = true;
-      machine_.stop(MachineStop::Why::power_off, kStatusPowerOff, "the window was closed");
+      machine_.stop(MachineStop::Why::power_off, kStatusPowerOff,
+                    lost ? "the display was lost (the X server went away)" : "the window was closed");
     }
   }
   if (machine_.video().version() != handed_version_ && machine_.now() - last_handed_ >= frame_interval_)
@@ -222,6 +250,8 @@ bool WindowDisplay::create_window(int scale, const std::string& title, std::stri
     *error = sdl_failure("cannot open the window");
     return false;
   }
+  g_open_window.store(this);
+  handle_lost_display(&WindowDisplay::display_lost);
   scale_ = scale == 0 ? fitting_scale() : scale;
   for (Uint32 flags : {0u, static_cast<Uint32>(SDL_RENDERER_SOFTWARE)}) {
     if (flags == SDL_RENDERER_SOFTWARE) {
@@ -301,6 +331,22 @@ void WindowDisplay::handle(const SDL_Event& event, bool* exposed) {
     exchange_.closed = exchange_.closed || closed;
   }
   wake_machine();
+}
+
+int WindowDisplay::display_lost(void*) {
+  // The graphics libraries' own clean-up at exit would wait for the connection this thread
+  // holds: once the program has ended in its own way, its status is the process's at once.
+  ::on_exit([](int status, void*) {
+    std::fflush(nullptr);
+    ::_exit(status);
+  }, nullptr);
+  if (WindowDisplay* window = g_open_window.load()) {
+    window->display_lost_.store(true);
+    window->wake_machine();
+  }
+  // Returning would let Xlib end the process: the presenter stays here, and the machine
+  // stops the program in its own time, its files written and closed, its status its own.
+  for (;;) ::pause();
 }
 
 void WindowDisplay::show(const Video* video) {

@@ -48,8 +48,9 @@ class WindowDisplay : public Poller, public HostInput {
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
-  // Takes the keys typed since into the machine's keyboard buffer; closing the window switches
-  // the machine off (Machine::stop with kStatusPowerOff, thrown from here once). Hands a changed
+  // Takes the keys typed since into the machine's keyboard buffer; closing the window, or
+  // losing the display it is on (the X server went away), switches the machine off
+  // (Machine::stop with kStatusPowerOff, thrown from here once, saying which). Hands a changed
   // screen to the presenter when a refresh of the monitor has passed since the last one.
   void poll() override;
   // When a changed screen that waits for its turn is to be handed on.
@@ -90,6 +91,8 @@ class WindowDisplay : public Poller, public HostInput {
   void destroy_window();
   void handle(const SDL_Event& event, bool* exposed);
   void show(const Video* video);
+  // Xlib's handler of a broken connection to the X server, on the presenter's thread.
+  static int display_lost(void* x_display);
 
   Machine& machine_;
   int scale_ = 1;
@@ -106,6 +109,7 @@ class WindowDisplay : public Poller, public HostInput {
   std::mutex mutex_;
   Exchange exchange_;
   std::atomic<bool> input_waiting_{false};  // the presenter queued keys or the closing
+  std::atomic<bool> display_lost_{false};   // the X server went away; the presenter is stuck
   std::uint32_t wake_event_ = 0;  // the SDL event type that wakes the presenter
   std::thread presenter_;
 

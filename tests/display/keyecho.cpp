@@ -1,6 +1,7 @@
 // Opens the window on a real-time machine, says "ready", writes "keyecho" on the text screen and
 // prints, a line each, the key codes the program reads: as many as the first argument says. Then
-// it waits for keys until the machine stops, prints "stop STATUS" and exits with that status.
+// it waits for keys until the machine stops, prints "stop STATUS MESSAGE" (what stopped it) and
+// exits with that status.
 // The window test types into it and closes it.
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,6 @@ int main(int argc, char** argv) {
     for (;;) dos::getch();
     return 0;
   });
-  std::printf("stop %d\n", status);
+  std::printf("stop %d %s\n", status, machine.last_stop().message.c_str());
   return status;
 }

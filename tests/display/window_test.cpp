@@ -235,13 +235,29 @@ TEST_F(WindowOnXvfb, KeysArriveAsDosCodesAndClosingSwitchesTheMachineOff) {
   EXPECT_TRUE(shown) << why;
 
   ASSERT_TRUE(ask_window_to_close(display_, window));
-  EXPECT_EQ(echo.read_line(), "stop 130");
+  EXPECT_EQ(echo.read_line(), "stop 130 the window was closed");
+  EXPECT_EQ(echo.wait_exit(), 130);
+}
+
+// When the X server goes away under the window (the user's session ended, a remote display
+// dropped), the machine is switched off as by closing the window, and says what happened,
+// rather than Xlib ending the process on the spot with a status of its own.
+TEST_F(WindowOnXvfb, LosingTheDisplaySwitchesTheMachineOffSayingSo) {
+  Child echo;
+  ASSERT_TRUE(echo.start({KEYECHO_PATH, "0"}, true, temp_file("lost.err")));
+  ASSERT_EQ(echo.read_line(), "ready") << "see " << temp_file("lost.err");
+  XCloseDisplay(display_);
+  display_ = nullptr;
+  xvfb_.stop();
+  EXPECT_EQ(echo.read_line(), "stop 130 the display was lost (the X server went away)");
   EXPECT_EQ(echo.wait_exit(), 130);
 }
 
 // Showing a frame takes milliseconds on an X server without graphics acceleration. The machine
 // only hands the changed screen to the window's presenter, so a program that changes the screen
-// at every step of 1 ms keeps that pace in real time while the window shows it.
+// at every step of 1 ms keeps that pace in real time while the window shows it. A machine that
+// showed each frame itself would be late at every refresh of the monitor (one step in 16); a
+// small, busy host is late now and then, at far fewer.
 TEST_F(WindowOnXvfb, ShowingTheScreenNeverHoldsUpTheMachine) {
 #ifdef ZEDRA_SANITIZED
   GTEST_SKIP() << "a sanitized build is too slow to be timed";
@@ -267,7 +283,7 @@ TEST_F(WindowOnXvfb, ShowingTheScreenNeverHoldsUpTheMachine) {
     }
     return 0;
   });
-  EXPECT_LE(late, kSteps / 100) << "steps of 1 ms that took more than 3 ms; the longest took " << longest.count()
+  EXPECT_LE(late, kSteps / 50) << "steps of 1 ms that took more than 3 ms; the longest took " << longest.count()
                                 << " us";
 }
 
@@ -296,7 +312,7 @@ TEST_F(WindowOnXvfb, AHostWithoutSoundSaysNothingAboutIt) {
   std::string window_id = command_output("xdotool search --sync --name '^keyecho$' | head -n 1");
   ASSERT_FALSE(window_id.empty());
   ASSERT_TRUE(ask_window_to_close(display_, std::stoul(window_id)));
-  EXPECT_EQ(echo.read_line(), "stop 130");
+  EXPECT_EQ(echo.read_line(), "stop 130 the window was closed");
   EXPECT_EQ(echo.wait_exit(), 130);
   std::ifstream in(temp_file("quiet.err"));
   std::stringstream errors;

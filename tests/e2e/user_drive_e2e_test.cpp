@@ -37,6 +37,26 @@ TEST(UserDrive, FirstRunSetsItUpAndWorksInTheDriverDirectory) {
   EXPECT_EQ(fs::file_size(zedra / "PRIMA.zdr"), 62u);
 }
 
+// Files the options name by a relative path are the host's, taken from the folder the program
+// was started in, whatever folder of drive C the tool then works in (C:\ZEDRA here).
+TEST(UserDrive, RelativePathsOfOptionsAreTakenFromTheStartingFolder) {
+  Esecuzione e;
+  const fs::path partenza = e.percorso("partenza");
+  fs::create_directory(partenza);
+  const fs::path prima = fs::current_path();
+  fs::current_path(partenza);
+  const int stato = e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--com2=none", "--datalog=rel.csv", "--unit-dump=unit.txt"},
+                             "idle\nkey 1\nwait 1000\nkey Esc\nidle\nkey q\n");
+  fs::current_path(prima);
+  ASSERT_EQ(stato, 0) << e.file("stderr.txt");
+  std::ifstream datalog(partenza / "rel.csv");
+  std::string header, row;
+  EXPECT_TRUE(std::getline(datalog, header) && std::getline(datalog, row)) << "no live row in the starting folder";
+  EXPECT_TRUE(fs::exists(partenza / "unit.txt"));
+  EXPECT_EQ(setuptest::Nomi(fs::path(e.dati()) / "zedra/C/ZEDRA"),
+            (std::vector<std::string>{"EGAVGA.BGI", "LCOM.CHR", "TRIP.CHR"}));
+}
+
 // A driver file of the user's is kept as it is on the next run, and one that was deleted is
 // copied again.
 TEST(UserDrive, LaterRunsKeepTheUsersFilesAndRestoreAMissingOne) {

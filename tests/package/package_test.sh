@@ -40,7 +40,7 @@ die() {
 }
 installed_packages() { dpkg-query -W -f='${db:Status-Status} ${Package}\n' | awk '$1 == "installed" { print $2 }' | sort; }
 
-work=$(mktemp -d /tmp/zedra-package-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/zedra-package-XXXXXX")
 installed_packages >"$work/before"
 unit_sim=
 # Whatever stopped the test, the machine is left as it was found.

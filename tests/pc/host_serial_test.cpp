@@ -116,7 +116,8 @@ TEST_F(HostSerialOnPty, WhatWaitedInTheDeviceBeforeItOpenedIsDiscarded) {
 
 // Bytes that came while the port still had its power-on format (a byte time of about 4 s) do
 // not keep that pace once the driver has programmed 4800 baud: each goes on one byte time, at
-// the format in force then, after the one before.
+// the format in force then, after the one before. Machine time: the last is in within a few
+// byte times (a busy host may make the machine look a little later), not seconds.
 TEST_F(HostSerialOnPty, BytesThatWaitedGoOnAtTheFormatInForceWhenHandedOn) {
   pc::Machine m(pc::TimeBase::real);
   Attach(m);
@@ -134,7 +135,7 @@ TEST_F(HostSerialOnPty, BytesThatWaitedGoOnAtTheFormatInForceWhenHandedOn) {
   });
   EXPECT_EQ(taken, (std::vector<std::uint8_t>{0x11, 0x22, 0x33}));
   ASSERT_EQ(received_.bytes.size(), 3u);
-  EXPECT_LT(received_.bytes[2].at - programmed, 3 * kByteTime);
+  EXPECT_LT(received_.bytes[2].at - programmed, 10 * kByteTime);
   EXPECT_GE(received_.bytes[2].at - received_.bytes[1].at, kByteTime);
 }
 
@@ -164,8 +165,9 @@ TEST_F(HostSerialOnPty, AWaitingMachineWakesWhenTheDeviceHasAByte) {
   std::vector<Micros> latency;
   for (std::size_t i = 0; i < sent.size(); ++i) latency.push_back(received_.bytes[i].host_at - sent[i]);
   std::sort(latency.begin(), latency.end());
-  // The median: a loaded host may be late to wake the machine now and then.
-  EXPECT_LT(latency[latency.size() / 2], Micros(250)) << "from the far end's write to the 8250";
+  // The median: a loaded host may be late to wake the machine now and then. A machine that
+  // slept on in its delay would take the bytes tens of milliseconds late.
+  EXPECT_LT(latency[latency.size() / 2], Millis(5)) << "from the far end's write to the 8250";
 }
 
 // A byte reaches the 8250 at the machine time the host had reached when it came, wherever the

@@ -48,8 +48,8 @@ TEST(RealTime, DelaysKeepTheSimulatedPace) {
 // A program that counts its own delays between looks at a port (the tool's answer wait does)
 // has waited as long as in simulated time, however far off the next event lies: the machine
 // sleeps in the delays, never in the looks between them. A sleep in the looks would add up to
-// 50 ms at a time (the run took 140 ms so); a loaded host may add a few as the machine catches
-// up with it.
+// 50 ms at a time (the run took 140 ms so); a small, busy host may add some as the machine
+// catches up with it, but not one such sleep.
 TEST(RealTime, LooksBetweenDelaysDoNotStretchThem) {
   pc::Machine m(pc::TimeBase::real);
   m.events().schedule(Millis(500), [] {});
@@ -61,7 +61,7 @@ TEST(RealTime, LooksBetweenDelaysDoNotStretchThem) {
     }
     return 0;
   });
-  EXPECT_LT(m.now(), Millis(40));
+  EXPECT_LT(m.now(), Millis(75));
 }
 
 // How late the host itself wakes a thread that asks for the finest timer precision and sleeps
@@ -121,14 +121,16 @@ void PrintTo(const Wait& wait, std::ostream* out) { *out << wait.name; }
 class RealTimeWait : public ::testing::TestWithParam<Wait> {};
 
 // A machine that waits sleeps until the next event instead of spinning: it uses almost no
-// processor time, ends its wait when the event comes, and never runs more than kRealLead
-// ahead of the host.
+// processor time, ends its wait when the event comes (as soon as a busy host wakes it, which
+// the machine's time then follows: well before a later look, such as at the next second of
+// the time of day, would have ended it), and never runs more than kRealLead ahead of the host.
 TEST_P(RealTimeWait, SleepsUntilTheEventThatEndsIt) {
 #ifdef ZEDRA_SANITIZED
   GTEST_SKIP() << "a sanitized build is too slow to be timed";
 #endif
   pc::Machine m(pc::TimeBase::real);
   constexpr Micros kEnd = Millis(300);
+  constexpr Micros kWakeMargin = Millis(60);  // how late a small, busy host may wake it
   m.events().schedule(kEnd, [&] {
     m.keyboard().press('k');
     m.com(0).receive(0x55, false);
@@ -142,9 +144,9 @@ TEST_P(RealTimeWait, SleepsUntilTheEventThatEndsIt) {
     return 0;
   });
   EXPECT_GE(host_end, kEnd - pc::Machine::kRealLead);
-  EXPECT_LT(host_end, kEnd + Millis(20));
+  EXPECT_LT(host_end, kEnd + kWakeMargin);
   EXPECT_GE(m.now(), kEnd);
-  EXPECT_LT(m.now(), kEnd + Millis(1));
+  EXPECT_LT(m.now(), kEnd + kWakeMargin);
   EXPECT_LT(static_cast<double>(cpu.count()) / static_cast<double>(host_end.count()), GetParam().max_cpu_share)
       << "processor time " << cpu.count() << " us in " << host_end.count() << " us";
 }

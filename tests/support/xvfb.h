@@ -52,11 +52,14 @@ class Xvfb {
     return true;
   }
 
-  ~Xvfb() {
+  ~Xvfb() { stop(); }
+  // Ends the server, as its user's session ending would; its clients lose their display.
+  void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
   }
 
   // The display name, ":N", once started.
