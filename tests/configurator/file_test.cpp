@@ -800,6 +800,15 @@ bool AclSoloLettura(const std::string& percorso, uid_t negato) {
   return ::setxattr(percorso.c_str(), "system.posix_acl_access", dati, sizeof dati, 0) == 0;
 }
 
+// Lets every user reach `cartella`: the folders above it that others may not pass through (the
+// test's own temporary folder, made for root alone) get the right to be passed through, and
+// nothing more, so that kAltroUtente finds the drive.
+void LasciaAttraversare(const fs::path& cartella) {
+  for (fs::path p = cartella.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+    if ((fs::status(p).permissions() & fs::perms::others_exec) == fs::perms::none)
+      fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
+}
+
 // A file the user running the tool may not write, though its owner may (another user's file,
 // or one whose ACL keeps that user to reading), in a directory that user may write: neither
 // overwritten after "s" nor deleted after "y"; the message says so and the file stays, bytes
@@ -827,6 +836,7 @@ TEST(GestioneFile, FileTheUserMayNotWriteIsNeitherReplacedNorDeleted) {
     Cartella disco_d(false);
     const std::string file = disco_d.percorso() + "/ALTRUI.ZDR";
     fs::permissions(disco_d.percorso(), fs::perms::all);
+    LasciaAttraversare(disco_d.percorso());
     g.banco().dischi_dos().map('D', disco_d.percorso());
     for (const Byte& p : c.passi) g.passo(p);
     g.passo({' '});  // the message
