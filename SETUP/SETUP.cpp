@@ -40,7 +40,6 @@ constexpr std::size_t larghezza_riga = 34;  // characters on one line of StampaS
 constexpr int interlinea = 40;
 constexpr int attributi_scansione = 0x37;  // read-only, hidden, system, directory, archive
 constexpr unsigned copia_blocco = 512;
-constexpr int senza_programma = 3;  // the exit status of an installation without a program
 
 bool UgualeSenzaMaiuscole(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
@@ -99,7 +98,7 @@ void AvviaGrafica() {
   dos::gotoxy(5, 14);
   dos::cputs("PRESS ANY KEY TO CONTINUE");
   dos::getch();
-  dos::exit(1);
+  dos::exit(pc::kStatusFailed);
 }
 
 // Reads the whole source into `contenuto`; false when a read fails (a read error of the
@@ -199,7 +198,7 @@ void Uscita() {
   StampaStringa(impossibile, static_cast<std::uint16_t>(getmaxx() / 2), static_cast<std::uint16_t>(getmaxy() / 2));
   dos::getch();
   closegraph();
-  dos::exit(1);
+  dos::exit(pc::kStatusFailed);
 }
 
 int main() {
@@ -238,7 +237,7 @@ int main() {
   // A completed installation ends with status 0, so that a script that installs can tell it
   // from the failure screen's 1; one that found no program for the chosen language on the
   // diskette (the last line above empty) installed no tool to start, and ends with 3.
-  return file[0] == '\0' ? senza_programma : 0;
+  return file[0] == '\0' ? pc::kStatusIncomplete : pc::kStatusOk;
 }
 
 }  // namespace setup

@@ -1,7 +1,5 @@
 #include "app/datalog.h"
 
-#include "app/transcript.h"
-
 namespace app {
 
 DatalogMonitor::DatalogMonitor(std::ostream& out, std::chrono::system_clock::time_point start)

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace pc {
+namespace app {
 
 namespace {
 
@@ -77,4 +77,4 @@ int open_output_file(const std::string& path, std::string* error) {
   return -1;
 }
 
-}  // namespace pc
+}  // namespace app

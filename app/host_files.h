@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace pc {
+namespace app {
 
 // The most an input may hold: far more than any script, and a bound on a file that never ends.
 constexpr std::size_t kMaxInputFile = std::size_t{1} << 20;
@@ -28,4 +28,4 @@ std::optional<std::string> read_input_file(const std::string& path, std::string*
 // not exist, no permission. A device or a pipe (/dev/null, /dev/stdout) is written as it is.
 int open_output_file(const std::string& path, std::string* error);
 
-}  // namespace pc
+}  // namespace app

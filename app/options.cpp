@@ -3,7 +3,7 @@
 #include <cctype>
 #include <filesystem>
 
-namespace pc {
+namespace app {
 
 namespace {
 
@@ -194,4 +194,4 @@ std::string options_help(const std::string& program) {
          "that failed; 130 when the window was closed or its display lost.\n";
 }
 
-}  // namespace pc
+}  // namespace app

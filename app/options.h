@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace pc {
+namespace app {
 
 struct PortChoice {
   enum class Kind { host_default, host, sim, none, usb_auto };  // usb_auto: the first free USB adapter
@@ -47,4 +47,4 @@ std::string options_help(const std::string& program);
 // The settings of the simulated unit (--unit=K=V, the script's unit K=V), a line or two each.
 std::string unit_settings_help();
 
-}  // namespace pc
+}  // namespace app

@@ -80,7 +80,7 @@ RunOutputs::RunOutputs(std::string program) : program_(std::move(program)) {}
 RunOutputs::~RunOutputs() = default;
 
 std::ostream* RunOutputs::open(const std::string& option, const std::string& path, std::string* error) {
-  int fd = pc::open_output_file(path, error);
+  int fd = open_output_file(path, error);
   if (fd < 0) return nullptr;
   files_.push_back(std::make_unique<File>(*this, option, path, fd));
   return &files_.back()->stream();
@@ -114,7 +114,7 @@ void RunOutputs::stopped(const File& file, int error) {
 void RunOutputs::say(const std::string& stop) {
   last_stop_ = stop;
   std::cerr << program_ << ": " << last_stop_ << "; the run goes on without it, and ends with status "
-            << kStatusOutputStopped << " where it would end with 0\n";
+            << pc::kStatusIncomplete << " where it would end with 0\n";
   if (show_) show_(last_stop_);
 }
 

@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace app {
+#include "pc/exit_status.h"
 
-// The status of a run that went through while one of its outputs stopped.
-constexpr int kStatusOutputStopped = 3;
+namespace app {
 
 class RunOutputs {
  public:
@@ -46,8 +45,11 @@ class RunOutputs {
   void close();
 
   bool any_stopped() const;
-  // The status the run ends with: kStatusOutputStopped for a 0 when an output stopped.
-  int final_status(int status) const { return status == 0 && any_stopped() ? kStatusOutputStopped : status; }
+  // The status the run ends with: pc::kStatusIncomplete for a pc::kStatusOk when an output
+  // stopped.
+  int final_status(int status) const {
+    return status == pc::kStatusOk && any_stopped() ? pc::kStatusIncomplete : status;
+  }
 
  private:
   class File;

@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "app/run_outputs.h"
 #include "app/script.h"
+#include "app/script_runner.h"
 #include "app/sessions.h"
 #include "app/startup_report.h"
 #include "app/transcript.h"
@@ -25,6 +26,7 @@
 #include "app/user_drive.h"
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
+#include "pc/exit_status.h"
 #include "pc/line/host_serial.h"
 #include "pc/line/serial_ports.h"
 #include "pc/machine.h"
@@ -36,8 +38,6 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kStatusBadOptions = 2;
 
 // A real-time machine hands its PNG shots to the writer's thread, so that its line is not held
 // up while one is encoded.
@@ -83,7 +83,7 @@ std::string program_folder(const char* argv0) {
 // work stops the run there, not half-way through or silently at the end.
 struct RunFiles {
   explicit RunFiles(const std::string& program) : outputs(program) {}
-  std::optional<std::vector<pc::ScriptCommand>> script;
+  std::optional<std::vector<ScriptCommand>> script;
   RunOutputs outputs;
   std::ostream *transcript = nullptr, *tones = nullptr, *unit_dump = nullptr, *datalog = nullptr;
   std::ostream *session_transcript = nullptr, *session_datalog = nullptr;  // --record
@@ -111,15 +111,15 @@ void open_session(const std::string& asked, std::chrono::system_clock::time_poin
 }
 
 // The status that stops the run, with its message on standard error; nothing when all opened.
-std::optional<int> open_run_files(const Program& program, const pc::MachineOptions& o, RunFiles* files) {
+std::optional<int> open_run_files(const Program& program, const MachineOptions& o, RunFiles* files) {
   std::string error;
   if (!o.script.empty()) {
-    auto text = pc::read_input_file(o.script, &error);
+    auto text = read_input_file(o.script, &error);
     if (!text) {
       std::cerr << program.name << ": --script: " << error << "\n";
-      return kStatusBadOptions;
+      return pc::kStatusRefused;
     }
-    files->script = pc::parse_script(*text, &error);
+    files->script = parse_script(*text, &error);
     if (!files->script) {
       std::cerr << program.name << ": " << o.script << ": " << error << "\n";
       return pc::kStatusScriptError;
@@ -134,7 +134,7 @@ std::optional<int> open_run_files(const Program& program, const pc::MachineOptio
   for (const auto& [option, path, out] : outputs)
     if (!path.empty() && !(*out = files->outputs.open(option, path, &error))) {
       std::cerr << program.name << ": " << option << ": " << error << "\n";
-      return kStatusBadOptions;
+      return pc::kStatusRefused;
     }
   return std::nullopt;
 }
@@ -142,27 +142,27 @@ std::optional<int> open_run_files(const Program& program, const pc::MachineOptio
 // Gives each port that asks for --comN=auto the first USB-serial adapter that the other port
 // was not given, by its stable name, and says which it took; the status that stops the run when
 // there is none.
-std::optional<int> take_usb_adapters(const Program& program, pc::MachineOptions* o) {
-  if (o->com[0].kind != pc::PortChoice::Kind::usb_auto && o->com[1].kind != pc::PortChoice::Kind::usb_auto)
+std::optional<int> take_usb_adapters(const Program& program, MachineOptions* o) {
+  if (o->com[0].kind != PortChoice::Kind::usb_auto && o->com[1].kind != PortChoice::Kind::usb_auto)
     return std::nullopt;
   const pc::PortSearch search = pc::PortSearch::from_environment();
   const std::vector<pc::SerialPort> ports = pc::find_serial_ports(search);
   for (int i = 0; i < 2; ++i) {
-    if (o->com[i].kind != pc::PortChoice::Kind::usb_auto) continue;
-    const pc::PortChoice& other = o->com[1 - i];
+    if (o->com[i].kind != PortChoice::Kind::usb_auto) continue;
+    const PortChoice& other = o->com[1 - i];
     std::vector<std::string> taken;
-    if (other.kind == pc::PortChoice::Kind::host) taken.push_back(other.path);
+    if (other.kind == PortChoice::Kind::host) taken.push_back(other.path);
     std::string error;
     auto adapter = pc::first_free_adapter(ports, taken, search, &error);
     const std::string port = "--com" + std::to_string(i + 1);
     if (!adapter) {
       std::cerr << program.name << ": " << port << "=auto: " << error << "\n";
-      return kStatusBadOptions;
+      return pc::kStatusRefused;
     }
     const std::string& name = adapter->stable_name.empty() ? adapter->device : adapter->stable_name;
     std::cerr << program.name << ": " << port << "=auto: COM" << i + 1 << " is " << name << " ("
               << adapter->device << (adapter->driver.empty() ? "" : ", " + adapter->driver) << ")\n";
-    o->com[i] = pc::PortChoice{pc::PortChoice::Kind::host, name};
+    o->com[i] = PortChoice{PortChoice::Kind::host, name};
   }
   return std::nullopt;
 }
@@ -171,40 +171,40 @@ std::optional<int> take_usb_adapters(const Program& program, pc::MachineOptions*
 // port that was asked for cannot be had. A host port nobody named is attached when the host
 // has it: when it is there but cannot be opened the reason is said once, and the port stays
 // unconnected as on a PC whose port is taken.
-std::optional<int> attach_ports(const Program& program, const pc::MachineOptions& o, pc::Machine& machine,
+std::optional<int> attach_ports(const Program& program, const MachineOptions& o, pc::Machine& machine,
                                 std::vector<std::unique_ptr<unit::Unit>>* units) {
   std::string error;
   for (int i = 0; i < 2; ++i) {
-    const pc::PortChoice& p = o.com[i];
+    const PortChoice& p = o.com[i];
     std::string port = "--com" + std::to_string(i + 1);
     switch (p.kind) {
-      case pc::PortChoice::Kind::none:
-      case pc::PortChoice::Kind::usb_auto:  // given its adapter before
+      case PortChoice::Kind::none:
+      case PortChoice::Kind::usb_auto:  // given its adapter before
         break;
-      case pc::PortChoice::Kind::sim: {
+      case PortChoice::Kind::sim: {
         auto u = std::make_unique<unit::Unit>(program.unit_customer);
         for (const std::string& s : o.unit_settings)
           if (auto e = apply_unit_setting(*u, s)) {
             std::cerr << program.name << ": --unit=" << s << ": " << *e << "\n";
-            return kStatusBadOptions;
+            return pc::kStatusRefused;
           }
         machine.attach_line(i, std::make_unique<unit::SimulatedLine>(*u));
         units->push_back(std::move(u));
         break;
       }
-      case pc::PortChoice::Kind::host:
+      case PortChoice::Kind::host:
         if (o.simulated_time()) {
           std::cerr << program.name << ": " << port << "=" << p.path
                     << ": a host serial device needs real time (add --realtime, or run in a window)\n";
-          return kStatusBadOptions;
+          return pc::kStatusRefused;
         }
         if (auto line = pc::open_host_serial(p.path, &error)) {
           machine.attach_line(i, std::move(line));
           break;
         }
         std::cerr << program.name << ": " << port << ": " << error << "\n";
-        return kStatusBadOptions;
-      case pc::PortChoice::Kind::host_default:
+        return pc::kStatusRefused;
+      case PortChoice::Kind::host_default:
         if (o.simulated_time()) break;  // in simulated time the host's own ports are not attached
         if (auto line = pc::open_default_host_serial(p.path, &error))
           machine.attach_line(i, std::move(line));
@@ -227,113 +227,128 @@ std::optional<std::string> user_drive(const Program& program, const char* argv0,
   return drive;
 }
 
-// The run itself; run() below shows a refusal to start on the desktop too.
-int run_machine(const Program& program, int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+// The machine options read and checked; the status that ends the run here otherwise (0 for
+// --help and --list-ports, which print what they ask for).
+std::optional<int> read_options(const Program& program, int argc, char** argv, MachineOptions* o) {
   std::string error;
-  auto options = pc::parse_options(args, &error);
+  auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!options) {
     std::cerr << program.name << ": " << error << "\n";
-    return kStatusBadOptions;
+    return pc::kStatusRefused;
   }
   if (options->help) {
-    std::cout << pc::options_help(program.name);
-    return 0;
+    std::cout << options_help(program.name);
+    return pc::kStatusOk;
   }
   if (options->list_ports) {
     const pc::PortSearch search = pc::PortSearch::from_environment();
     std::cout << pc::describe_serial_ports(pc::find_serial_ports(search), search);
-    return 0;
+    return pc::kStatusOk;
   }
   if (auto status = take_usb_adapters(program, &*options)) return *status;
-  const pc::MachineOptions& o = *options;
-  bool has_unit = o.com[0].kind == pc::PortChoice::Kind::sim || o.com[1].kind == pc::PortChoice::Kind::sim;
-  const char* needs_unit = !o.unit_settings.empty() ? "--unit" : !o.unit_dump.empty() ? "--unit-dump" : nullptr;
+  bool has_unit = options->com[0].kind == PortChoice::Kind::sim || options->com[1].kind == PortChoice::Kind::sim;
+  const char* needs_unit = !options->unit_settings.empty() ? "--unit"
+                           : !options->unit_dump.empty()   ? "--unit-dump"
+                                                           : nullptr;
   if (needs_unit && !has_unit) {
     std::cerr << program.name << ": " << needs_unit
               << " needs a port with the simulated unit (--com1=sim or --com2=sim)\n";
-    return kStatusBadOptions;
+    return pc::kStatusRefused;
   }
-  RunFiles files(program.name);
-  if (auto status = open_run_files(program, o, &files)) return *status;
+  *o = std::move(*options);
+  return std::nullopt;
+}
 
-  // Machine time 0 is now on the wall clock; the datalog's utc column and the session folder's
-  // name count from it.
-  const auto wall_start = std::chrono::system_clock::now();
-  pc::Machine machine(o.simulated_time() ? pc::TimeBase::simulated : pc::TimeBase::real);
-
-  // Drives: C is the user's drive unless given; A, for a program that wants it, the folder
-  // that holds the program.
+// Drives: C is the user's drive unless given; A, for a program that wants it, the folder that
+// holds the program; then those the options name. The DOS current directory follows the host's
+// working directory, else it is the configurator's C:\ZEDRA on the user's drive. The status
+// that stops the run when the user's drive cannot be had.
+std::optional<int> map_drives(const Program& program, const MachineOptions& o, const char* argv0, pc::DosFs& dos) {
   std::vector<std::pair<char, std::string>> drives;
   const bool drive_c_given = std::any_of(o.drives.begin(), o.drives.end(), [](const auto& d) { return d.first == 'C'; });
   if (!drive_c_given) {
-    auto drive = user_drive(program, argv[0], &error);
+    std::string error;
+    auto drive = user_drive(program, argv0, &error);
     if (!drive) {
       std::cerr << program.name << ": drive C: " << error << " (--drive=C=DIR gives another folder)\n";
-      return kStatusBadOptions;
+      return pc::kStatusRefused;
     }
     drives.emplace_back('C', *drive);
   }
-  if (program.drive_a_is_program_folder) drives.emplace_back('A', program_folder(argv[0]));
+  if (program.drive_a_is_program_folder) drives.emplace_back('A', program_folder(argv0));
   for (const auto& d : o.drives) {
     std::erase_if(drives, [&](const auto& e) { return e.first == d.first; });
     drives.push_back(d);
   }
-  for (const auto& [letter, dir] : drives) machine.fs().map(letter, dir);
-  if (!follow_working_directory(machine.fs(), drives) && !drive_c_given && program.uses_driver_directory)
-    machine.fs().set_current_dir("C:\\ZEDRA");
+  for (const auto& [letter, dir] : drives) dos.map(letter, dir);
+  if (!follow_working_directory(dos, drives) && !drive_c_given && program.uses_driver_directory)
+    dos.set_current_dir("C:\\ZEDRA");
+  return std::nullopt;
+}
 
-  std::vector<std::unique_ptr<unit::Unit>> units;
-  if (auto status = attach_ports(program, o, machine, &units)) return *status;
-
-  if (o.record) open_session(*o.record, wall_start, &files);
-  std::vector<std::unique_ptr<pc::TranscriptWriter>> transcripts;
+// What watches both lines for the run's records: a writer for each transcript and a monitor
+// for each datalog, the session's among them, all fed by one fan-out.
+struct LineRecorders {
+  std::vector<std::unique_ptr<TranscriptWriter>> transcripts;
   std::vector<std::unique_ptr<DatalogMonitor>> datalogs;
-  LineFanOut monitors;
-  for (std::ostream* out : {files.transcript, files.session_transcript})
-    if (out) monitors.add(transcripts.emplace_back(std::make_unique<pc::TranscriptWriter>(*out)).get());
-  for (std::ostream* out : {files.datalog, files.session_datalog})
-    if (out) monitors.add(datalogs.emplace_back(std::make_unique<DatalogMonitor>(*out, wall_start)).get());
-  if (std::ostream* tones = files.tones)
+  LineFanOut fan_out;
+};
+
+// The records a run keeps as it goes: the session folder of --record, the transcripts and
+// datalogs on both lines, the speaker's tones. The datalogs' times count from `wall_start`.
+void attach_recorders(const MachineOptions& o, std::chrono::system_clock::time_point wall_start, pc::Machine& machine,
+                      RunFiles* files, LineRecorders* recorders) {
+  if (o.record) open_session(*o.record, wall_start, files);
+  LineFanOut& fan_out = recorders->fan_out;
+  for (std::ostream* out : {files->transcript, files->session_transcript})
+    if (out) fan_out.add(recorders->transcripts.emplace_back(std::make_unique<TranscriptWriter>(*out)).get());
+  for (std::ostream* out : {files->datalog, files->session_datalog})
+    if (out) fan_out.add(recorders->datalogs.emplace_back(std::make_unique<DatalogMonitor>(*out, wall_start)).get());
+  if (std::ostream* tones = files->tones)
     machine.speaker().set_recorder([tones](const pc::Tone& tone) { *tones << pc::tone_line(tone) << std::flush; });
-  if (!monitors.empty())
-    for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(&monitors);
+  if (!fan_out.empty())
+    for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(&fan_out);
+}
 
-  // Screen.
-  std::unique_ptr<pc::WindowDisplay> window;
-  if (!o.headless) {
-    window = pc::WindowDisplay::open(machine, o.scale, program.title, &error);
-    if (!window) {
-      std::cerr << program.name << ": " << error << " (use --headless to run without a window)\n";
-      return kStatusBadOptions;
-    }
-    files.outputs.show_stops_with(
-        [&window, &program](const std::string& message) { window->set_title(program.title + " - " + message); });
+// The window, unless the run is headless, with an output that stops said in its title too;
+// the status that stops the run when it cannot be opened.
+std::optional<int> open_window(const Program& program, const MachineOptions& o, pc::Machine& machine,
+                               RunOutputs* outputs, std::unique_ptr<pc::WindowDisplay>* window) {
+  if (o.headless) return std::nullopt;
+  std::string error;
+  *window = pc::WindowDisplay::open(machine, o.scale, program.title, &error);
+  if (!*window) {
+    std::cerr << program.name << ": " << error << " (use --headless to run without a window)\n";
+    return pc::kStatusRefused;
   }
-
-  // Script.
-  std::unique_ptr<pc::ScriptRunner> script;
-  pc::ShotWriter shots;
-  if (files.script) {
-    pc::ScriptRunner::Hooks hooks;
-    hooks.shot = [&machine, &shots](const std::string& f, std::string* e) { return write_shot(machine, shots, f, e); };
-    if (!units.empty())
-      hooks.unit = [&units](const std::string& s, std::string* e) {
-        for (auto& u : units)
-          if (auto err = apply_unit_setting(*u, s)) {
-            *e = *err;
-            return false;
-          }
-        return true;
-      };
-    script = std::make_unique<pc::ScriptRunner>(machine, std::move(*files.script), hooks);
-  }
-
-  int status = machine.run([&] {
-    if (script) script->start();
-    return program.main();
+  outputs->show_stops_with([shown = window->get(), &program](const std::string& message) {
+    shown->set_title(program.title + " - " + message);
   });
+  return std::nullopt;
+}
 
+// The script on the machine: its shots written by `shots`, its unit commands given to every
+// simulated unit.
+std::unique_ptr<ScriptRunner> make_script_runner(std::vector<ScriptCommand> commands, pc::Machine& machine,
+                                                 pc::ShotWriter& shots,
+                                                 std::vector<std::unique_ptr<unit::Unit>>& units) {
+  ScriptRunner::Hooks hooks;
+  hooks.shot = [&machine, &shots](const std::string& f, std::string* e) { return write_shot(machine, shots, f, e); };
+  if (!units.empty())
+    hooks.unit = [&units](const std::string& s, std::string* e) {
+      for (auto& u : units)
+        if (auto err = apply_unit_setting(*u, s)) {
+          *e = *err;
+          return false;
+        }
+      return true;
+    };
+  return std::make_unique<ScriptRunner>(machine, std::move(commands), hooks);
+}
+
+// After the program: why the machine stopped it, why graphics could not start, a shot that
+// could not be written; the status of the run so far.
+int report_end(const Program& program, pc::Machine& machine, pc::ShotWriter& shots, int status) {
   const pc::MachineStop& stop = machine.last_stop();
   if (stop.why != pc::MachineStop::Why::exit && !stop.message.empty())
     std::cerr << program.name << ": " << stop.message << "\n";
@@ -346,7 +361,38 @@ int run_machine(const Program& program, int argc, char** argv) {
     std::cerr << program.name << ": script shot: " << failed;
     status = pc::kStatusScriptError;
   }
-  for (auto& transcript : transcripts) transcript->flush();
+  return status;
+}
+
+// The run itself; run() below shows a refusal to start on the desktop too.
+int run_machine(const Program& program, int argc, char** argv) {
+  MachineOptions o;
+  if (auto status = read_options(program, argc, argv, &o)) return *status;
+  RunFiles files(program.name);
+  if (auto status = open_run_files(program, o, &files)) return *status;
+
+  // Machine time 0 is now on the wall clock; the datalog's utc column and the session folder's
+  // name count from it.
+  const auto wall_start = std::chrono::system_clock::now();
+  pc::Machine machine(o.simulated_time() ? pc::TimeBase::simulated : pc::TimeBase::real);
+  if (auto status = map_drives(program, o, argv[0], machine.fs())) return *status;
+  std::vector<std::unique_ptr<unit::Unit>> units;
+  if (auto status = attach_ports(program, o, machine, &units)) return *status;
+  LineRecorders recorders;
+  attach_recorders(o, wall_start, machine, &files, &recorders);
+  std::unique_ptr<pc::WindowDisplay> window;
+  if (auto status = open_window(program, o, machine, &files.outputs, &window)) return *status;
+  std::unique_ptr<ScriptRunner> script;
+  pc::ShotWriter shots;
+  if (files.script) script = make_script_runner(std::move(*files.script), machine, shots, units);
+
+  int status = machine.run([&] {
+    if (script) script->start();
+    return program.main();
+  });
+
+  status = report_end(program, machine, shots, status);
+  for (auto& transcript : recorders.transcripts) transcript->flush();
   if (files.unit_dump) units.front()->dump(*files.unit_dump);
   files.outputs.close();
   return files.outputs.final_status(status);
@@ -362,7 +408,7 @@ int run(const Program& program, int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   StartupReport report(std::vector<std::string>(argv + 1, argv + argc));
   const int status = run_machine(program, argc, argv);
-  if (status == kStatusBadOptions) report.show(program.title);
+  if (status == pc::kStatusRefused) report.show(program.title);
   return status;
 }
 

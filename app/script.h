@@ -1,25 +1,24 @@
 // The keyboard and capture script of a run: keys, typed text, waits in machine time, waits for
-// the program to ask for a key, screen shots, changes to the simulated unit.
+// the program to ask for a key, screen shots, changes to the simulated unit. This is the script
+// as read; script_runner.h runs it on a machine.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "pc/clock.h"
-#include "pc/machine.h"
+#include "pc/time.h"
 
-namespace pc {
+namespace app {
 
 struct ScriptCommand {
   enum class Kind { keys, idle, wait, shot, unit };
   Kind kind;
   int line;                          // in the file, from 1
   std::vector<std::uint8_t> codes;   // keys: DOS key codes, extended keys as 0 and scan code
-  Micros time{0};                    // idle: the limit; wait: the duration
+  pc::Micros time{0};                // idle: the limit; wait: the duration
   std::string text;                  // shot: the file; unit: the setting
 };
 
@@ -34,39 +33,4 @@ std::string shown_bytes(std::string_view text);
 // The DOS key codes of a key name of the script ("a", "Enter", "F3", "Up"...); empty if unknown.
 std::vector<std::uint8_t> key_codes(const std::string& name);
 
-// Runs a script on a machine: commands run in order at the machine time reached.
-class ScriptRunner {
- public:
-  struct Hooks {
-    // Writes the screen to a file; false with an error text on failure.
-    std::function<bool(const std::string& file, std::string* error)> shot;
-    // Changes a setting of the simulated unit; false with an error text on failure.
-    std::function<bool(const std::string& setting, std::string* error)> unit;
-  };
-
-  ScriptRunner(Machine& machine, std::vector<ScriptCommand> commands, Hooks hooks);
-
-  // How long a program may run on once the script has run out without coming back to wait for
-  // a key (a screen that polls the keyboard, never waiting): then the run ends as done.
-  static constexpr Micros kRunOutLimit = Millis(60000);
-
-  // Runs the commands that can run now and installs the runner on the machine.
-  void start();
-  bool finished() const { return next_ >= commands_.size() && blocked_ == Block::none; }
-
- private:
-  void advance();
-  bool on_key_wait();
-  [[noreturn]] void fail(const ScriptCommand& c, const std::string& message);
-
-  Machine& machine_;
-  std::vector<ScriptCommand> commands_;
-  Hooks hooks_;
-  std::size_t next_ = 0;
-  enum class Block { none, wait, idle };
-  Block blocked_ = Block::none;
-  EventId timer_ = 0;
-  bool run_out_ = false;
-};
-
-}  // namespace pc
+}  // namespace app

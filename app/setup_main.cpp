@@ -12,7 +12,7 @@ namespace {
 // The machine options' help with the installer's own default for drive A, said under --drive
 // where the default of drive C is, and the installer's own exit statuses.
 std::string help(const std::string& name) {
-  std::string text = pc::options_help(name);
+  std::string text = app::options_help(name);
   const std::string drive_c = "~/.local/share/zedra/C) unless given\n";
   const std::string drive_a = std::string(28, ' ') + "A is the folder that holds " + name + " unless given\n";
   const std::size_t at = text.find(drive_c);
@@ -27,7 +27,7 @@ std::string help(const std::string& name) {
 
 int main(int argc, char** argv) {
   std::string error;
-  auto options = pc::parse_options(std::vector<std::string>(argv + 1, argv + argc), &error);
+  auto options = app::parse_options(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (options && options->help) {
     std::cout << help(app::invoked_name(argv[0]));
     return 0;

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-namespace pc {
+namespace app {
 
-void TranscriptWriter::on_byte(int com, Direction dir, std::uint8_t byte, Micros at, Micros byte_time) {
-  bool continues = !bytes_.empty() && com == com_ && dir == dir_ && continues_run(last_, at, byte_time);
+void TranscriptWriter::on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) {
+  bool continues = !bytes_.empty() && com == com_ && dir == dir_ && pc::continues_run(last_, at, byte_time);
   if (!continues) {
     flush();
     com_ = com;
@@ -19,7 +19,7 @@ void TranscriptWriter::on_byte(int com, Direction dir, std::uint8_t byte, Micros
 void TranscriptWriter::flush() {
   if (bytes_.empty()) return;
   char head[64];
-  std::snprintf(head, sizeof head, "%.3f COM%d %s", to_ms(first_), com_, dir_ == Direction::tx ? "TX" : "RX");
+  std::snprintf(head, sizeof head, "%.3f COM%d %s", pc::to_ms(first_), com_, dir_ == Direction::tx ? "TX" : "RX");
   out_ << head;
   for (std::uint8_t b : bytes_) {
     char hex[4];
@@ -31,4 +31,4 @@ void TranscriptWriter::flush() {
   bytes_.clear();
 }
 
-}  // namespace pc
+}  // namespace app

@@ -1,7 +1,7 @@
 // The transcript of a run: every byte on both serial lines, a line per run of bytes in one
 // direction on one port, "12.345 COM1 TX 07 A6 AD" (machine time in ms of the run's first byte,
 // TX from the PC, RX from the unit). A run ends when the port or the direction changes or when
-// the line stays idle for more than two byte times.
+// the line stays idle for more than two byte times (pc::continues_run).
 #pragma once
 
 #include <cstdint>
@@ -10,20 +10,14 @@
 
 #include "pc/line.h"
 
-namespace pc {
+namespace app {
 
-// Whether a byte completing at `at` continues the run whose last byte completed at `last`, on
-// the same port in the same direction: bytes are stamped when they complete, so back to back
-// they are one byte time apart, and the idle time between two of them is the gap less one byte
-// time.
-inline bool continues_run(Micros last, Micros at, Micros byte_time) { return at - last - byte_time <= 2 * byte_time; }
-
-class TranscriptWriter : public LineMonitor {
+class TranscriptWriter : public pc::LineMonitor {
  public:
   explicit TranscriptWriter(std::ostream& out) : out_(out) {}
   ~TranscriptWriter() override { flush(); }
 
-  void on_byte(int com, Direction dir, std::uint8_t byte, Micros at, Micros byte_time) override;
+  void on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) override;
   // Writes the run in progress.
   void flush();
 
@@ -31,8 +25,8 @@ class TranscriptWriter : public LineMonitor {
   std::ostream& out_;
   int com_ = 0;
   Direction dir_ = Direction::tx;
-  Micros first_{0}, last_{0};
+  pc::Micros first_{0}, last_{0};
   std::vector<std::uint8_t> bytes_;
 };
 
-}  // namespace pc
+}  // namespace app

@@ -26,6 +26,7 @@
 #include "app/transcript.h"
 #include "app/unit_settings.h"
 #include "pc/clock.h"
+#include "pc/exit_status.h"
 #include "pc/line.h"
 #include "pc/line/host_tty.h"
 #include "unit/protocol.h"
@@ -33,8 +34,6 @@
 #include "unit/unit.h"
 
 namespace {
-
-constexpr int kStatusStopped = 0, kStatusFailed = 1, kStatusRefused = 2;
 
 volatile sig_atomic_t g_stop = 0;
 void on_stop_signal(int) { g_stop = 1; }
@@ -163,7 +162,7 @@ class DevicePort : public pc::LinePort {
 // soon as it is over.
 class LiveTranscript : public pc::LineMonitor {
  public:
-  explicit LiveTranscript(pc::TranscriptWriter& writer) : writer_(writer) {}
+  explicit LiveTranscript(app::TranscriptWriter& writer) : writer_(writer) {}
 
   void on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) override {
     writer_.on_byte(com, dir, byte, at, byte_time);
@@ -183,7 +182,7 @@ class LiveTranscript : public pc::LineMonitor {
   // own byte time ends the run (the transcript's rule).
   static constexpr pc::Micros kRunEnd = 3 * unit::kByteTime + pc::Micros(1);
 
-  pc::TranscriptWriter& writer_;
+  app::TranscriptWriter& writer_;
   pc::Micros run_end_ = pc::Clock::kNever;
 };
 
@@ -276,17 +275,17 @@ int main(int argc, char** argv) {
   auto options = parse(argc, argv, &error);
   if (!options) {
     std::fprintf(stderr, "%s: %s (see --help)\n", g_name.c_str(), error.c_str());
-    return kStatusRefused;
+    return pc::kStatusRefused;
   }
   if (options->help) {
     std::printf("usage: %s%s", g_name.c_str(), kHelp);
-    return kStatusStopped;
+    return pc::kStatusOk;
   }
   unit::Unit unit(static_cast<std::uint8_t>(ZEDRA_CLIENTE));
   for (const std::string& s : options->settings) {
     if (auto why = app::apply_unit_setting(unit, s)) {
       std::fprintf(stderr, "%s: %s\n", g_name.c_str(), why->c_str());
-      return kStatusRefused;
+      return pc::kStatusRefused;
     }
   }
   // The outputs are opened before the line, so that a path that cannot be written stops the
@@ -297,12 +296,12 @@ int main(int argc, char** argv) {
                                    std::tuple{"--unit-dump", &options->unit_dump, &dump_file}})
     if (!path->empty() && !(*out = outputs.open(option, *path, &error))) {
       std::fprintf(stderr, "%s: %s: %s\n", g_name.c_str(), option, error.c_str());
-      return kStatusRefused;
+      return pc::kStatusRefused;
     }
-  std::unique_ptr<pc::TranscriptWriter> transcript;
+  std::unique_ptr<app::TranscriptWriter> transcript;
   std::unique_ptr<LiveTranscript> live_transcript;
   if (transcript_file) {
-    transcript = std::make_unique<pc::TranscriptWriter>(*transcript_file);
+    transcript = std::make_unique<app::TranscriptWriter>(*transcript_file);
     live_transcript = std::make_unique<LiveTranscript>(*transcript);
   }
 
@@ -327,7 +326,8 @@ int main(int argc, char** argv) {
   int fd = open_line(*options, &held_slave, &error);
   if (fd < 0) {
     std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
-    return options->pty ? kStatusFailed : kStatusRefused;  // a named device that will not do is a bad command line
+    // A named device that will not do is a bad command line.
+    return options->pty ? pc::kStatusFailed : pc::kStatusRefused;
   }
   bool ok = serve(fd, unit, live_transcript.get(), wait_mask, &error);
   pc::tty::close_device(fd);
@@ -336,5 +336,5 @@ int main(int argc, char** argv) {
   if (!ok) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
   if (dump_file) unit.dump(*dump_file);
   outputs.close();
-  return outputs.final_status(ok ? kStatusStopped : kStatusFailed);
+  return outputs.final_status(ok ? pc::kStatusOk : pc::kStatusFailed);
 }

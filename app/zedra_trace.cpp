@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/host_files.h"
+#include "pc/exit_status.h"
 #include "trace/csv.h"
 #include "trace/decoder.h"
 #include "trace/plot.h"
@@ -18,8 +19,6 @@
 #include "trace/transcript_reader.h"
 
 namespace {
-
-constexpr int kStatusSkipped = 1, kStatusUsage = 2;
 
 // A write to standard output failed, with its errno: nothing more is decoded.
 struct OutputFailed {
@@ -99,7 +98,7 @@ bool parse(int argc, char** argv, Options* o, bool* help) {
 int main(int argc, char** argv) {
   Options o;
   bool help = false;
-  if (!parse(argc, argv, &o, &help)) return kStatusUsage;
+  if (!parse(argc, argv, &o, &help)) return pc::kStatusRefused;
   if (help) {
     std::cout << kUsage;
     return 0;
@@ -112,14 +111,14 @@ int main(int argc, char** argv) {
   std::ifstream file;
   if (o.file != "-") {
     std::string error;
-    if (!pc::is_input_file(o.file, &error)) {
+    if (!app::is_input_file(o.file, &error)) {
       std::cerr << "zedra-trace: " << error << "\n";
-      return kStatusUsage;
+      return pc::kStatusRefused;
     }
     file.open(o.file);
     if (!file) {
       std::cerr << "zedra-trace: cannot read " << o.file << "\n";
-      return kStatusUsage;
+      return pc::kStatusRefused;
     }
   }
   std::istream& in = o.file == "-" ? std::cin : file;
@@ -150,18 +149,18 @@ int main(int argc, char** argv) {
     if (!std::cout) throw OutputFailed{errno ? errno : EIO};
   } catch (const OutputFailed& failed) {
     std::cerr << "zedra-trace: cannot write the standard output: " << std::strerror(failed.error) << "\n";
-    return kStatusUsage;
+    return pc::kStatusRefused;
   }
   if (in.bad()) {
     std::cerr << "zedra-trace: cannot read " << o.file << " to its end\n";
-    return kStatusUsage;
+    return pc::kStatusRefused;
   }
-  int status = skipped ? kStatusSkipped : 0;
+  int status = skipped ? pc::kStatusFailed : pc::kStatusOk;
   if (!o.plot.empty()) {
     std::string error;
     if (!trace::plot_live(samples, marks, o.plot, &error)) {
       std::cerr << "zedra-trace: " << error << "\n";
-      return samples.empty() ? kStatusSkipped : kStatusUsage;
+      return samples.empty() ? pc::kStatusFailed : pc::kStatusRefused;
     }
   }
   return status;

@@ -24,6 +24,13 @@ constexpr Micros line_time(std::uint32_t divisor, int bits) {
   return Micros(effective_divisor(divisor) * bits * std::int64_t{1000000} / kDivisorClockHz);
 }
 
+// Where a run of bytes in one direction ends: when the line stays idle for more than two byte
+// times. Whether a byte completing at `at` continues the run whose last byte completed at `last`,
+// on the same port in the same direction: bytes are stamped when they complete, so back to back
+// they are one byte time apart, and the idle time between two of them is the gap less one byte
+// time.
+constexpr bool continues_run(Micros last, Micros at, Micros byte_time) { return at - last - byte_time <= 2 * byte_time; }
+
 struct LineFormat {
   std::uint32_t divisor = 12;  // of kDivisorClockHz
   int data_bits = 8;           // 5 to 8

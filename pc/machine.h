@@ -19,6 +19,7 @@
 #include "pc/cpu.h"
 #include "pc/dos/dosfs.h"
 #include "pc/dos/heap.h"
+#include "pc/exit_status.h"
 #include "pc/keyboard.h"
 #include "pc/pic8259.h"
 #include "pc/speaker.h"
@@ -46,11 +47,6 @@ class Poller {
   // nothing waits.
   virtual Micros due() const { return Clock::kNever; }
 };
-
-// Exit statuses of a run that did not end by the program's own exit.
-constexpr int kStatusScriptDone = 124;
-constexpr int kStatusScriptError = 125;
-constexpr int kStatusPowerOff = 130;
 
 class Machine {
  public:

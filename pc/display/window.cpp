@@ -13,6 +13,7 @@
 
 #include "pc/display/cp437.h"
 #include "pc/display/speaker_audio.h"
+#include "pc/exit_status.h"
 
 namespace pc {
 

@@ -12,6 +12,7 @@
 
 #include "pc/cpu.h"
 #include "pc/dos/dosfs.h"
+#include "pc/exit_status.h"
 
 namespace dos {
 
@@ -38,7 +39,8 @@ int getch();
 void sound(unsigned hz);
 void nosound();
 
-// Ends the program with an exit code; unwinds to the machine, which reports the code.
+// Ends the program with an exit code; unwinds to the machine, which reports the code. The codes
+// that mean something to the host are named in pc/exit_status.h, which comes with this header.
 [[noreturn]] void exit(int code);
 
 // Far heap.

@@ -8,13 +8,20 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "pc/bgi/graphics.h"
-#include "pc/machine.h"
+#include "pc/dos/dosfs.h"
+#include "pc/time.h"
+#include "pc/video.h"
+
+namespace pc {
+class Machine;
+}
 
 namespace bgitest {
 
@@ -49,18 +56,13 @@ inline std::string name_of(std::string_view text) {
 
 class BgiTest : public ::testing::Test {
  protected:
-  BgiTest() : machine(pc::TimeBase::simulated) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "bgi_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    root = fs::path(::testing::TempDir()) / name;
-    fs::remove_all(root);
-    fs::create_directories(root / "ZEDRA");
-    for (const char* f : {"EGAVGA.BGI", "TRIP.CHR", "LCOM.CHR"})
-      fs::copy_file(fs::path(BGI_FILES_DIR) / f, root / "ZEDRA" / f);
-    machine.fs().map('Z', root.string());
-  }
-  ~BgiTest() override { fs::remove_all(root); }
+  BgiTest();
+  ~BgiTest() override;
+  // The machine's video memory, its drive map (used as the program uses it, Machine::fs) and
+  // its time.
+  pc::Video& video();
+  pc::DosFs& drives();
+  pc::Micros now() const;
 
   // Opens graphics from "z:\zedra" on a blue screen.
   void open() {
@@ -71,7 +73,7 @@ class BgiTest : public ::testing::Test {
     bgi::cleardevice();
   }
 
-  const pc::Framebuffer& fb() { return machine.video().graphics; }
+  const pc::Framebuffer& fb() { return video().graphics; }
 
   // The pixels of the screen that are not `background`.
   Points lit(std::uint8_t background = bgi::BLUE) {
@@ -100,7 +102,7 @@ class BgiTest : public ::testing::Test {
     return b;
   }
 
-  pc::Machine machine;
+  std::unique_ptr<pc::Machine> machine;
   fs::path root;
 };
 

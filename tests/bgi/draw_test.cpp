@@ -3,6 +3,7 @@
 #include <map>
 
 #include "bgi_fixture.h"
+#include "pc/machine.h"
 #include "tests/support/case_name.h"
 
 namespace bgitest {
@@ -310,13 +311,13 @@ TEST_F(BgiTest, ClearingPaintsTheBackgroundColour) {
 
 TEST_F(BgiTest, EveryCallIsOnePumpPoint) {
   open();
-  const pc::Micros before = machine.now();
+  const pc::Micros before = now();
   bgi::setcolor(bgi::WHITE);
   bgi::line(0, 0, 639, 479);
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::RED);
   bgi::bar(0, 0, 639, 479);
   bgi::outtextxy(10, 10, "A long text costs one call");
-  EXPECT_EQ(machine.now() - before, 5 * pc::Machine::kCallCost);
+  EXPECT_EQ(now() - before, 5 * pc::Machine::kCallCost);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ void paint_busy_screen(pc::Framebuffer& fb) {
 
 TEST_F(BgiTest, FourBandsSavedAndRestoredGiveBackTheExactScreen) {
   open();
-  paint_busy_screen(machine.video().graphics);
+  paint_busy_screen(video().graphics);
   const auto before = fb().pixels;
   const int h = (bgi::getmaxy() + 1) / 4;
   std::vector<std::vector<std::uint8_t>> bands;
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Ops, PutOps,
 
 TEST_F(BgiTest, ImagesAreViewportRelativeAndClipped) {
   open();
-  paint_busy_screen(machine.video().graphics);
+  paint_busy_screen(video().graphics);
   const auto screen = fb().pixels;
   std::vector<std::uint8_t> image(bgi::imagesize(0, 0, 9, 9));
   bgi::setviewport(100, 100, 199, 199, 1);

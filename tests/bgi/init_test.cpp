@@ -11,7 +11,7 @@ struct InitCase {
   const char* name;
   int driver, mode;
   const char* path;
-  std::function<void(pc::Machine&, const fs::path& root)> prepare;
+  std::function<void(pc::DosFs& drives, const fs::path& root)> prepare;
   int result;
   int driver_after, mode_after;
 };
@@ -20,27 +20,27 @@ class Init : public BgiTest, public ::testing::WithParamInterface<InitCase> {};
 
 TEST_P(Init, OpensOrReportsWhy) {
   const InitCase& c = GetParam();
-  if (c.prepare) c.prepare(machine, root);
+  if (c.prepare) c.prepare(drives(), root);
   int driver = c.driver, mode = c.mode;
   bgi::initgraph(&driver, &mode, c.path);
   EXPECT_EQ(bgi::graphresult(), c.result);
   EXPECT_EQ(bgi::graphresult(), bgi::grOk);  // reading the result resets it
   EXPECT_EQ(driver, c.driver_after);
   EXPECT_EQ(mode, c.mode_after);
-  EXPECT_EQ(machine.video().mode, c.result == bgi::grOk ? pc::VideoMode::graphics : pc::VideoMode::text);
+  EXPECT_EQ(video().mode, c.result == bgi::grOk ? pc::VideoMode::graphics : pc::VideoMode::text);
 }
 
-void rename_driver(pc::Machine&, const fs::path& root) { fs::rename(root / "ZEDRA/EGAVGA.BGI", root / "ZEDRA/egavga.bgi"); }
-void remove_driver(pc::Machine&, const fs::path& root) { fs::remove(root / "ZEDRA/EGAVGA.BGI"); }
-void driver_is_a_folder(pc::Machine&, const fs::path& root) {
+void rename_driver(pc::DosFs&, const fs::path& root) { fs::rename(root / "ZEDRA/EGAVGA.BGI", root / "ZEDRA/egavga.bgi"); }
+void remove_driver(pc::DosFs&, const fs::path& root) { fs::remove(root / "ZEDRA/EGAVGA.BGI"); }
+void driver_is_a_folder(pc::DosFs&, const fs::path& root) {
   fs::remove(root / "ZEDRA/EGAVGA.BGI");
   fs::create_directory(root / "ZEDRA/EGAVGA.BGI");
 }
-void into_zedra(pc::Machine& m, const fs::path&) {
-  m.fs().set_current_drive('Z');
-  m.fs().set_current_dir("\\ZEDRA");
+void into_zedra(pc::DosFs& drives, const fs::path&) {
+  drives.set_current_drive('Z');
+  drives.set_current_dir("\\ZEDRA");
 }
-void onto_drive_z(pc::Machine& m, const fs::path&) { m.fs().set_current_drive('Z'); }
+void onto_drive_z(pc::DosFs& drives, const fs::path&) { drives.set_current_drive('Z'); }
 
 constexpr int VGA = bgi::VGA, HI = bgi::VGAHI;
 
@@ -83,8 +83,8 @@ TEST_F(BgiTest, ClosegraphReturnsToABlankTextScreen) {
   dos::cputs("CONNECTING");
   open();
   bgi::closegraph();
-  EXPECT_EQ(machine.video().mode, pc::VideoMode::text);
-  for (const pc::TextCell& c : machine.video().text.cells) {
+  EXPECT_EQ(video().mode, pc::VideoMode::text);
+  for (const pc::TextCell& c : video().text.cells) {
     ASSERT_EQ(c.ch, ' ');
     ASSERT_EQ(c.attr, 0x07);
   }

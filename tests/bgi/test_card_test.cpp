@@ -196,7 +196,7 @@ TEST_F(BgiTest, TestCardIsWrittenAsPng) {
   viewport_and_image();
   EXPECT_EQ(bgi::graphresult(), bgi::grOk);
   std::string error;
-  ASSERT_TRUE(pc::write_screen_png(machine.video(), TEST_CARD_PNG, &error)) << error;
+  ASSERT_TRUE(pc::write_screen_png(video(), TEST_CARD_PNG, &error)) << error;
   EXPECT_TRUE(fs::file_size(TEST_CARD_PNG) > 1000);
 }
 

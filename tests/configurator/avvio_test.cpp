@@ -86,8 +86,8 @@ TEST_P(RigaVersione, StandsWhereItsLengthPutsIt) {
   ASSERT_FALSE(banco.unita().apply("hw=" + std::to_string(c.hw)).has_value());
   pc::Framebuffer menu;
   banco.alla_prossima_attesa([&] {
-    menu = banco.macchina().video().graphics;
-    banco.macchina().keyboard().press('q');
+    menu = banco.video().graphics;
+    banco.tastiera().press('q');
   });
   EXPECT_EQ(banco.esegui(Programma), 0);
   const pc::Framebuffer atteso = TestoDisegnato(c.riga, c.x, 463, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT, bgi::TOP_TEXT);
@@ -120,9 +120,9 @@ TEST_P(TastiMenu, ActBeepOrQuit) {
   std::size_t disconnessioni_prima = 0;
   for (const Byte& tasti : c.passi)
     banco.alla_prossima_attesa([&, tasti] {
-      schermi.push_back(banco.macchina().video().graphics);
+      schermi.push_back(banco.video().graphics);
       disconnessioni_prima = banco.registro().inviati(1).size();
-      for (std::uint8_t t : tasti) banco.macchina().keyboard().press(t);
+      for (std::uint8_t t : tasti) banco.tastiera().press(t);
     });
   EXPECT_EQ(banco.esegui(Programma), 0);
   ASSERT_EQ(schermi.size(), c.passi.size());
@@ -131,7 +131,7 @@ TEST_P(TastiMenu, ActBeepOrQuit) {
     EXPECT_EQ(schermi[i + 1].pixels == schermi[0].pixels, c.menu_dopo[i]) << "wait " << i + 2;
 
   std::vector<unsigned> toni;
-  for (const pc::Tone& t : banco.macchina().speaker().log()) {
+  for (const pc::Tone& t : banco.altoparlante().log()) {
     if (t.hz == 0) continue;
     toni.push_back(t.hz);
     EXPECT_GE(t.duration, 50ms);
@@ -140,7 +140,7 @@ TEST_P(TastiMenu, ActBeepOrQuit) {
   EXPECT_EQ(toni, c.toni);
 
   // The stop: text mode, a blank text screen, and the disconnection as the last request.
-  EXPECT_EQ(banco.macchina().video().mode, pc::VideoMode::text);
+  EXPECT_EQ(banco.video().mode, pc::VideoMode::text);
   EXPECT_EQ(banco.testo(1, 12, 80), std::string(80, ' '));
   const Byte inviati = banco.registro().inviati(1);
   EXPECT_TRUE(Termina(inviati, kDisconnessione));
@@ -165,12 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Keys typed before the menu is up wait through the start-up and act on the menu.
 TEST(Avvio, KeysTypedDuringStartUpReachTheMenu) {
   Banco banco(0, Peer::simulata);
-  banco.macchina().keyboard().press('5');
-  banco.macchina().keyboard().press('q');
+  banco.tastiera().press('5');
+  banco.tastiera().press('q');
   EXPECT_EQ(banco.esegui(Programma), 0);
   EXPECT_EQ(zedra::hw_ver, unit::Unit::kDefaultHardwareVersion);
-  ASSERT_EQ(banco.macchina().speaker().log().size(), 1u);
-  EXPECT_EQ(banco.macchina().speaker().log()[0].hz, 222u);
+  ASSERT_EQ(banco.altoparlante().log().size(), 1u);
+  EXPECT_EQ(banco.altoparlante().log()[0].hz, 222u);
   EXPECT_TRUE(Termina(banco.registro().inviati(1), kDisconnessione));
 }
 
@@ -178,8 +178,8 @@ TEST(Avvio, UnitOnTheSecondPortIsFound) {
   Banco banco(1, Peer::simulata);
   bool grafica = false;
   banco.alla_prossima_attesa([&] {
-    grafica = banco.macchina().video().mode == pc::VideoMode::graphics;
-    banco.macchina().keyboard().press('q');
+    grafica = banco.video().mode == pc::VideoMode::graphics;
+    banco.tastiera().press('q');
   });
   EXPECT_EQ(banco.esegui(Programma), 0);
   EXPECT_TRUE(grafica);

@@ -9,6 +9,7 @@
 #include "LIBRARY/HSERIALE.h"
 #include "LIBRARY/ZEDRA.h"
 #include "pc/bgi/graphics.h"
+#include "pc/machine.h"
 #include "unit/simulated_line.h"
 
 namespace prova {
@@ -45,20 +46,22 @@ Byte Registro::inviati(int com) const {
 }
 
 Banco::Banco(int porta, Peer peer, const Dischi* dischi)
-    : propri_(dischi ? nullptr : std::make_unique<Dischi>()), dischi_(dischi ? dischi : propri_.get()) {
+    : macchina_(std::make_unique<pc::Machine>(pc::TimeBase::simulated)),
+      propri_(dischi ? nullptr : std::make_unique<Dischi>()),
+      dischi_(dischi ? dischi : propri_.get()) {
   zedra::StatoInizialeSeriale();
   zedra::StatoInizialeComuni();
   zedra::StatoInizialeZedra();
   if (peer == Peer::scritta) {
     auto centralina = std::make_unique<CentralinaScritta>();
     centralina_ = centralina.get();
-    macchina_.attach_line(porta, std::move(centralina));
+    macchina_->attach_line(porta, std::move(centralina));
   } else {
-    macchina_.attach_line(porta, std::make_unique<unit::SimulatedLine>(unita_));
+    macchina_->attach_line(porta, std::make_unique<unit::SimulatedLine>(unita_));
   }
-  for (int i = 0; i < 2; ++i) macchina_.com(i).set_monitor(&registro_);
-  macchina_.fs().map('C', dischi_->c.percorso());
-  macchina_.set_key_wait_handler([this] {
+  for (int i = 0; i < 2; ++i) macchina_->com(i).set_monitor(&registro_);
+  macchina_->fs().map('C', dischi_->c.percorso());
+  macchina_->set_key_wait_handler([this] {
     ++attese_;
     if (azioni_.empty()) return false;
     auto azione = std::move(azioni_.front());
@@ -68,16 +71,38 @@ Banco::Banco(int porta, Peer peer, const Dischi* dischi)
   });
 }
 
-void Banco::senza_driver_grafico() { macchina_.fs().map('C', dischi_->vuoto.percorso()); }
+Banco::~Banco() = default;
+
+pc::Keyboard& Banco::tastiera() { return macchina_->keyboard(); }
+pc::Video& Banco::video() { return macchina_->video(); }
+pc::Console& Banco::console() { return macchina_->console(); }
+pc::Speaker& Banco::altoparlante() { return macchina_->speaker(); }
+pc::EventQueue& Banco::eventi() { return macchina_->events(); }
+pc::Micros Banco::adesso() { return macchina_->now(); }
+pc::DosFs& Banco::dischi_dos() { return macchina_->fs(); }
+pc::Heap& Banco::heap() { return macchina_->heap(); }
+
+pc::Uart8250& Banco::uart(int porta) { return macchina_->com(porta); }
+void Banco::collega(int porta, std::unique_ptr<pc::LineBackend> linea) {
+  macchina_->attach_line(porta, std::move(linea));
+}
+
+void Banco::premi_fra(pc::Micros dopo, std::uint8_t tasto) {
+  macchina_->events().schedule(macchina_->now() + dopo, [this, tasto] { macchina_->keyboard().press(tasto); });
+}
+
+int Banco::esegui(const std::function<int()>& programma) { return macchina_->run(programma); }
+
+void Banco::senza_driver_grafico() { macchina_->fs().map('C', dischi_->vuoto.percorso()); }
 
 std::string Banco::testo(int colonna, int riga, int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += static_cast<char>(macchina_.video().text.at(colonna - 1 + i, riga - 1).ch);
+  for (int i = 0; i < n; ++i) s += static_cast<char>(macchina_->video().text.at(colonna - 1 + i, riga - 1).ch);
   return s;
 }
 
 std::uint8_t Banco::attributo(int colonna, int riga) {
-  return macchina_.video().text.at(colonna - 1, riga - 1).attr;
+  return macchina_->video().text.at(colonna - 1, riga - 1).attr;
 }
 
 Byte Unisci(std::initializer_list<Byte> parti) {

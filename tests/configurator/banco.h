@@ -10,9 +10,22 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+
 #include "centralina_scritta.h"
-#include "pc/machine.h"
+#include "pc/clock.h"
+#include "pc/console.h"
+#include "pc/dos/dosfs.h"
+#include "pc/dos/heap.h"
+#include "pc/keyboard.h"
+#include "pc/speaker.h"
+#include "pc/uart8250.h"
+#include "pc/video.h"
 #include "unit/unit.h"
+
+namespace pc {
+class Machine;
+}
 
 namespace prova {
 
@@ -63,10 +76,28 @@ class Banco {
   // The unit sits on COM1 (porta 0) or COM2 (porta 1), nothing on the other port: the scripted
   // unit, or the simulated unit with the configured customer code and its factory memory.
   explicit Banco(int porta = 0, Peer peer = Peer::scritta, const Dischi* dischi = nullptr);
+  ~Banco();
   Banco(const Banco&) = delete;
   Banco& operator=(const Banco&) = delete;
 
-  pc::Machine& macchina() { return macchina_; }
+  // The machine whole, for a test that includes pc/machine.h; and the parts of it that tests
+  // look at or act on, so that a test that needs no more compiles without the machine's header.
+  pc::Machine& macchina() { return *macchina_; }
+  pc::Keyboard& tastiera();
+  pc::Video& video();
+  pc::Console& console();
+  pc::Speaker& altoparlante();
+  pc::EventQueue& eventi();
+  pc::Micros adesso();
+  // The UART of COM1 (porta 0) or COM2 (porta 1), and a backend plugged into it instead of what
+  // was there.
+  pc::Uart8250& uart(int porta);
+  void collega(int porta, std::unique_ptr<pc::LineBackend> linea);
+  // Presses `tasto` `dopo` from now in machine time.
+  void premi_fra(pc::Micros dopo, std::uint8_t tasto);
+  // The drive map and the far heap, used as the program uses them (Machine::fs, Machine::heap).
+  pc::DosFs& dischi_dos();
+  pc::Heap& heap();
   CentralinaScritta& centralina() { return *centralina_; }
   unit::Unit& unita() { return unita_; }
   const Registro& registro() const { return registro_; }
@@ -78,7 +109,7 @@ class Banco {
   // Key waits the program has come to.
   int attese() const { return attese_; }
 
-  int esegui(const std::function<int()>& programma) { return macchina_.run(programma); }
+  int esegui(const std::function<int()>& programma);
 
   // n characters of the text screen from 1-based column and row.
   std::string testo(int colonna, int riga, int n);
@@ -88,7 +119,7 @@ class Banco {
 
  private:
   unit::Unit unita_{ZEDRA_CLIENTE, 1};
-  pc::Machine macchina_{pc::TimeBase::simulated};
+  std::unique_ptr<pc::Machine> macchina_;
   CentralinaScritta* centralina_ = nullptr;
   Registro registro_;
   std::deque<std::function<void()>> azioni_;

@@ -49,17 +49,17 @@ VisitaConf::VisitaConf(const std::vector<const char*>& impostazioni, Peer peer) 
 
 void VisitaConf::passo(const Byte& tasti, const char* unita) {
   banco_.alla_prossima_attesa([this, tasti, unita] {
-    schermi.push_back(banco_.macchina().video().graphics);
+    schermi.push_back(banco_.video().graphics);
     if (unita != nullptr) {
       EXPECT_FALSE(banco_.unita().apply(unita).has_value()) << unita;
     }
-    for (std::uint8_t t : tasti) banco_.macchina().keyboard().press(t);
+    for (std::uint8_t t : tasti) banco_.tastiera().press(t);
   });
 }
 
 void VisitaConf::passo(std::function<void()> azione) {
   banco_.alla_prossima_attesa([this, azione] {
-    schermi.push_back(banco_.macchina().video().graphics);
+    schermi.push_back(banco_.video().graphics);
     azione();
   });
 }
@@ -86,7 +86,7 @@ int VisitaConf::esegui(std::function<int()> programma, std::uint32_t hw) {
 
 std::vector<unsigned> VisitaConf::toni() {
   std::vector<unsigned> t;
-  for (const pc::Tone& tono : banco_.macchina().speaker().log())
+  for (const pc::Tone& tono : banco_.altoparlante().log())
     if (tono.hz != 0) t.push_back(tono.hz);
   return t;
 }

@@ -50,7 +50,6 @@ class VisitaConf {
 
   Banco& banco() { return banco_; }
   const unit::Memory& memoria() { return banco_.unita().memory(); }
-  pc::Machine& macchina() { return banco_.macchina(); }
   // The tones sounded (silences left out), in Hz.
   std::vector<unsigned> toni();
 

@@ -283,7 +283,7 @@ TEST_P(LetturaDisegno, DrawsTheFourteenRowsAroundTheItem) {
     return 0;
   }),
             0);
-  ControllaLista(v.macchina().video().graphics, c.prima, c.pos_inz, c.vettura_b ? kTesti.valori_b : kTesti.valori_a);
+  ControllaLista(v.banco().video().graphics, c.prima, c.pos_inz, c.vettura_b ? kTesti.valori_b : kTesti.valori_a);
 }
 
 INSTANTIATE_TEST_SUITE_P(Righe, LetturaDisegno,
@@ -323,7 +323,7 @@ TEST_P(LetturaSilenzio, StopsAtTheStepThatFailed) {
   ASSERT_EQ(v.schermi.size(), 1u);
   EXPECT_TRUE(TimeOutMostrato(v.schermi[0]));
   // Nothing drawn after the time-out screen: the list never appears.
-  EXPECT_EQ(v.macchina().video().graphics.pixels, v.schermi[0].pixels);
+  EXPECT_EQ(v.banco().video().graphics.pixels, v.schermi[0].pixels);
 
   for (int b = 0; b < 19; ++b) {
     const bool letto = std::find(c.buffer_letti.begin(), c.buffer_letti.end(), b) != c.buffer_letti.end();
@@ -364,8 +364,7 @@ TEST(LetturaTasto, KeyDuringTheReadingEndsItAndStaysUnread) {
   VisitaConf v(Con(kVetturaA, {"mute-after=8"}));  // silent from address 0xA7 on
   int tasto = -1;
   EXPECT_EQ(v.esegui([&] {
-    pc::Machine& m = v.macchina();
-    m.events().schedule(m.now() + pc::Micros(1'000'000), [&m] { m.keyboard().press('x'); });
+    v.banco().premi_fra(pc::Micros(1'000'000), 'x');
     const int esito = zedra::MenuDiConfigurazioneIstallatore();
     if (dos::kbhit()) tasto = dos::getch();
     return esito;
@@ -384,7 +383,7 @@ TEST(LetturaTasto, KeyDuringTheReadingEndsItAndStaysUnread) {
   EXPECT_EQ(ripetute, std::vector<Byte>(ripetute.size(), LetturaIndirizzo(0xA7)));
 
   // The menu's frame is still there: no time-out screen cleared it, and no list was drawn.
-  const pc::Framebuffer& s = v.macchina().video().graphics;
+  const pc::Framebuffer& s = v.banco().video().graphics;
   EXPECT_EQ(s.get(15, 84), bgi::YELLOW);
   EXPECT_EQ(s.get(624, 441), bgi::YELLOW);
   EXPECT_TRUE(PuntiDiColore(s, bgi::RED).empty());
@@ -397,26 +396,26 @@ TEST(LetturaProgramma, SilentUnitShowsTheTimeOutScreenTwiceThenTheMainMenu) {
   Banco banco(0, Peer::simulata);
   std::vector<pc::Framebuffer> schermi;
   std::size_t prima = 0, dopo = 0;
-  const auto schermo = [&] { schermi.push_back(banco.macchina().video().graphics); };
+  const auto schermo = [&] { schermi.push_back(banco.video().graphics); };
   banco.alla_prossima_attesa([&] {
     schermo();
     prima = banco.registro().inviati(1).size();
     EXPECT_FALSE(banco.unita().apply("mute-after=5").has_value());  // silent from the read of cell 0x82
-    banco.macchina().keyboard().press('2');
+    banco.tastiera().press('2');
   });
   banco.alla_prossima_attesa([&] {
     schermo();
-    banco.macchina().keyboard().press('k');
+    banco.tastiera().press('k');
   });
   banco.alla_prossima_attesa([&] {
     schermo();
-    banco.macchina().keyboard().press('k');
+    banco.tastiera().press('k');
   });
   banco.alla_prossima_attesa([&] {
     schermo();
     dopo = banco.registro().inviati(1).size();
     EXPECT_FALSE(banco.unita().apply("silent=0").has_value());
-    banco.macchina().keyboard().press('q');
+    banco.tastiera().press('q');
   });
   EXPECT_EQ(banco.esegui([] { return zedra::main(); }), 0);
 
@@ -435,21 +434,20 @@ TEST(LetturaProgramma, KeyDuringTheReadingIsTakenByTheMainMenusTimeOutScreen) {
   Banco banco(0, Peer::simulata);
   std::vector<pc::Framebuffer> schermi;
   banco.alla_prossima_attesa([&] {
-    schermi.push_back(banco.macchina().video().graphics);
+    schermi.push_back(banco.video().graphics);
     EXPECT_FALSE(banco.unita().apply("mute-after=5").has_value());
-    pc::Machine& m = banco.macchina();
-    m.events().schedule(m.now() + pc::Micros(1'000'000), [&m] { m.keyboard().press('x'); });
-    m.keyboard().press('2');
+    banco.premi_fra(pc::Micros(1'000'000), 'x');
+    banco.tastiera().press('2');
   });
   banco.alla_prossima_attesa([&] {
-    schermi.push_back(banco.macchina().video().graphics);
+    schermi.push_back(banco.video().graphics);
     EXPECT_FALSE(banco.unita().apply("silent=0").has_value());
-    banco.macchina().keyboard().press('q');
+    banco.tastiera().press('q');
   });
   EXPECT_EQ(banco.esegui([] { return zedra::main(); }), 0);
   ASSERT_EQ(schermi.size(), 2u);
   EXPECT_EQ(schermi[1].pixels, schermi[0].pixels);
-  EXPECT_TRUE(banco.macchina().speaker().log().empty());
+  EXPECT_TRUE(banco.altoparlante().log().empty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -531,7 +529,7 @@ TEST_P(LetturaValore, ShowsTheRecordInTheUnitOfTheItem) {
     return 0;
   }),
             0);
-  const pc::Framebuffer& s = v.macchina().video().graphics;
+  const pc::Framebuffer& s = v.banco().video().graphics;
   EXPECT_EQ(PuntiDiColore(s, bgi::CYAN), Scritta(c.atteso, 410, RigaY(c.riga), bgi::LEFT_TEXT, 0, 0, 639, 479))
       << "expected \"" << c.atteso << "\"";
   EXPECT_EQ(Disegnati(s, 0, 0, 639, 479), PuntiDiColore(s, bgi::CYAN).size());
@@ -616,10 +614,10 @@ TEST_P(LetturaFuoriScala, ShowsTheEmptyTextOrTheNumber) {
   EXPECT_EQ(v.esegui([&] {
     if (zedra::LeggiTutteLeConfigurazioni() != 0) return 1;
     zedra::DisegnaItem(0, 0, 0);
-    prime = v.macchina().video().graphics;
+    prime = v.banco().video().graphics;
     bgi::cleardevice();
     zedra::DisegnaItem(20, 13, 1);
-    ultime = v.macchina().video().graphics;
+    ultime = v.banco().video().graphics;
     return 0;
   }),
             0);

@@ -917,12 +917,12 @@ TEST(ConfMenuParametri, SpaceShowsTheParameterDisplayAndComesBackToTheSameScreen
   bool visto = false;
   v.passo(Giu(2));
   v.passo([&] {
-    v.macchina().keyboard().press(kSpazio);
+    v.banco().tastiera().press(kSpazio);
     // The display polls the keyboard without waiting: ESC comes at a time of its own.
-    v.macchina().events().schedule(v.macchina().now() + pc::Micros(2000000), [&] {
-      display = v.macchina().video().graphics;
+    v.banco().eventi().schedule(v.banco().adesso() + pc::Micros(2000000), [&] {
+      display = v.banco().video().graphics;
       visto = true;
-      v.macchina().keyboard().press(kEsc);
+      v.banco().tastiera().press(kEsc);
     });
   });
   v.passo(kGiu);  // drawn as before: justification left and centred again

@@ -475,7 +475,7 @@ pc::Framebuffer Disegnata(const Onda& onda) {
   }),
             kRitornato);
   EXPECT_TRUE(v.inviati.empty());
-  return v.macchina().video().graphics;
+  return v.banco().video().graphics;
 }
 
 struct CasoFigura {

@@ -610,8 +610,8 @@ TEST(ValoreTasto, KeyPressedDuringTheWritesEndsThemAndStaysUnread) {
   EXPECT_EQ(v.inviati, Parentesi(true));
   EXPECT_EQ(RecordAttuale(), atteso);
   EXPECT_EQ(v.schermi.size(), 1u);
-  ASSERT_EQ(v.macchina().keyboard().size(), 1u);
-  EXPECT_EQ(v.macchina().keyboard().take(), 'x');
+  ASSERT_EQ(v.banco().tastiera().size(), 1u);
+  EXPECT_EQ(v.banco().tastiera().take(), 'x');
 }
 
 }  // namespace

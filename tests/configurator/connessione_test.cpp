@@ -26,7 +26,7 @@ TEST_P(Identificazione, AcceptsTheConfiguredAndTheUniversalCodeOnly) {
   Banco banco;
   banco.centralina().avvio_sano(ZEDRA_CLIENTE, 3);
   banco.centralina().sempre(kConnessione, c.risposta);
-  banco.alla_prossima_attesa([&] { banco.macchina().keyboard().press(' '); });
+  banco.alla_prossima_attesa([&] { banco.tastiera().press(' '); });
   bool tornata = false;
   const int stato = banco.esegui([&] {
     ApriLinea();
@@ -98,7 +98,7 @@ TEST_P(SenzaIdentificazione, EndsTheProgramAtItsLimitWithoutDisconnecting) {
   Banco banco;
   banco.centralina().sempre({0x0A, 0x0A}, {0x82});
   banco.centralina().sempre(kConnessione, c.risposta);
-  banco.alla_prossima_attesa([&] { banco.macchina().keyboard().press(' '); });
+  banco.alla_prossima_attesa([&] { banco.tastiera().press(' '); });
   const int stato = banco.esegui([&] {
     ApriLinea();
     zedra::Connessione(zedra::cliente);
@@ -123,7 +123,7 @@ TEST(Connessione, WaitingKeyStaysUnread) {
   int tasto = -1;
   banco.esegui([&] {
     ApriLinea();
-    banco.macchina().keyboard().press('1');
+    banco.tastiera().press('1');
     zedra::Connessione(zedra::cliente);
     tasto = dos::getch();
     return 0;

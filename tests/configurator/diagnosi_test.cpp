@@ -119,11 +119,11 @@ class Visita {
   }
   void passo(const Byte& tasti, const char* unita = nullptr) {
     banco_.alla_prossima_attesa([this, tasti, unita] {
-      schermi.push_back(banco_.macchina().video().graphics);
+      schermi.push_back(banco_.video().graphics);
       if (unita != nullptr) {
         EXPECT_FALSE(banco_.unita().apply(unita).has_value()) << unita;
       }
-      for (std::uint8_t t : tasti) banco_.macchina().keyboard().press(t);
+      for (std::uint8_t t : tasti) banco_.tastiera().press(t);
     });
   }
   void esegui() {
@@ -141,7 +141,7 @@ class Visita {
     inviati.assign(tutti.begin() + static_cast<long>(dopo_sonda), tutti.end());
   }
   const unit::Memory& memoria() { return banco_.unita().memory(); }
-  pc::Machine& macchina() { return banco_.macchina(); }
+  Banco& banco() { return banco_; }
 
   std::vector<pc::Framebuffer> schermi;
   Byte inviati;  // what the menu sent (after the probe)
@@ -334,7 +334,7 @@ TEST_P(DiagnosiCancellazione, ClearsOnlyAfterConfirmation) {
   EXPECT_EQ(diversi, 0);
 
   std::vector<unsigned> toni;
-  for (const pc::Tone& t : v.macchina().speaker().log())
+  for (const pc::Tone& t : v.banco().altoparlante().log())
     if (t.hz != 0) toni.push_back(t.hz);
   EXPECT_EQ(toni, c.toni);
 }
@@ -378,7 +378,7 @@ TEST(DiagnosiDisegno, FramesTitleHintAndHeadings) {
 // ESC leaves with the fill set to solid blue, whatever the screen used last.
 TEST(DiagnosiDisegno, EscLeavesTheFillSolidBlue) {
   Banco banco(0, Peer::simulata);
-  banco.alla_prossima_attesa([&] { banco.macchina().keyboard().press(kEsc); });
+  banco.alla_prossima_attesa([&] { banco.tastiera().press(kEsc); });
   banco.esegui([&] {
     ApriLinea();
     AvviaGrafica();
@@ -386,7 +386,7 @@ TEST(DiagnosiDisegno, EscLeavesTheFillSolidBlue) {
     bgi::bar(0, 0, 9, 9);
     return 0;
   });
-  EXPECT_EQ(PuntiDiColore(banco.macchina().video().graphics, bgi::BLUE, 0, 0, 9, 9).size(), 100u);
+  EXPECT_EQ(PuntiDiColore(banco.video().graphics, bgi::BLUE, 0, 0, 9, 9).size(), 100u);
 }
 
 // A unit that stops answering: the time-out screen for each exchange that gave up, no write

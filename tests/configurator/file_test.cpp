@@ -152,19 +152,18 @@ class Giro {
   void passo(const Byte& tasti, pc::Micros dopo, std::uint8_t tardivo) {
     passo([this, tasti, dopo, tardivo] {
       premi(tasti);
-      pc::Machine& m = banco_.macchina();
-      m.events().schedule(m.now() + dopo, [&m, tardivo] { m.keyboard().press(tardivo); });
+      banco_.premi_fra(dopo, tardivo);
     });
   }
   // Something of its own at the next key wait, after the screen was kept.
   void passo(std::function<void()> azione) {
     banco_.alla_prossima_attesa([this, azione] {
-      schermi.push_back(banco_.macchina().video().graphics);
+      schermi.push_back(banco_.video().graphics);
       azione();
     });
   }
   void premi(const Byte& tasti) {
-    for (std::uint8_t t : tasti) banco_.macchina().keyboard().press(t);
+    for (std::uint8_t t : tasti) banco_.tastiera().press(t);
   }
   // prima runs on the machine before the screen, dopo after it returned.
   void esegui(const std::function<void()>& prima, const std::function<void()>& corpo,
@@ -192,7 +191,7 @@ class Giro {
   }
   Banco& banco() { return banco_; }
   // The host folder of drive C.
-  std::string cartella_c() { return *banco_.macchina().fs().resolve("C:\\"); }
+  std::string cartella_c() { return *banco_.dischi_dos().resolve("C:\\"); }
 
   std::vector<pc::Framebuffer> schermi;
   Byte inviati;  // what the screen sent
@@ -319,10 +318,10 @@ TEST_P(NomePresoDaAltri, IsAskedAboutAndNeverReplacedUnasked) {
   g.passo({'1'});
   g.passo([&g, &c, cartella, scrivi_altrui] {
     g.premi(Tasti("RACE\r"));
-    pc::Machine& m = g.banco().macchina();
+    Banco& b = g.banco();
     if (c.durante_le_letture) {
       // A read and its answer take about 13 ms: the file comes at about the 20th read.
-      m.events().schedule(m.now() + pc::Micros(250'000), scrivi_altrui);
+      b.eventi().schedule(b.adesso() + pc::Micros(250'000), scrivi_altrui);
       return;
     }
     // Looks at the folder every 10 us of machine time: the first entry beyond those there now
@@ -331,15 +330,15 @@ TEST_P(NomePresoDaAltri, IsAskedAboutAndNeverReplacedUnasked) {
       return std::distance(fs::directory_iterator(cartella), fs::directory_iterator());
     };
     auto guarda = std::make_shared<std::function<void()>>();
-    *guarda = [&m, voci, prima = voci(), scrivi_altrui, guarda] {
+    *guarda = [&b, voci, prima = voci(), scrivi_altrui, guarda] {
       if (voci() > prima) {
         scrivi_altrui();
         *guarda = nullptr;
         return;
       }
-      m.events().schedule(m.now() + pc::Micros(10), *guarda);
+      b.eventi().schedule(b.adesso() + pc::Micros(10), *guarda);
     };
-    m.events().schedule(m.now() + pc::Micros(10), *guarda);
+    b.eventi().schedule(b.adesso() + pc::Micros(10), *guarda);
   });
   g.passo({c.risposta});
   if (c.risposta == 'n') g.passo({kEsc});  // the name entry again
@@ -572,7 +571,7 @@ TEST_P(ToniDelNome, SoundOnlyForRefusedKeys) {
   g.passo(c.tasti);
   g.esegui([] {}, [] { zedra::InserisciNome("NAME: "); }, [] {});
   std::vector<unsigned> toni;
-  for (const pc::Tone& t : g.banco().macchina().speaker().log()) {
+  for (const pc::Tone& t : g.banco().altoparlante().log()) {
     if (t.hz == 0) continue;
     toni.push_back(t.hz);
     // 50 ms, and the call that ends the tone.
@@ -743,7 +742,7 @@ TEST(GestioneFile, RefusalsOfTheDiskAreShown) {
     SCOPED_TRACE(c.nome);
     Giro g(Peer::scritta);
     Cartella disco_d(false);
-    g.banco().macchina().fs().map('D', disco_d.percorso());
+    g.banco().dischi_dos().map('D', disco_d.percorso());
     for (const Byte& p : c.passi) g.passo(p);
     g.passo({' '});  // the message
     g.passo({kEsc});
@@ -838,7 +837,7 @@ TEST(GestioneFile, FileTheUserMayNotWriteIsNeitherReplacedNorDeleted) {
     const std::string file = disco_d.percorso() + "/ALTRUI.ZDR";
     fs::permissions(disco_d.percorso(), fs::perms::all);
     LasciaAttraversare(disco_d.percorso());
-    g.banco().macchina().fs().map('D', disco_d.percorso());
+    g.banco().dischi_dos().map('D', disco_d.percorso());
     for (const Byte& p : c.passi) g.passo(p);
     g.passo({' '});  // the message
     g.passo({kEsc});
@@ -1162,7 +1161,7 @@ TEST(Browser, CustomerForms) {
     g.banco().alla_prossima_attesa([&] {
       righe = {g.banco().testo(1, 3, 80), g.banco().testo(2, 5, 2), g.banco().testo(5, 5, 8), g.banco().testo(5, 22, 8),
                g.banco().testo(25, 5, 8), g.banco().testo(65, 22, 12)};
-      g.banco().macchina().keyboard().press(kEsc);
+      g.banco().tastiera().press(kEsc);
     });
     g.esegui([] { for (int i = 0; i < 80; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {}); },
              [] {
@@ -1184,7 +1183,7 @@ TEST(Browser, CustomerForms) {
 TEST(Browser, DriveAListsItsRoot) {
   Giro g(Peer::scritta);
   Cartella disco_a(false);
-  g.banco().macchina().fs().map('A', disco_a.percorso());
+  g.banco().dischi_dos().map('A', disco_a.percorso());
   g.passo({kEsc});
   g.esegui(
       [] {

@@ -72,8 +72,8 @@ TEST(Lingua, MainMenuShowsTheBuildsTexts) {
   Banco banco(0, Peer::simulata);
   pc::Framebuffer menu;
   banco.alla_prossima_attesa([&] {
-    menu = banco.macchina().video().graphics;
-    banco.macchina().keyboard().press('q');
+    menu = banco.video().graphics;
+    banco.tastiera().press('q');
   });
   ASSERT_EQ(banco.esegui([] { return zedra::main(); }), 0);
 
@@ -118,14 +118,14 @@ TEST_P(Fallimento, ShowsTheMessageAndExitsWith1) {
   banco.alla_prossima_attesa([&] {
     riga12 = banco.testo(1, 12, 80);
     riga14 = banco.testo(1, 14, 80);
-    banco.macchina().keyboard().press(' ');
+    banco.tastiera().press(' ');
   });
   EXPECT_EQ(banco.esegui([] { return zedra::main(); }), 1);
   EXPECT_EQ(banco.attese(), 1);
   auto riga = [](const std::string& testo) { return "    " + testo + std::string(76 - testo.size(), ' '); };
   EXPECT_EQ(riga12, riga(c.messaggio));
   EXPECT_EQ(riga14, riga(c.premere));
-  EXPECT_EQ(banco.macchina().video().mode, pc::VideoMode::text);
+  EXPECT_EQ(banco.video().mode, pc::VideoMode::text);
   const Byte inviati = banco.registro().inviati(1);
   EXPECT_EQ(!inviati.empty(), c.tocca_la_linea);
   const Byte disconnessione{0x09, 0x09};
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                        kLingua.impossibile, kLingua.premere, true, false},
         CasoFallimento{"unit_rejected", [](Banco& b) { ASSERT_FALSE(b.unita().apply("customer=7").has_value()); },
                        "CONNECTION ERROR !", "Press any key to continue", true, true},
-        CasoFallimento{"no_memory_for_the_driver", [](Banco& b) { b.macchina().heap().fail_after(0); },
+        CasoFallimento{"no_memory_for_the_driver", [](Banco& b) { b.heap().fail_after(0); },
                        kLingua.memoria, kLingua.premere, false, false}),
     test_support::CaseName());
 
@@ -154,11 +154,11 @@ TEST(Lingua, PortSearchWithoutUnitShowsTheConnectingMessage) {
   ASSERT_FALSE(banco.unita().apply("probe=0").has_value());
   std::string durante;
   const std::string atteso = kLingua.connessione;
-  banco.macchina().events().schedule(pc::Micros(10s), [&] { durante = banco.testo(20, 12, 61); });
+  banco.eventi().schedule(pc::Micros(10s), [&] { durante = banco.testo(20, 12, 61); });
   pc::Micros fine{0};
   banco.alla_prossima_attesa([&] {
-    fine = banco.macchina().now();
-    banco.macchina().keyboard().press(' ');
+    fine = banco.adesso();
+    banco.tastiera().press(' ');
   });
   EXPECT_EQ(banco.esegui([] { return zedra::main(); }), 1);
   EXPECT_EQ(durante, atteso + std::string(61 - atteso.size(), ' '));

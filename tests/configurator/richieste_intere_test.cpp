@@ -187,15 +187,15 @@ class CaricamentoRipetuto : public testing::TestWithParam<CasoRipetitore> {};
 
 TEST_P(CaricamentoRipetuto, WritesEveryAddressOrReportsAFailure) {
   Banco banco(0, Peer::simulata);
-  banco.macchina().attach_line(0, std::make_unique<Ripetitore>(banco.unita(), GetParam().copie));
+  banco.collega(0, std::make_unique<Ripetitore>(banco.unita(), GetParam().copie));
   const Byte dati = Configurazione(banco.unita().memory());
   const std::uint8_t d1 = banco.unita().memory().read_address(0xD1);
   Cartella disco(false);
   std::ofstream(disco.percorso() + "/CONF.ZDR", std::ios::binary)
       .write(reinterpret_cast<const char*>(dati.data()), static_cast<std::streamsize>(dati.size()));
-  banco.macchina().fs().map('D', disco.percorso());
+  banco.dischi_dos().map('D', disco.percorso());
   zedra::cliente = 7;  // a time-out screen in text mode, left with a key
-  banco.alla_prossima_attesa([&] { banco.macchina().keyboard().press(' '); });
+  banco.alla_prossima_attesa([&] { banco.tastiera().press(' '); });
   int esito = -1;
   banco.esegui([&] {
     ApriLinea();
@@ -264,16 +264,15 @@ class Chiacchiere : public testing::TestWithParam<CasoChiacchiere> {};
 TEST_P(Chiacchiere, EveryRequestOnTheLineIsWhole) {
   const CasoChiacchiere& c = GetParam();
   Banco banco(0, Peer::simulata);
-  banco.alla_prossima_attesa([&] { banco.macchina().keyboard().press(' '); });  // a time-out screen
+  banco.alla_prossima_attesa([&] { banco.tastiera().press(' '); });  // a time-out screen
   zedra::cliente = 7;
   banco.esegui([&] {
     ApriLinea();  // the probe answered, then the babble starts
-    auto& m = banco.macchina();
     if (c.unita_muta) {
       EXPECT_FALSE(banco.unita().apply("silent=1").has_value());
     }
-    m.attach_line(0, std::make_unique<Chiacchierone>(banco.unita(), c.acceso, c.ciclo));
-    m.events().schedule(m.now() + pc::Micros(3s), [&m] { m.keyboard().press(27); });
+    banco.collega(0, std::make_unique<Chiacchierone>(banco.unita(), c.acceso, c.ciclo));
+    banco.premi_fra(pc::Micros(3s), 27);
     c.scambi();
     dos::delay(100);
     return 0;
@@ -318,18 +317,17 @@ TEST_P(SenzaPosto, NothingGoesOutAndEachAttemptIsAWaitThatRanOut) {
   zedra::cliente = 7;  // the text-mode screens
   pc::Micros inizio{0}, fine{0};
   banco.alla_prossima_attesa([&] {
-    fine = banco.macchina().now();
-    banco.macchina().keyboard().press(' ');
+    fine = banco.adesso();
+    banco.tastiera().press(' ');
   });
   int esito = -1, tasto = -1;
   const int stato = banco.esegui([&] {
     ApriLinea();
-    auto& m = banco.macchina();
     zedra::dim_bt = c.posto;
-    inizio = m.now();
-    if (c.tasto_ms) m.events().schedule(m.now() + pc::Millis(c.tasto_ms), [&m] { m.keyboard().press('x'); });
+    inizio = banco.adesso();
+    if (c.tasto_ms) banco.premi_fra(pc::Millis(c.tasto_ms), 'x');
     esito = c.scambio();
-    if (fine == pc::Micros{0}) fine = m.now();
+    if (fine == pc::Micros{0}) fine = banco.adesso();
     if (dos::kbhit()) tasto = dos::getch();
     return 0;
   });

@@ -128,7 +128,7 @@ struct Scambi {
 const std::vector<std::string> kSoglie = {"addr:BE=0A", "addr:BF=24", "addr:C0=64", "addr:C1=B4"};
 
 void Visita(Banco& banco) {
-  banco.macchina().events().schedule(pc::Micros(4'000'000), [&banco] { banco.macchina().keyboard().press(kEsc); });
+  banco.eventi().schedule(pc::Micros(4'000'000), [&banco] { banco.tastiera().press(kEsc); });
   AvviaGrafica();
   bgi::setbkcolor(bgi::BLUE);
   zedra::VisualizzazioneParametri();
@@ -166,7 +166,7 @@ TEST_P(RisposteTardive, AreNeverTakenForTheNextRequest) {
   for (const std::string& s : kSoglie) ASSERT_FALSE(banco.unita().apply(s).has_value()) << s;
   ASSERT_FALSE(banco.unita().apply("live=33,2,128,0,1,255,0,0,72").has_value());
   LineaTardiva linea(banco.unita(), scambi->inizio, ritardo_ms);
-  banco.macchina().com(0).set_monitor(&linea);
+  banco.uart(0).set_monitor(&linea);
   EXPECT_EQ(banco.esegui([&] {
     ApriLinea();
     scambi->esegui(banco);

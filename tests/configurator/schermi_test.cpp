@@ -31,7 +31,7 @@ TEST_P(Rettangolo, DrawsEdgesAndCornersInItsColour) {
     zedra::CreaRettangolo(static_cast<std::int16_t>(c.x1), static_cast<std::int16_t>(c.x2),
                           static_cast<std::int16_t>(c.y1), static_cast<std::int16_t>(c.y2),
                           static_cast<std::int16_t>(c.colore), c.doppia);
-    colore_dopo = banco.macchina().console().attribute() & 0x0F;
+    colore_dopo = banco.console().attribute() & 0x0F;
     return 0;
   });
   EXPECT_EQ(colore_dopo, c.colore);
@@ -69,7 +69,7 @@ TEST(Screen, FramesTheTextScreenAndLeavesWhite) {
     dos::gotoxy(40, 12);
     dos::cputs("stale");
     zedra::Screen();
-    colore = banco.macchina().console().attribute() & 0x0F;
+    colore = banco.console().attribute() & 0x0F;
     return 0;
   });
   EXPECT_EQ(colore, 15);
@@ -96,7 +96,7 @@ TEST_P(Centrata, StartsHalfTheLengthLeftOfTheMiddle) {
     dos::clrscr();
     zedra::CentraStringa(c.testo, static_cast<std::uint16_t>(c.riga), static_cast<std::int16_t>(c.centro), 12,
                          c.pulisci);
-    colore = banco.macchina().console().attribute() & 0x0F;
+    colore = banco.console().attribute() & 0x0F;
     return 0;
   });
   const int n = static_cast<int>(std::string(c.testo).size());
@@ -140,7 +140,7 @@ TEST_P(Contorno, FramesTheTextCell) {
   for (int y = c.y1; y <= c.y2; ++y)
     for (int x = c.x1; x <= c.x2; ++x)
       if (y == c.y1 || y == c.y2 || x == c.x1 || x == c.x2) atteso.emplace_back(x, y);
-  const auto& schermo = banco.macchina().video().graphics;
+  const auto& schermo = banco.video().graphics;
   EXPECT_EQ(PuntiDiColore(schermo, bgi::LIGHTRED), atteso);
   EXPECT_EQ(PuntiDiColore(schermo, bgi::BLUE).size(), 640u * 480u - atteso.size());
 }

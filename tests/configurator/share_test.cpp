@@ -22,24 +22,24 @@ TEST(SchermoSalvato, ComesBackToThePixelAndFreesItsBlocks) {
   banco.esegui([&] {
     AvviaGrafica();
     DisegnaMotivo();
-    prima = banco.macchina().video().graphics;
+    prima = banco.video().graphics;
     void* buf[zedra::bande_schermo];
     zedra::save_screen(buf);
-    blocchi_salvati = banco.macchina().heap().blocks();
+    blocchi_salvati = banco.heap().blocks();
     // A pop-up window over the middle and across the band edges, then the whole screen.
     bgi::setfillstyle(bgi::SOLID_FILL, bgi::LIGHTGRAY);
     bgi::bar(100, 100, 540, 380);
     bgi::setbkcolor(bgi::BLUE);
     bgi::cleardevice();
-    durante = banco.macchina().video().graphics;
+    durante = banco.video().graphics;
     zedra::restore_screen(buf);
     for (void* b : buf) EXPECT_EQ(b, nullptr);
     return 0;
   });
   EXPECT_NE(durante.pixels, prima.pixels);
-  EXPECT_EQ(banco.macchina().video().graphics.pixels, prima.pixels);
+  EXPECT_EQ(banco.video().graphics.pixels, prima.pixels);
   EXPECT_EQ(blocchi_salvati, static_cast<std::size_t>(zedra::bande_schermo));
-  EXPECT_EQ(banco.macchina().heap().blocks(), 0u);
+  EXPECT_EQ(banco.heap().blocks(), 0u);
 }
 
 // The heap runs out at each of the four blocks in turn: text mode, the message, exit code 1,
@@ -51,7 +51,7 @@ TEST_P(MemoriaFinita, StopsTheProgramWithTheMessage) {
   bool dopo = false;
   const int stato = banco.esegui([&] {
     AvviaGrafica();
-    banco.macchina().heap().fail_after(GetParam());
+    banco.heap().fail_after(GetParam());
     void* buf[zedra::bande_schermo];
     zedra::save_screen(buf);
     dopo = true;
@@ -59,7 +59,7 @@ TEST_P(MemoriaFinita, StopsTheProgramWithTheMessage) {
   });
   EXPECT_EQ(stato, 1);
   EXPECT_FALSE(dopo);
-  EXPECT_EQ(banco.macchina().video().mode, pc::VideoMode::text);
+  EXPECT_EQ(banco.video().mode, pc::VideoMode::text);
   EXPECT_EQ(banco.testo(5, 12, 26), "Error: Insufficient Memory");
   EXPECT_EQ(banco.attese(), 0);
   EXPECT_TRUE(banco.centralina().richieste().empty());

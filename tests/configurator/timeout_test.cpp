@@ -33,8 +33,8 @@ TEST_P(FormaTimeOut, FollowsTheCustomerGroupAndEatsOneKey) {
   zedra::cliente = c.cliente;
   pc::Framebuffer schermo;
   banco.alla_prossima_attesa([&] {
-    schermo = banco.macchina().video().graphics;
-    banco.macchina().keyboard().press('k');
+    schermo = banco.video().graphics;
+    banco.tastiera().press('k');
   });
   int rimasti = -1;
   banco.esegui([&] {

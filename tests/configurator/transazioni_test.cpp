@@ -41,13 +41,12 @@ TEST_P(Attesa, EndsOnBytesKeyOrItsCount) {
   pc::Micros durata{0};
   banco.esegui([&] {
     ApriLinea();
-    auto& m = banco.macchina();
-    for (std::uint8_t b : c.arrivati) m.com(0).receive(b, false);
+    for (std::uint8_t b : c.arrivati) banco.uart(0).receive(b, false);
     dos::delay(20);
-    if (c.tasto) m.keyboard().press('k');
-    const pc::Micros inizio = m.now();
+    if (c.tasto) banco.tastiera().press('k');
+    const pc::Micros inizio = banco.adesso();
     esito = c.cieca ? zedra::AspettaCaratteriSenzaTastiera(c.n) : zedra::AspettaCaratteri(c.n);
-    durata = m.now() - inizio;
+    durata = banco.adesso() - inizio;
     return 0;
   });
   EXPECT_EQ(esito, c.esito);
@@ -237,9 +236,8 @@ TEST_P(TastoPremuto, EndsTheTransactionAndStaysReadable) {
   pc::Micros inizio{0};
   banco.esegui([&] {
     ApriLinea();
-    auto& m = banco.macchina();
-    inizio = m.now();
-    m.events().schedule(m.now() + c.quando, [&m] { m.keyboard().press('x'); });
+    inizio = banco.adesso();
+    banco.premi_fra(c.quando, 'x');
     esito = c.transazione->esegui();
     if (dos::kbhit()) tasto = dos::getch();
     return 0;
@@ -283,8 +281,7 @@ TEST_P(RichiestaInCorso, ByteArrivedBeforeTheRequestEndedIsNotItsAnswer) {
   banco.esegui([&] {
     ApriLinea();
     dos::delay(10);
-    auto& m = banco.macchina();
-    m.events().schedule(m.now() + pc::Micros(GetParam()), [&m] { m.com(0).receive(0x82, false); });
+    banco.eventi().schedule(banco.adesso() + pc::Micros(GetParam()), [&banco] { banco.uart(0).receive(0x82, false); });
     esito = RiceviDatoGenerale(0x07, 1, 0x80, 1);
     return 0;
   });
@@ -313,8 +310,8 @@ TEST_P(UnitaMuta, GivesUpAtThe21stWaitWithTheTimeOutScreen) {
   zedra::cliente = 7;  // text-mode form; its screen is checked with the time-out screen's tests
   pc::Micros schermata{0};
   banco.alla_prossima_attesa([&] {
-    schermata = banco.macchina().now();
-    banco.macchina().keyboard().press(' ');
+    schermata = banco.adesso();
+    banco.tastiera().press(' ');
   });
   int esito = -1;
   banco.esegui([&] {

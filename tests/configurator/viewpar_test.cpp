@@ -45,12 +45,12 @@ class Visualizzazione {
   }
   // At `ms` of machine time: keep the screen, apply the unit settings, press the keys.
   void a(int ms, std::vector<std::string> unita, Byte tasti) {
-    banco.macchina().events().schedule(pc::Micros(ms * 1000), [this, unita, tasti] {
-      schermi.push_back(banco.macchina().video().graphics);
+    banco.eventi().schedule(pc::Micros(ms * 1000), [this, unita, tasti] {
+      schermi.push_back(banco.video().graphics);
       for (const std::string& u : unita) {
         EXPECT_FALSE(banco.unita().apply(u).has_value()) << u;
       }
-      for (std::uint8_t t : tasti) banco.macchina().keyboard().press(t);
+      for (std::uint8_t t : tasti) banco.tastiera().press(t);
     });
   }
   void esegui() {
@@ -338,8 +338,8 @@ TEST(UnitaMutaParametri, TimeOutScreensThenTheLinkFailureMessage) {
   std::vector<pc::Framebuffer> schermi;
   for (int i = 0; i < 11; ++i)
     banco.alla_prossima_attesa([&] {
-      schermi.push_back(banco.macchina().video().graphics);
-      banco.macchina().keyboard().press('k');
+      schermi.push_back(banco.video().graphics);
+      banco.tastiera().press('k');
     });
   bool tornato = false;
   EXPECT_EQ(banco.esegui([&] {
@@ -374,7 +374,7 @@ TEST(SoglieParametri, RefusedUntilAKey) {
   c.sempre({4, 4}, {0x82, 0, 0x82});
   for (std::uint8_t a : {0xCD, 0xCC, 0xBD, 0x7A}) c.sempre({7, a, static_cast<std::uint8_t>(7 + a)}, {0x82, 0, 0x82});
   c.sempre({7, 0xBE, 0xC5}, {0x7C, 0x7C});
-  banco.macchina().events().schedule(pc::Micros(2'000'000), [&] { banco.macchina().keyboard().press('k'); });
+  banco.eventi().schedule(pc::Micros(2'000'000), [&] { banco.tastiera().press('k'); });
   int rimasto = -1;
   EXPECT_EQ(banco.esegui([&] {
     ApriLinea();
@@ -434,8 +434,8 @@ TEST_P(CicloMutoParametri, LiveLoopEndsWithTheTimeOutScreenAtTheTwentiethWait) {
   v.a(9000, {}, {kEsc});
   pc::Framebuffer schermo{};
   v.banco.alla_prossima_attesa([&] {
-    schermo = v.banco.macchina().video().graphics;
-    v.banco.macchina().keyboard().press('k');
+    schermo = v.banco.video().graphics;
+    v.banco.tastiera().press('k');
   });
   v.esegui();
   EXPECT_EQ(v.banco.attese(), 1);
@@ -549,9 +549,9 @@ TEST(BrusioParametri, QuietLineEndsAtOneSecond) {
   pc::Framebuffer schermo{};
   pc::Micros schermo_a{0};
   v.banco.alla_prossima_attesa([&] {
-    schermo = v.banco.macchina().video().graphics;
-    schermo_a = v.banco.macchina().now();
-    v.banco.macchina().keyboard().press('k');
+    schermo = v.banco.video().graphics;
+    schermo_a = v.banco.adesso();
+    v.banco.tastiera().press('k');
   });
   v.esegui();
   EXPECT_EQ(schermo.get(138, 215), bgi::RED);

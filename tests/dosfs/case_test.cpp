@@ -45,7 +45,7 @@ TEST_P(FoldedNames, AreReadAsTheMeantFileWhateverTheSpelling) {
   const std::string expected = contents(meant());
   for (const char* spelling : {"C:\\PAIR\\KEEP.ZDR", "C:\\PAIR\\keep.zdr", "c:\\pair\\Keep.Zdr"}) {
     SCOPED_TRACE(spelling);
-    EXPECT_EQ(machine.fs().resolve(spelling).value_or(""), meant().string());
+    EXPECT_EQ(drives().resolve(spelling).value_or(""), meant().string());
     EXPECT_EQ(dos::access(spelling), 0);
     int h = dos::open(spelling, dos::OPEN_READ);
     ASSERT_GE(h, 5);

@@ -7,13 +7,19 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "pc/dos/dos.h"
-#include "pc/machine.h"
+#include "pc/dos/dosfs.h"
+#include "pc/time.h"
+
+namespace pc {
+class Machine;
+}
 
 namespace dosfs_test {
 
@@ -48,27 +54,11 @@ inline std::map<std::string, std::string> tree(const fs::path& dir) {
 // is an empty directory.
 class DosFiles : public ::testing::Test {
  protected:
-  DosFiles() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');  // a parameterised test's name holds one
-    base = fs::temp_directory_path() / ("dosfs_test_" + std::to_string(::getpid()) + "_" + test);
-    fs::remove_all(base);
-    root = base / "c";
-    outside = base / "outside";
-    fs::create_directories(root / "ZEDRA" / "Old");
-    fs::create_directories(outside);
-    put(root / "ZEDRA" / "Conf.zdr", "62 bytes or so");
-    put(root / "ZEDRA" / "notes.txt", "n");
-    put(root / "ZEDRA" / "a_long_name.text", "x");
-    put(root / "ZEDRA" / "notes.text", "x");  // a DOS name but for its extension of four
-    put(root / "ZEDRA" / ".hidden", "x");
-    put(outside / "secret", "s");
-    fs::create_directory_symlink(outside, root / "OUT");
-    machine.fs().map('C', root.string());
-    machine.fs().map('A', (base / "a").string());
-    fs::create_directories(base / "a");
-  }
-  ~DosFiles() override { fs::remove_all(base); }
+  DosFiles();
+  ~DosFiles() override;
+  // The machine's drive map, used as the program uses it (Machine::fs), and its time.
+  pc::DosFs& drives();
+  pc::Micros now() const;
 
   // The names a search gives, in order.
   static std::vector<std::string> search(const char* pattern, int mask) {
@@ -79,7 +69,7 @@ class DosFiles : public ::testing::Test {
   }
 
   fs::path base, root, outside;
-  pc::Machine machine{pc::TimeBase::simulated};
+  std::unique_ptr<pc::Machine> machine;
 };
 
 }  // namespace dosfs_test

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "dosfs_fixture.h"
+#include "pc/machine.h"
 
 namespace dosfs_test {
 namespace {
@@ -32,7 +33,7 @@ TEST(DosPattern, MatchesAsDosDoes) {
 }
 
 TEST_F(DosFiles, ResolvesInsideTheDriveOnly) {
-  machine.fs().set_current_dir("C:\\ZEDRA");
+  drives().set_current_dir("C:\\ZEDRA");
   struct Case {
     const char* path;
     const char* host;  // relative to drive C's directory, nullptr when refused
@@ -52,7 +53,7 @@ TEST_F(DosFiles, ResolvesInsideTheDriveOnly) {
       {"D:\\X", nullptr},
   };
   for (const Case& c : cases) {
-    auto host = machine.fs().resolve(c.path);
+    auto host = drives().resolve(c.path);
     if (!c.host)
       EXPECT_FALSE(host) << c.path << " gave " << host.value_or("");
     else
@@ -146,8 +147,8 @@ TEST_F(DosFiles, NewFileIsRefusedWhenItExistsAndBytesComeBackAsWritten) {
 // The read fault of the disk: a handle reads the file up to the fault and then fails, each new
 // handle the same; a fault beyond the end of the file is never reached; other files read on.
 TEST_F(DosFiles, ReadFaultGivesTheBytesBeforeItThenFails) {
-  machine.fs().fail_reads_after("c:\\zedra\\conf.zdr", 5);
-  machine.fs().fail_reads_after("C:\\ZEDRA\\NOTES.TXT", 100);
+  drives().fail_reads_after("c:\\zedra\\conf.zdr", 5);
+  drives().fail_reads_after("C:\\ZEDRA\\NOTES.TXT", 100);
   char b[64];
   for (int round = 0; round < 2; ++round) {
     const int h = dos::open("C:\\ZEDRA\\CONF.ZDR", dos::OPEN_READ);
@@ -266,9 +267,9 @@ TEST_F(DosFiles, EveryCallTakesMachineTime) {
       [&] { dos::getcwd(cwd, sizeof cwd); }, [&] { dos::findfirst("*.*", &b, 0); }, [] { dos::getdisk(); },
   };
   for (const auto& call : calls) {
-    pc::Micros before = machine.now();
+    pc::Micros before = now();
     call();
-    EXPECT_GE(machine.now() - before, pc::Machine::kDosCallCost);
+    EXPECT_GE(now() - before, pc::Machine::kDosCallCost);
   }
 }
 

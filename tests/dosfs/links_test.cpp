@@ -87,7 +87,7 @@ TEST_F(LinkedFiles, LinksInsideTheDriveAreListedAndRead) {
 
 TEST_F(LinkedFiles, DriveReachedThroughALinkIsWrittenAsAnyOther) {
   fs::create_directory_symlink(root, base / "drive_link");
-  machine.fs().map('D', (base / "drive_link").string());
+  drives().map('D', (base / "drive_link").string());
   int h = dos::creat("D:\\ZEDRA\\NEW.ZDR");
   ASSERT_GE(h, 5);
   EXPECT_EQ(dos::write(h, "ab", 2), 2);

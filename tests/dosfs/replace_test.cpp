@@ -7,6 +7,7 @@
 
 #include "dosfs_fixture.h"
 #include "file_size_limit.h"
+#include "pc/machine.h"
 #include "tests/support/case_name.h"
 
 namespace dosfs_test {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "esecuzione.h"
+#include "headless_run.h"
 #include "tests/support/case_name.h"
 
 namespace e2e {
@@ -25,9 +25,9 @@ constexpr std::array<int, 4> kNessuno{-1, -1, -1, -1};
 
 // The unit starts with the emulation on "disconnected sensor", so that choosing the square
 // wave is a change the unit's memory shows.
-std::vector<std::string> Opzioni(const Esecuzione& e) {
-  return {"--com1=sim", "--com2=none", "--unit=cell:89=00", "--unit-dump=" + e.percorso("dump.txt"),
-          "--drive=C=" + e.disco_c()};
+std::vector<std::string> Opzioni(const HeadlessRun& e) {
+  return {"--com1=sim", "--com2=none", "--unit=cell:89=00", "--unit-dump=" + e.path("dump.txt"),
+          "--drive=C=" + e.drive_c()};
 }
 
 std::string Giu(int n) {
@@ -48,17 +48,17 @@ std::string SoloApertura() { return Script({"idle", "key 2", "idle", "key Esc", 
 // Every key that starts an exchange ends its group, and the next keys wait for the idle that
 // follows, so no key is pressed while the tool talks to the unit (a key pressed then would end
 // the exchange).
-std::string Modifiche(const Esecuzione& e) {
+std::string Modifiche(const HeadlessRun& e) {
   return Script({
       "idle", "key 2", "idle",
       // TYPE OF TPS: from "LINEAR 0-5 V" four rows down to "MONO BOSCH".
-      Giu(6) + " Enter", "idle", "shot " + e.percorso("opzioni.png"), Giu(4) + " Enter", "idle",
+      Giu(6) + " Enter", "idle", "shot " + e.path("opzioni.png"), Giu(4) + " Enter", "idle",
       // SENSOR READING DELAY: 47 s.
-      Giu(3) + " Enter", "idle", "type 47", "idle", "shot " + e.percorso("numero.png"), "key Enter", "idle",
+      Giu(3) + " Enter", "idle", "type 47", "idle", "shot " + e.path("numero.png"), "key Enter", "idle",
       // TYPE OF EMULATION: "SQUARE WAVE", then the wave built field by field.
       Giu(1) + " Enter", "idle", Giu(2) + " Enter", "idle", Giu(1) + " Enter", "idle",
       "type 0.2", "key Enter", "idle", "type 0.2", "key Enter", "idle", "type 5.12", "key Enter", "idle",
-      "type 3", "key Enter", "idle", "shot " + e.percorso("onda.png"), "key Enter", "idle",
+      "type 3", "key Enter", "idle", "shot " + e.path("onda.png"), "key Enter", "idle",
       // MAXIMUM ACTUATOR OPENING: 250, above the limit.
       Giu(3) + " Enter", "idle", "type 250", "key Enter", "idle",
       "key Esc", "idle", "key q"});
@@ -106,9 +106,9 @@ const std::vector<std::string> kScritture{
 };
 
 TEST(ConfigurazioneE2e, WritesTheConfirmedChangesAndNothingElse) {
-  Esecuzione base, modifiche;
-  ASSERT_EQ(base.esegui(CONFIGURATOR_EN, Opzioni(base), SoloApertura()), 0) << base.file("stderr.txt");
-  ASSERT_EQ(modifiche.esegui(CONFIGURATOR_EN, Opzioni(modifiche), Modifiche(modifiche)), 0)
+  HeadlessRun base, modifiche;
+  ASSERT_EQ(base.run(CONFIGURATOR_EN, Opzioni(base), SoloApertura()), 0) << base.file("stderr.txt");
+  ASSERT_EQ(modifiche.run(CONFIGURATOR_EN, Opzioni(modifiche), Modifiche(modifiche)), 0)
       << modifiche.file("stderr.txt");
 
   const auto prima = Memoria(base.file("dump.txt"));
@@ -125,8 +125,8 @@ TEST(ConfigurazioneE2e, WritesTheConfirmedChangesAndNothingElse) {
   // The same exchanges as the plain visit, with the writes between the opening's reads and the
   // disconnection.
   using Righe = std::vector<std::string>;
-  const Righe t0 = base.trascrizione();
-  const Righe t = modifiche.trascrizione();
+  const Righe t0 = base.transcript();
+  const Righe t = modifiche.transcript();
   ASSERT_GE(t0.size(), 2u);
   ASSERT_EQ(t0[t0.size() - 2], "COM1 TX 09 09");
   const auto apertura = static_cast<long>(t0.size()) - 2;  // the start-up and the opening's reads
@@ -137,10 +137,10 @@ TEST(ConfigurazioneE2e, WritesTheConfirmedChangesAndNothingElse) {
 }
 
 TEST(ConfigurazioneE2e, LanguageBuildsSendTheSameFrames) {
-  Esecuzione en, it;
-  ASSERT_EQ(en.esegui(CONFIGURATOR_EN, Opzioni(en), Modifiche(en)), 0) << en.file("stderr.txt");
-  ASSERT_EQ(it.esegui(CONFIGURATOR_IT, Opzioni(it), Modifiche(it)), 0) << it.file("stderr.txt");
-  EXPECT_EQ(en.trascrizione(), it.trascrizione());
+  HeadlessRun en, it;
+  ASSERT_EQ(en.run(CONFIGURATOR_EN, Opzioni(en), Modifiche(en)), 0) << en.file("stderr.txt");
+  ASSERT_EQ(it.run(CONFIGURATOR_IT, Opzioni(it), Modifiche(it)), 0) << it.file("stderr.txt");
+  EXPECT_EQ(en.transcript(), it.transcript());
   EXPECT_EQ(en.file("dump.txt"), it.file("dump.txt"));
   EXPECT_NE(en.file("opzioni.png"), it.file("opzioni.png"));
 }
@@ -149,17 +149,17 @@ TEST(ConfigurazioneE2e, LanguageBuildsSendTheSameFrames) {
 // version, TPS type 7 in an empty slot, indicator type 9 beyond the item's slots. Enter on
 // each list without moving sends nothing, and the unit keeps what it holds.
 TEST(ConfigurazioneE2e, UnmovedEnterKeepsTheUnitsOptionWithoutText) {
-  auto opzioni = [](const Esecuzione& e) {
+  auto opzioni = [](const HeadlessRun& e) {
     return std::vector<std::string>{"--com1=sim",        "--com2=none",        "--unit=hw=0",
                                     "--unit=cell:82=02", "--unit=cell:85=07",  "--unit=cell:86=09",
-                                    "--unit-dump=" + e.percorso("dump.txt"), "--drive=C=" + e.disco_c()};
+                                    "--unit-dump=" + e.path("dump.txt"), "--drive=C=" + e.drive_c()};
   };
-  Esecuzione base, invio;
-  ASSERT_EQ(base.esegui(CONFIGURATOR_EN, opzioni(base), SoloApertura()), 0) << base.file("stderr.txt");
-  ASSERT_EQ(invio.esegui(CONFIGURATOR_EN, opzioni(invio),
-                         Script({"idle", "key 2", "idle", Giu(2) + " Enter", "idle", "key Enter", "idle",
-                                 Giu(4) + " Enter", "idle", "key Enter", "idle", Giu(1) + " Enter", "idle",
-                                 "key Enter", "idle", "key Esc", "idle", "key q"})),
+  HeadlessRun base, invio;
+  ASSERT_EQ(base.run(CONFIGURATOR_EN, opzioni(base), SoloApertura()), 0) << base.file("stderr.txt");
+  ASSERT_EQ(invio.run(CONFIGURATOR_EN, opzioni(invio),
+                      Script({"idle", "key 2", "idle", Giu(2) + " Enter", "idle", "key Enter", "idle",
+                              Giu(4) + " Enter", "idle", "key Enter", "idle", Giu(1) + " Enter", "idle",
+                              "key Enter", "idle", "key Esc", "idle", "key q"})),
             0)
       << invio.file("stderr.txt");
 
@@ -170,18 +170,18 @@ TEST(ConfigurazioneE2e, UnmovedEnterKeepsTheUnitsOptionWithoutText) {
   EXPECT_EQ(Cambiate(prima, Memoria(invio.file("dump.txt"))), (std::map<std::string, std::string>{}));
 
   // Nothing written: the exchanges are those of the plain visit.
-  EXPECT_EQ(invio.trascrizione(), base.trascrizione());
+  EXPECT_EQ(invio.transcript(), base.transcript());
 }
 
 // --- The screens -------------------------------------------------------------------------------
 
-// Riquadro of the pixels of `colore` inside (x1, y1)-(x2, y2) only.
-std::array<int, 4> RiquadroIn(const Schermata& s, int colore, int x1, int y1, int x2, int y2) {
-  Schermata parte = s;
-  for (int y = 0; y < s.altezza; ++y)
-    for (int x = 0; x < s.larghezza; ++x)
-      if (x < x1 || x > x2 || y < y1 || y > y2) parte.colori[static_cast<std::size_t>(y * s.larghezza + x)] = -1;
-  return Riquadro(parte, colore);
+// bounding_box of the pixels of `colore` inside (x1, y1)-(x2, y2) only.
+std::array<int, 4> RiquadroIn(const Shot& s, int colore, int x1, int y1, int x2, int y2) {
+  Shot parte = s;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
+      if (x < x1 || x > x2 || y < y1 || y > y2) parte.colours[static_cast<std::size_t>(y * s.width + x)] = -1;
+  return bounding_box(parte, colore);
 }
 
 // A left-aligned text of the 8x8 font drawn from x: its pixels start in its first character
@@ -207,7 +207,7 @@ struct Punto {
   int x, y, colore;
 };
 
-void Punti(const Schermata& s, const std::vector<Punto>& punti) {
+void Punti(const Shot& s, const std::vector<Punto>& punti) {
   for (const Punto& p : punti) EXPECT_EQ(s.at(p.x, p.y), p.colore) << "(" << p.x << ", " << p.y << ")";
 }
 
@@ -231,13 +231,13 @@ class SchermateConf : public testing::TestWithParam<CasoLingua> {};
 // its value (the level sensor's first type, the cut-off position 40).
 TEST_P(SchermateConf, ListScrolledToItsEnd) {
   const CasoLingua& c = GetParam();
-  Esecuzione e;
-  ASSERT_EQ(e.esegui(c.programma, Opzioni(e),
-                     Script({"idle", "key 2", "idle", Giu(20), "idle", "shot " + e.percorso("fine.png"), "key Esc",
+  HeadlessRun e;
+  ASSERT_EQ(e.run(c.programma, Opzioni(e),
+                     Script({"idle", "key 2", "idle", Giu(20), "idle", "shot " + e.path("fine.png"), "key Esc",
                              "idle", "key q"})),
             0)
       << e.file("stderr.txt");
-  const Schermata s = LeggiPng(e.percorso("fine.png"));
+  const Shot s = read_png(e.path("fine.png"));
   Punti(s, {{26, 417, kCiano}, {394, 431, kCiano}, {26, 92, kBlu}, {394, 106, kBlu}});
   EXPECT_TRUE(Testo(RiquadroIn(s, kVerdeChiaro, 26, 417, 394, 431), 30, c.voce_20));
   EXPECT_TRUE(Testo(RiquadroIn(s, kGiallo, 26, 92, 394, 106), 30, c.voce_7));
@@ -249,9 +249,9 @@ TEST_P(SchermateConf, ListScrolledToItsEnd) {
 // six options with the first, the unit's, highlighted.
 TEST_P(SchermateConf, OptionWindow) {
   const CasoLingua& c = GetParam();
-  Esecuzione e;
-  ASSERT_EQ(e.esegui(c.programma, Opzioni(e), Modifiche(e)), 0) << e.file("stderr.txt");
-  const Schermata s = LeggiPng(e.percorso("opzioni.png"));
+  HeadlessRun e;
+  ASSERT_EQ(e.run(c.programma, Opzioni(e), Modifiche(e)), 0) << e.file("stderr.txt");
+  const Shot s = read_png(e.path("opzioni.png"));
   Punti(s, {{120, 300, kGiallo}, {121, 300, kGrigio}, {122, 300, kGiallo}, {123, 300, kGrigio},
             {520, 300, kGiallo}, {519, 300, kGrigio}, {518, 300, kGiallo}, {300, 185, kGiallo},
             {300, 410, kGiallo}, {140, 201, kBlu}, {500, 201, kBlu}, {139, 201, kGrigio},
@@ -270,9 +270,9 @@ TEST_P(SchermateConf, OptionWindow) {
 // digits in blue from its left.
 TEST_P(SchermateConf, NumericWindow) {
   const CasoLingua& c = GetParam();
-  Esecuzione e;
-  ASSERT_EQ(e.esegui(c.programma, Opzioni(e), Modifiche(e)), 0) << e.file("stderr.txt");
-  const Schermata s = LeggiPng(e.percorso("numero.png"));
+  HeadlessRun e;
+  ASSERT_EQ(e.run(c.programma, Opzioni(e), Modifiche(e)), 0) << e.file("stderr.txt");
+  const Shot s = read_png(e.path("numero.png"));
   Punti(s, {{120, 300, kGiallo}, {121, 300, kGrigio}, {173, 232, kCiano}, {441, 246, kCiano},
             {172, 240, kGrigio}, {442, 240, kGrigio}});
   EXPECT_TRUE(Centrato(RiquadroIn(s, kBlu, 123, 188, 517, 199), 320, c.titolo_ritardo));
@@ -285,9 +285,9 @@ TEST_P(SchermateConf, NumericWindow) {
 // at 50 and at 590.
 TEST_P(SchermateConf, BuiltWaveWithADisconnectedPhase) {
   const CasoLingua& c = GetParam();
-  Esecuzione e;
-  ASSERT_EQ(e.esegui(c.programma, Opzioni(e), Modifiche(e)), 0) << e.file("stderr.txt");
-  const Schermata s = LeggiPng(e.percorso("onda.png"));
+  HeadlessRun e;
+  ASSERT_EQ(e.run(c.programma, Opzioni(e), Modifiche(e)), 0) << e.file("stderr.txt");
+  const Shot s = read_png(e.path("onda.png"));
   Punti(s, {{2, 240, kGrigio},     {3, 240, kGrigioScuro}, {4, 240, kGrigio},      {320, 38, kVerde},
             {265, 70, kBianco},    {255, 120, kBianco},    {260, 95, kBianco},     {210, 120, kBianco},
             {270, 95, kGrigioScuro}, {320, 70, kGrigioScuro}, {320, 120, kGrigioScuro},
@@ -311,19 +311,19 @@ TEST_P(SchermateConf, BuiltWaveWithADisconnectedPhase) {
 // at 620 on its high level; no gap, no disconnected-time labels.
 TEST_P(SchermateConf, ContinuousWave) {
   const CasoLingua& c = GetParam();
-  Esecuzione e;
+  HeadlessRun e;
   const std::string costruzione = Giu(1) + " Enter";
-  ASSERT_EQ(e.esegui(c.programma, Opzioni(e),
-                     Script({"idle", "key 2", "idle", Giu(10) + " Enter", "idle", Giu(2) + " Enter", "idle",
-                             costruzione, "idle", "type 0.36", "key Enter", "idle", "type 0.36", "key Enter", "idle",
-                             "type 0", "key Enter", "idle",
-                             // Square wave again (the cursor stands on it), the editor's first field.
-                             "key Enter", "idle", "key Enter", "idle", costruzione, "idle",
-                             "shot " + e.percorso("continua.png"), "key Esc", "idle", "key Esc", "idle", "key Esc",
-                             "idle", "key Esc", "idle", "key q"})),
+  ASSERT_EQ(e.run(c.programma, Opzioni(e),
+                  Script({"idle", "key 2", "idle", Giu(10) + " Enter", "idle", Giu(2) + " Enter", "idle",
+                          costruzione, "idle", "type 0.36", "key Enter", "idle", "type 0.36", "key Enter", "idle",
+                          "type 0", "key Enter", "idle",
+                          // Square wave again (the cursor stands on it), the editor's first field.
+                          "key Enter", "idle", "key Enter", "idle", costruzione, "idle",
+                             "shot " + e.path("continua.png"), "key Esc", "idle", "key Esc", "idle", "key Esc",
+                          "idle", "key Esc", "idle", "key q"})),
             0)
       << e.file("stderr.txt");
-  const Schermata s = LeggiPng(e.percorso("continua.png"));
+  const Shot s = read_png(e.path("continua.png"));
   Punti(s, {{19, 120, kGrigioScuro}, {25, 120, kBianco}, {30, 95, kBianco},   {40, 70, kBianco},
             {48, 95, kBianco},       {57, 120, kBianco}, {66, 95, kBianco},   {606, 95, kBianco},
             {597, 120, kBianco},     {615, 70, kBianco}, {620, 70, kBianco},  {621, 70, kGrigioScuro},

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "esecuzione.h"
+#include "headless_run.h"
 #include "pc/line/host_tty.h"
 #include "tests/support/command_output.h"
 #include "tests/support/unit_sim_process.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-using e2e::Esecuzione;
+using e2e::HeadlessRun;
 using test_support::command_output;
 
 constexpr const char* kNoDevice = "/no/such/tty";
@@ -29,7 +29,7 @@ constexpr const char* kReason = "--com1: cannot open /no/such/tty";
 class Refusal : public testing::Test {
  protected:
   void SetUp() override {
-    if (!xvfb_.start(e_.percorso("xvfb.err"))) GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?)";
+    if (!xvfb_.start(e_.path("xvfb.err"))) GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?)";
     setenv("DISPLAY", xvfb_.display().c_str(), 1);
   }
   // The id of the window titled as the configurator's, "" while there is none.
@@ -37,14 +37,14 @@ class Refusal : public testing::Test {
     return command_output("xwininfo -root -tree | awk '/\"ZEDRA configurator\"/ { print $1; exit }'");
   }
 
-  Esecuzione e_;
+  HeadlessRun e_;
   test_support::Xvfb xvfb_;
 };
 
 TEST_F(Refusal, FromTheDesktopShowsTheReasonInABoxUntilDismissed) {
   // Standard error on a pipe, as a desktop's launcher leaves it.
   test_support::UnitSimProcess program(CONFIGURATOR_EN,
-                                       {std::string("--com1=") + kNoDevice, "--com2=none", "--drive=C=" + e_.disco_c()});
+                                       {std::string("--com1=") + kNoDevice, "--com2=none", "--drive=C=" + e_.drive_c()});
   ASSERT_GT(program.pid(), 0);
   std::string box;
   for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -69,7 +69,7 @@ class RefusalWithoutBox : public Refusal, public testing::WithParamInterface<NoB
 // The run ends by itself with the reason on standard error; a box would hold it until the time
 // limit of `timeout` (status 124).
 TEST_P(RefusalWithoutBox, IsSaidOnStandardErrorOnly) {
-  std::string error = e_.percorso("stderr.txt");
+  std::string error = e_.path("stderr.txt");
   pc::tty::Pty terminal;
   int held = -1;  // the terminal's side kept open, so that what was said waits on the other
   if (GetParam().stderr_on_terminal) {
@@ -80,7 +80,7 @@ TEST_P(RefusalWithoutBox, IsSaidOnStandardErrorOnly) {
     ASSERT_GE(held, 0);
   }
   const std::string command = std::string("timeout 20 '") + CONFIGURATOR_EN + "' --com1=" + kNoDevice +
-                              " --com2=none --drive=C='" + e_.disco_c() + "'" +
+                              " --com2=none --drive=C='" + e_.drive_c() + "'" +
                               (GetParam().headless ? " --headless --realtime" : "") + " 2>'" + error + "'";
   const int status = std::system(command.c_str());
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);

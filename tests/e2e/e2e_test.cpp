@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "esecuzione.h"
+#include "headless_run.h"
 #include "tests/support/case_name.h"
 
 namespace e2e {
@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kGiallo = 14, kRossoChiaro = 12, kBianco = 15, kBlu = 1;
 
-std::string Riga(const std::string& testo, int n) {
+std::string Line(const std::string& testo, int n) {
   std::istringstream in(testo);
   std::string riga;
   for (int i = 0; i < n && std::getline(in, riga); ++i) {
@@ -39,28 +39,28 @@ class Menu : public testing::TestWithParam<CasoLingua> {};
 // (30, 160)-(609, 449), the light-red title frame (24, 40)-(615, 100) with the title centred
 // in it and " Q. QUIT" at y 420 below, the white version line from x 399 on the row at y 463.
 TEST_P(Menu, ScreenShotShowsTheLayout) {
-  Esecuzione e;
-  const int stato = e.esegui(GetParam().programma, {"--com1=sim", "--drive=C=" + e.disco_c()},
-                             "idle\nshot " + e.percorso("menu.png") + "\nkey q\n");
+  HeadlessRun e;
+  const int stato = e.run(GetParam().programma, {"--com1=sim", "--drive=C=" + e.drive_c()},
+                             "idle\nshot " + e.path("menu.png") + "\nkey q\n");
   ASSERT_EQ(stato, 0) << e.file("stderr.txt");
-  const Schermata s = LeggiPng(e.percorso("menu.png"));
-  ASSERT_EQ(s.larghezza, 640);
-  ASSERT_EQ(s.altezza, 480);
-  EXPECT_EQ(Riquadro(s, kGiallo), (std::array<int, 4>{0, 0, 639, 479}));
+  const Shot s = read_png(e.path("menu.png"));
+  ASSERT_EQ(s.width, 640);
+  ASSERT_EQ(s.height, 480);
+  EXPECT_EQ(bounding_box(s, kGiallo), (std::array<int, 4>{0, 0, 639, 479}));
   for (int x = 30; x <= 609; ++x) EXPECT_EQ(s.at(x, 160), kGiallo) << x;
   for (int y = 160; y <= 449; ++y) EXPECT_EQ(s.at(609, y), kGiallo) << y;
-  EXPECT_EQ(Riquadro(s, kRossoChiaro), (std::array<int, 4>{24, 40, 615, 427}));
+  EXPECT_EQ(bounding_box(s, kRossoChiaro), (std::array<int, 4>{24, 40, 615, 427}));
   EXPECT_EQ(s.at(24, 100), kRossoChiaro);
   EXPECT_EQ(s.at(615, 40), kRossoChiaro);
   // The title inside its frame, centred on x 319, its top at y 50.
-  Schermata titolo = s;
-  for (int y = 0; y < s.altezza; ++y)
-    for (int x = 0; x < s.larghezza; ++x)
-      if (x <= 24 || x >= 615 || y <= 40 || y >= 100) titolo.colori[static_cast<std::size_t>(y * s.larghezza + x)] = kBlu;
-  const auto r = Riquadro(titolo, kRossoChiaro);
+  Shot titolo = s;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
+      if (x <= 24 || x >= 615 || y <= 40 || y >= 100) titolo.colours[static_cast<std::size_t>(y * s.width + x)] = kBlu;
+  const auto r = bounding_box(titolo, kRossoChiaro);
   EXPECT_GE(r[1], 50);
   EXPECT_LE(std::abs((r[0] + r[2]) / 2 - 319), 3);
-  const auto v = Riquadro(s, kBianco);
+  const auto v = bounding_box(s, kBianco);
   EXPECT_EQ(v[0], 399);
   EXPECT_EQ(v[1], 463);
   EXPECT_LE(v[2], 399 + 25 * 8 - 1);
@@ -72,11 +72,11 @@ INSTANTIATE_TEST_SUITE_P(Lingue, Menu,
                          test_support::CaseName());
 
 TEST(Menu, LanguagesDifferInTheirTextsOnly) {
-  Esecuzione en, it;
-  ASSERT_EQ(en.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + en.disco_c()}, "idle\nshot " + en.percorso("m.png") + "\nkey q\n"), 0);
-  ASSERT_EQ(it.esegui(CONFIGURATOR_IT, {"--com1=sim", "--drive=C=" + it.disco_c()}, "idle\nshot " + it.percorso("m.png") + "\nkey q\n"), 0);
+  HeadlessRun en, it;
+  ASSERT_EQ(en.run(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + en.drive_c()}, "idle\nshot " + en.path("m.png") + "\nkey q\n"), 0);
+  ASSERT_EQ(it.run(CONFIGURATOR_IT, {"--com1=sim", "--drive=C=" + it.drive_c()}, "idle\nshot " + it.path("m.png") + "\nkey q\n"), 0);
   EXPECT_NE(en.file("m.png"), it.file("m.png"));
-  EXPECT_EQ(en.trascrizione(), it.trascrizione());
+  EXPECT_EQ(en.transcript(), it.transcript());
 }
 
 struct CasoUscita {
@@ -88,11 +88,11 @@ class Uscita : public testing::TestWithParam<CasoUscita> {};
 
 // "q" and "Q": the disconnection 09 09, acknowledged, is the last exchange; exit status 0.
 TEST_P(Uscita, SendsTheDisconnection) {
-  Esecuzione e;
-  const int stato = e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()},
-                             std::string("idle\nkey ") + GetParam().tasto + "\n");
+  HeadlessRun e;
+  const int stato = e.run(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.drive_c()},
+                          std::string("idle\nkey ") + GetParam().tasto + "\n");
   EXPECT_EQ(stato, 0);
-  const auto t = e.trascrizione();
+  const auto t = e.transcript();
   ASSERT_GE(t.size(), 2u);
   EXPECT_EQ(t[t.size() - 2], "COM1 TX 09 09");
   EXPECT_EQ(t.back(), "COM1 RX 82 82");
@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Tasti, Uscita, testing::Values(CasoUscita{"lower", "q"}
 // Any other key beeps at 4 * code + 10 Hz for 50 ms; an arrow beeps twice, for its 0 and for
 // its scan code.
 TEST(Menu, OtherKeysBeep) {
-  Esecuzione e;
-  ASSERT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\nkey 5 Up\nidle\nkey q\n"), 0);
+  HeadlessRun e;
+  ASSERT_EQ(e.run(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.drive_c()}, "idle\nkey 5 Up\nidle\nkey q\n"), 0);
   std::istringstream in(e.file("tones.txt"));
   std::vector<std::pair<unsigned, double>> toni;
   double inizio, durata;
@@ -124,28 +124,28 @@ TEST(Menu, OtherKeysBeep) {
 // The unit on the second port: the first port's probe goes unanswered, the second is used for
 // everything after it.
 TEST(Porte, UnitOnCom2IsFound) {
-  Esecuzione e;
+  HeadlessRun e;
   const int stato =
-      e.esegui(CONFIGURATOR_EN, {"--com1=none", "--com2=sim", "--drive=C=" + e.disco_c()}, "idle\nkey q\n");
+      e.run(CONFIGURATOR_EN, {"--com1=none", "--com2=sim", "--drive=C=" + e.drive_c()}, "idle\nkey q\n");
   EXPECT_EQ(stato, 0);
   const std::vector<std::string> attese{"COM1 TX 0A 0A", "COM2 TX 0A 0A", "COM2 RX 82",    "COM2 TX 01 01",
                                         "COM2 RX 2A 2A", "COM2 TX 12 12", "COM2 RX 82 03 85", "COM2 TX 09 09",
                                         "COM2 RX 82 82"};
-  EXPECT_EQ(e.trascrizione(), attese);
+  EXPECT_EQ(e.transcript(), attese);
 }
 
 // Four refusals of the version query in a row: the menu shows hardware version 0, exactly as
 // for a unit that reports 0.
 TEST(Versione, FourRefusalsShowVersionZero) {
-  Esecuzione rifiuti, zero;
-  ASSERT_EQ(rifiuti.esegui(CONFIGURATOR_EN, {"--com1=sim", "--unit=refuse-hw=4", "--drive=C=" + rifiuti.disco_c()},
-                           "idle\nshot " + rifiuti.percorso("m.png") + "\nkey q\n"),
+  HeadlessRun rifiuti, zero;
+  ASSERT_EQ(rifiuti.run(CONFIGURATOR_EN, {"--com1=sim", "--unit=refuse-hw=4", "--drive=C=" + rifiuti.drive_c()},
+                           "idle\nshot " + rifiuti.path("m.png") + "\nkey q\n"),
             0);
-  ASSERT_EQ(zero.esegui(CONFIGURATOR_EN, {"--com1=sim", "--unit=hw=0", "--drive=C=" + zero.disco_c()},
-                        "idle\nshot " + zero.percorso("m.png") + "\nkey q\n"),
+  ASSERT_EQ(zero.run(CONFIGURATOR_EN, {"--com1=sim", "--unit=hw=0", "--drive=C=" + zero.drive_c()},
+                        "idle\nshot " + zero.path("m.png") + "\nkey q\n"),
             0);
-  EXPECT_EQ(Conta(rifiuti.trascrizione(), "COM1 TX 12 12"), 4);
-  EXPECT_EQ(LeggiPng(rifiuti.percorso("m.png")).colori, LeggiPng(zero.percorso("m.png")).colori);
+  EXPECT_EQ(Conta(rifiuti.transcript(), "COM1 TX 12 12"), 4);
+  EXPECT_EQ(read_png(rifiuti.path("m.png")).colours, read_png(zero.path("m.png")).colours);
 }
 
 // Fatal start-up failures: the message on the text screen, exit status 1 after a key, no
@@ -162,18 +162,18 @@ class Fallimento : public testing::TestWithParam<CasoFallimento> {};
 
 TEST_P(Fallimento, ShowsTheMessageAndExitsWith1) {
   const CasoFallimento& c = GetParam();
-  Esecuzione e;
+  HeadlessRun e;
   std::vector<std::string> opzioni;
   if (c.senza_driver)
-    opzioni = {"--com1=sim", "--drive=C=" + e.disco_vuoto()};
+    opzioni = {"--com1=sim", "--drive=C=" + e.empty_drive()};
   else
-    opzioni = {"--com1=none", "--com2=none", "--drive=C=" + e.disco_c()};
-  const int stato = e.esegui(c.programma, opzioni, "idle\nshot " + e.percorso("s.txt") + "\nkey Space\n");
+    opzioni = {"--com1=none", "--com2=none", "--drive=C=" + e.drive_c()};
+  const int stato = e.run(c.programma, opzioni, "idle\nshot " + e.path("s.txt") + "\nkey Space\n");
   EXPECT_EQ(stato, 1);
   const std::string schermo = e.file("s.txt");
-  EXPECT_EQ(Riga(schermo, 12), RigaDa5(c.messaggio));
-  EXPECT_EQ(Riga(schermo, 14), RigaDa5(c.premere));
-  EXPECT_EQ(Conta(e.trascrizione(), "COM1 TX 09 09"), 0);
+  EXPECT_EQ(Line(schermo, 12), RigaDa5(c.messaggio));
+  EXPECT_EQ(Line(schermo, 14), RigaDa5(c.premere));
+  EXPECT_EQ(Conta(e.transcript(), "COM1 TX 09 09"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "esecuzione.h"
+#include "headless_run.h"
 
 namespace e2e {
 namespace {
@@ -29,17 +29,17 @@ std::string Esa(const std::vector<int>& byte) {
 }
 
 TEST(GestioneFileE2e, SavesAndLoadsBack) {
-  Esecuzione e;
-  const std::string script = "idle\nkey 4\nidle\nshot " + e.percorso("schermo.png") + "\nkey 1\nidle\ntype Prova_1\nidle\nshot " +
-                             e.percorso("nome.png") + "\nkey Enter\nidle\nshot " + e.percorso("salvato.png") +
-                             "\nkey 2\nidle\nshot " + e.percorso("browser.png") + "\nkey Enter\nidle\nshot " +
-                             e.percorso("caricato.png") + "\nkey Esc\nidle\nkey q\n";
-  const int stato = e.esegui(CONFIGURATOR_EN,
-                             {"--com1=sim", "--unit=addr:A2=5A", "--unit=addr:DF=3C", "--drive=C=" + e.disco_c()},
-                             script);
+  HeadlessRun e;
+  const std::string script = "idle\nkey 4\nidle\nshot " + e.path("schermo.png") + "\nkey 1\nidle\ntype Prova_1\nidle\nshot " +
+                             e.path("nome.png") + "\nkey Enter\nidle\nshot " + e.path("salvato.png") +
+                             "\nkey 2\nidle\nshot " + e.path("browser.png") + "\nkey Enter\nidle\nshot " +
+                             e.path("caricato.png") + "\nkey Esc\nidle\nkey q\n";
+  const int stato = e.run(CONFIGURATOR_EN,
+                             {"--com1=sim", "--unit=addr:A2=5A", "--unit=addr:DF=3C", "--drive=C=" + e.drive_c()},
+                          script);
   ASSERT_EQ(stato, 0) << e.file("stderr.txt");
 
-  std::ifstream in(e.disco_c() + "/Prova_1.zdr", std::ios::binary);
+  std::ifstream in(e.drive_c() + "/Prova_1.zdr", std::ios::binary);
   ASSERT_TRUE(in.good());
   const std::vector<char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ASSERT_EQ(file.size(), 62u);
@@ -65,28 +65,28 @@ TEST(GestioneFileE2e, SavesAndLoadsBack) {
   for (const char* r : {"COM1 TX 0D 0D", "COM1 RX 82 82", "COM1 TX 0C 00 0C", "COM1 RX 82 82", "COM1 TX 09 09",
                         "COM1 RX 82 82"})
     attese.push_back(r);
-  const std::vector<std::string> t = e.trascrizione();
+  const std::vector<std::string> t = e.transcript();
   ASSERT_GE(t.size(), attese.size());
   EXPECT_EQ(std::vector<std::string>(t.end() - static_cast<long>(attese.size()), t.end()), attese);
 
-  const Schermata schermo = LeggiPng(e.percorso("schermo.png"));
-  EXPECT_EQ(Riquadro(schermo, kGiallo), (std::array<int, 4>{0, 0, 639, 479}));
-  EXPECT_EQ(Riquadro(schermo, kRossoChiaro)[1], 15);
+  const Shot schermo = read_png(e.path("schermo.png"));
+  EXPECT_EQ(bounding_box(schermo, kGiallo), (std::array<int, 4>{0, 0, 639, 479}));
+  EXPECT_EQ(bounding_box(schermo, kRossoChiaro)[1], 15);
   EXPECT_EQ(schermo.at(210, 15), kRossoChiaro);
   EXPECT_EQ(schermo.at(438, 43), kRossoChiaro);
   // The name in the field of the message box.
-  const Schermata nome = LeggiPng(e.percorso("nome.png"));
+  const Shot nome = read_png(e.path("nome.png"));
   EXPECT_EQ(nome.at(110, 220), kGiallo);
   EXPECT_EQ(nome.at(120 + 8 * 17, 232), kCiano);
-  EXPECT_EQ(Riquadro(nome, kBlu)[2] > 120 + 8 * 18, true);
+  EXPECT_EQ(bounding_box(nome, kBlu)[2] > 120 + 8 * 18, true);
   // After the save and after the load: the file-management screen as it was.
-  EXPECT_EQ(LeggiPng(e.percorso("salvato.png")).colori, schermo.colori);
-  EXPECT_EQ(LeggiPng(e.percorso("caricato.png")).colori, schermo.colori);
+  EXPECT_EQ(read_png(e.path("salvato.png")).colours, schermo.colours);
+  EXPECT_EQ(read_png(e.path("caricato.png")).colours, schermo.colours);
   // The browser: the one file highlighted in cell (0, 0).
-  const Schermata browser = LeggiPng(e.percorso("browser.png"));
+  const Shot browser = read_png(e.path("browser.png"));
   EXPECT_EQ(browser.at(36, 36), kCiano);
   EXPECT_EQ(browser.at(154, 50), kCiano);
-  EXPECT_EQ(Riquadro(browser, kCiano)[2], 154);
+  EXPECT_EQ(bounding_box(browser, kCiano)[2], 154);
 }
 
 std::vector<unsigned char> Contenuto(const std::string& percorso) {
@@ -98,25 +98,25 @@ std::vector<unsigned char> Contenuto(const std::string& percorso) {
 // ten answers: the time-out screen, and the first save's file stays byte for byte although the
 // unit's memory changed in between.
 TEST(GestioneFileE2e, AnOverwriteTheUnitBreaksOffKeepsTheOldFile) {
-  Esecuzione e;
-  const std::string script = "idle\nkey 4\nidle\nshot " + e.percorso("schermo.png") +
+  HeadlessRun e;
+  const std::string script = "idle\nkey 4\nidle\nshot " + e.path("schermo.png") +
                              "\nkey 1\nidle\ntype TENUTO\nkey Enter\nidle\n"
                              "unit addr:A2=11\nunit mute-after=10\n"
                              "key 1\nidle\ntype TENUTO\nkey Enter\nidle\nshot " +
-                             e.percorso("domanda.png") + "\nkey s\nidle\nshot " + e.percorso("timeout.png") +
-                             "\nkey Space\nidle\nshot " + e.percorso("dopo.png") + "\nkey Esc\nidle\nkey q\n";
-  const int stato = e.esegui(
-      CONFIGURATOR_EN, {"--com1=sim", "--unit=addr:A2=5A", "--unit=addr:DF=3C", "--drive=C=" + e.disco_c()}, script);
+                             e.path("domanda.png") + "\nkey s\nidle\nshot " + e.path("timeout.png") +
+                             "\nkey Space\nidle\nshot " + e.path("dopo.png") + "\nkey Esc\nidle\nkey q\n";
+  const int stato = e.run(
+      CONFIGURATOR_EN, {"--com1=sim", "--unit=addr:A2=5A", "--unit=addr:DF=3C", "--drive=C=" + e.drive_c()}, script);
   ASSERT_EQ(stato, 0) << e.file("stderr.txt");
 
-  const std::vector<unsigned char> file = Contenuto(e.disco_c() + "/TENUTO.zdr");
+  const std::vector<unsigned char> file = Contenuto(e.drive_c() + "/TENUTO.zdr");
   ASSERT_EQ(file.size(), 62u);
   EXPECT_EQ(file[0], 0x5A);
   EXPECT_EQ(file[61], 0x3C);
 
   // The first save's 62 reads, each answered with the byte the file holds; then the second's:
   // ten answered (A2 now 11), and the eleventh sent again and again without an answer.
-  const std::vector<std::string> t = e.trascrizione();
+  const std::vector<std::string> t = e.transcript();
   std::vector<std::string> attese;
   for (int i = 0; i < 62; ++i) {
     const int a = 0xA2 + i, v = file[static_cast<std::size_t>(i)];
@@ -137,12 +137,12 @@ TEST(GestioneFileE2e, AnOverwriteTheUnitBreaksOffKeepsTheOldFile) {
 
   // The question over the file-management screen, the time-out screen, then the file-management
   // screen as it was.
-  const Schermata domanda = LeggiPng(e.percorso("domanda.png"));
+  const Shot domanda = read_png(e.path("domanda.png"));
   EXPECT_EQ(domanda.at(110, 220), kGiallo);
-  const Schermata timeout = LeggiPng(e.percorso("timeout.png"));
-  EXPECT_EQ(Riquadro(timeout, kGiallo), (std::array<int, 4>{0, 0, 639, 479}));
-  EXPECT_EQ(Riquadro(timeout, kRosso), (std::array<int, 4>{138, 215, 502, 294}));
-  EXPECT_EQ(LeggiPng(e.percorso("dopo.png")).colori, LeggiPng(e.percorso("schermo.png")).colori);
+  const Shot timeout = read_png(e.path("timeout.png"));
+  EXPECT_EQ(bounding_box(timeout, kGiallo), (std::array<int, 4>{0, 0, 639, 479}));
+  EXPECT_EQ(bounding_box(timeout, kRosso), (std::array<int, 4>{138, 215, 502, 294}));
+  EXPECT_EQ(read_png(e.path("dopo.png")).colours, read_png(e.path("schermo.png")).colours);
 }
 
 }  // namespace

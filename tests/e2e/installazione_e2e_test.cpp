@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "esecuzione.h"
+#include "headless_run.h"
 #include "tests/setup/dischetto.h"
 #include "tests/support/case_name.h"
 
@@ -42,18 +42,18 @@ class Installazione : public testing::TestWithParam<CasoLingua> {};
 // and fonts beside it, and starts from there to the main menu that its build shows.
 TEST_P(Installazione, InstalledProgramStartsToItsMainMenu) {
   const CasoLingua& c = GetParam();
-  Esecuzione e;
-  const fs::path disco = e.percorso("disco_c");
+  HeadlessRun e;
+  const fs::path disco = e.path("disco_c");
   fs::create_directories(disco);
   const std::string drive_c = "--drive=C=" + disco.string();
-  ASSERT_EQ(e.esegui((kDischetto / "setup").string(), {drive_c},
-                     "idle\nshot " + e.percorso("lingue.png") + "\nkey " + c.tasto + "\nidle\nkey Space\n"),
+  ASSERT_EQ(e.run((kDischetto / "setup").string(), {drive_c},
+                     "idle\nshot " + e.path("lingue.png") + "\nkey " + c.tasto + "\nidle\nkey Space\n"),
             0)
       << e.file("stderr.txt");
 
   // The title of the language menu whole inside the screen's frame.
-  const Schermata lingue = LeggiPng(e.percorso("lingue.png"));
-  const auto titolo = Riquadro(lingue, kRossoChiaro);
+  const Shot lingue = read_png(e.path("lingue.png"));
+  const auto titolo = bounding_box(lingue, kRossoChiaro);
   EXPECT_GE(titolo[0], 2);
   EXPECT_LE(titolo[2], 637);
 
@@ -64,9 +64,9 @@ TEST_P(Installazione, InstalledProgramStartsToItsMainMenu) {
   EXPECT_TRUE(Leggi(zedra / "ZEDRA.EXE") == programma) << "copied byte for byte";
 
   const std::vector<std::string> macchina{"--com1=sim", "--com2=none", drive_c};
-  ASSERT_EQ(e.esegui((zedra / "ZEDRA.EXE").string(), macchina, "idle\nshot " + e.percorso("menu.png") + "\nkey q\n"), 0)
+  ASSERT_EQ(e.run((zedra / "ZEDRA.EXE").string(), macchina, "idle\nshot " + e.path("menu.png") + "\nkey q\n"), 0)
       << e.file("stderr.txt");
-  ASSERT_EQ(e.esegui(c.configurator, macchina, "idle\nshot " + e.percorso("atteso.png") + "\nkey q\n"), 0)
+  ASSERT_EQ(e.run(c.configurator, macchina, "idle\nshot " + e.path("atteso.png") + "\nkey q\n"), 0)
       << e.file("stderr.txt");
   EXPECT_FALSE(e.file("menu.png").empty());
   EXPECT_TRUE(e.file("menu.png") == e.file("atteso.png")) << "the main menu of the " << c.nome << " build";
@@ -80,12 +80,12 @@ INSTANTIATE_TEST_SUITE_P(Lingue, Installazione,
 // Runs the diskette's setup headless in a child process whose files may not grow beyond
 // `limite` bytes (SIGXFSZ ignored, so that a write beyond it fails as on a full disk); the exit
 // status.
-int InstallaConLimite(const Esecuzione& e, const fs::path& disco, rlim_t limite, const std::string& script) {
-  std::ofstream(e.percorso("script.txt")) << script;
+int InstallaConLimite(const HeadlessRun& e, const fs::path& disco, rlim_t limite, const std::string& script) {
+  std::ofstream(e.path("script.txt")) << script;
   const std::string setup = (kDischetto / "setup").string();
   const std::string drive_c = "--drive=C=" + disco.string();
-  const std::string opzione_script = "--script=" + e.percorso("script.txt");
-  const std::string uscita = e.percorso("stderr.txt");
+  const std::string opzione_script = "--script=" + e.path("script.txt");
+  const std::string uscita = e.path("stderr.txt");
   const pid_t figlio = ::fork();
   if (figlio == 0) {
     const rlimit r{limite, limite};
@@ -105,23 +105,23 @@ int InstallaConLimite(const Esecuzione& e, const fs::path& disco, rlim_t limite,
 // A drive C that cannot hold the program: the failure screen, exit status 1, and no part of
 // the program on the disk; what was copied before stays whole.
 TEST(Installazione, AFullDiskShowsTheFailureScreenAndLeavesNoPartOfTheProgram) {
-  Esecuzione e;
-  const fs::path disco = e.percorso("disco_c");
+  HeadlessRun e;
+  const fs::path disco = e.path("disco_c");
   fs::create_directories(disco);
-  EXPECT_EQ(InstallaConLimite(e, disco, 1 << 20, "idle\nkey 2\nidle\nshot " + e.percorso("errore.png") + "\nkey Space\n"),
+  EXPECT_EQ(InstallaConLimite(e, disco, 1 << 20, "idle\nkey 2\nidle\nshot " + e.path("errore.png") + "\nkey Space\n"),
             1)
       << e.file("stderr.txt");
 
   // "IT'S IMPOSSIBLE TO DO THE" and, 40 pixels lower, "INSTALLATION", in yellow, centred.
-  const Schermata s = LeggiPng(e.percorso("errore.png"));
-  const auto testo = Riquadro(s, kGiallo);
+  const Shot s = read_png(e.path("errore.png"));
+  const auto testo = bounding_box(s, kGiallo);
   EXPECT_GE(testo[0], 2);
   EXPECT_LE(testo[2], 637);
   EXPECT_GE(testo[1], 239 - 12);
   EXPECT_LE(testo[3], 279 + 12);
   auto riga_gialla = [&](int y0, int y1) {
     for (int y = y0; y <= y1; ++y)
-      for (int x = 0; x < s.larghezza; ++x)
+      for (int x = 0; x < s.width; ++x)
         if (s.at(x, y) == kGiallo) return true;
     return false;
   };

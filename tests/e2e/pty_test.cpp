@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "esecuzione.h"
+#include "headless_run.h"
 #include "tests/support/unit_sim_process.h"
 
 namespace {
 
-using e2e::Esecuzione;
+using e2e::HeadlessRun;
 
 // The bytes of one direction of a transcript, in order, whatever runs they came in (in real
 // time a busy host may split a run, and a late answer makes the tool ask again).
@@ -36,13 +36,13 @@ std::string bytes_of(const std::string& transcript, const std::string& direction
 }
 
 TEST(Pty, StartUpAndQuitAgainstUnitSimInRealTime) {
-  Esecuzione e;
-  test_support::UnitSimProcess sim(UNIT_SIM, {"--pty", "--transcript=" + e.percorso("unit-transcript.txt")});
+  HeadlessRun e;
+  test_support::UnitSimProcess sim(UNIT_SIM, {"--pty", "--transcript=" + e.path("unit-transcript.txt")});
   const std::string pty = sim.first_line(std::chrono::seconds(10));
   ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
-  const int status = e.esegui(CONFIGURATOR_EN,
-                              {"--realtime", "--com1=" + pty, "--com2=none", "--drive=C=" + e.disco_c()},
-                              "idle 20000\nkey q\n");
+  const int status = e.run(CONFIGURATOR_EN,
+                              {"--realtime", "--com1=" + pty, "--com2=none", "--drive=C=" + e.drive_c()},
+                           "idle 20000\nkey q\n");
   EXPECT_EQ(status, 0) << e.file("stderr.txt");
   EXPECT_EQ(sim.stop(), 0);
   // The probe, the handshake, the version and the disconnection crossed the tty, and both ends
@@ -94,7 +94,7 @@ const std::vector<std::uint8_t> kProbe{0x0A, 0x0A};
 // holds it open). The next session does not take them for the answers to its own probe, nor
 // wait for them at the pace of a port not yet programmed: its probe is answered at once.
 TEST(Pty, StaleBytesOnTheDeviceDoNotDelayTheProbe) {
-  Esecuzione e;
+  HeadlessRun e;
   test_support::UnitSimProcess sim(UNIT_SIM, {"--pty"});
   const std::string pty = sim.first_line(std::chrono::seconds(10));
   ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
@@ -105,23 +105,23 @@ TEST(Pty, StaleBytesOnTheDeviceDoNotDelayTheProbe) {
     earlier.send(kProbe);
     ASSERT_TRUE(earlier.holds(2)) << "unit-sim did not answer the earlier session";
   }
-  const int status = e.esegui(CONFIGURATOR_EN,
-                              {"--realtime", "--com1=" + pty, "--com2=none", "--drive=C=" + e.disco_c()},
-                              "idle 20000\nkey q\n");
+  const int status = e.run(CONFIGURATOR_EN,
+                              {"--realtime", "--com1=" + pty, "--com2=none", "--drive=C=" + e.drive_c()},
+                           "idle 20000\nkey q\n");
   EXPECT_EQ(status, 0) << e.file("stderr.txt");
-  const std::vector<Esecuzione::Riga> t = e.righe();
+  const std::vector<HeadlessRun::Line> t = e.lines();
   ASSERT_GE(t.size(), 3u) << e.file("transcript.txt");
-  EXPECT_EQ(t[0].testo, "COM1 TX 0A 0A");
-  EXPECT_EQ(t[1].testo, "COM1 RX 82");
+  EXPECT_EQ(t[0].text, "COM1 TX 0A 0A");
+  EXPECT_EQ(t[1].text, "COM1 RX 82");
   EXPECT_LT(t[1].ms - t[0].ms, 20.0) << "the probe's answer";
-  EXPECT_LT(t[2].ms, 500.0) << "the start-up after the probe: " << t[2].testo;
+  EXPECT_LT(t[2].ms, 500.0) << "the start-up after the probe: " << t[2].text;
 }
 
 // unit-sim writes each exchange to its transcript once it is over, not when it is stopped: a
 // client reads the lines while unit-sim still serves.
 TEST(Pty, UnitSimWritesEachExchangeToItsTranscriptAsItEnds) {
-  Esecuzione e;
-  test_support::UnitSimProcess sim(UNIT_SIM, {"--pty", "--transcript=" + e.percorso("unit.txt")});
+  HeadlessRun e;
+  test_support::UnitSimProcess sim(UNIT_SIM, {"--pty", "--transcript=" + e.path("unit.txt")});
   const std::string pty = sim.first_line(std::chrono::seconds(10));
   ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
   Client client(pty);
@@ -132,7 +132,7 @@ TEST(Pty, UnitSimWritesEachExchangeToItsTranscriptAsItEnds) {
   for (int i = 0; i < 200 && lines.size() < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     lines.clear();
-    for (const Esecuzione::Riga& r : e.righe("unit.txt")) lines.push_back(r.testo);
+    for (const HeadlessRun::Line& r : e.lines("unit.txt")) lines.push_back(r.text);
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"COM1 TX 0A 0A", "COM1 RX 82"}));
   EXPECT_EQ(sim.stop(), 0);

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "esecuzione.h"
+#include "headless_run.h"
 #include "pc/line/host_tty.h"
 #include "tests/support/case_name.h"
 
 namespace {
 
-using e2e::Esecuzione;
+using e2e::HeadlessRun;
 
 struct BadOptions {
   const char* name;
@@ -28,10 +28,10 @@ class Refused : public testing::TestWithParam<BadOptions> {};
 
 // Nothing runs: the status says why, and so does a line on standard error.
 TEST_P(Refused, WithAStatusAndAReason) {
-  Esecuzione e;
+  HeadlessRun e;
   std::vector<std::string> options = GetParam().options;
-  options.push_back("--drive=C=" + e.disco_c());
-  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, options, "idle\nkey q\n"), GetParam().status);
+  options.push_back("--drive=C=" + e.drive_c());
+  EXPECT_EQ(e.run(CONFIGURATOR_EN, options, "idle\nkey q\n"), GetParam().status);
   EXPECT_NE(e.file("stderr.txt").find(GetParam().says), std::string::npos) << e.file("stderr.txt");
   EXPECT_EQ(e.file("transcript.txt"), "") << "the program must not have run";
 }
@@ -67,10 +67,10 @@ TEST(Ports, DeviceInUseIsRefusedNamingItsHolder) {
   ASSERT_TRUE(pc::tty::open_pty(&pty, &error)) << error;
   int held = pc::tty::open_device(pty.slave_path, &error);
   ASSERT_GE(held, 0) << error;
-  Esecuzione e;
-  EXPECT_EQ(e.esegui(CONFIGURATOR_EN,
-                     {"--realtime", "--com1=" + pty.slave_path, "--com2=none", "--drive=C=" + e.disco_c()},
-                     "idle\nkey q\n"),
+  HeadlessRun e;
+  EXPECT_EQ(e.run(CONFIGURATOR_EN,
+                     {"--realtime", "--com1=" + pty.slave_path, "--com2=none", "--drive=C=" + e.drive_c()},
+                  "idle\nkey q\n"),
             2);
   EXPECT_NE(e.file("stderr.txt").find("--com1: cannot open " + pty.slave_path + ": "), std::string::npos)
       << e.file("stderr.txt");
@@ -83,8 +83,8 @@ TEST(Ports, DeviceInUseIsRefusedNamingItsHolder) {
 
 // The line's bytes are shown escaped: the terminal gets no control character from the script.
 TEST(Script, MalformedScriptNamesItsLine) {
-  Esecuzione e;
-  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\nkey Bogus\x1b[2J\n"), 125);
+  HeadlessRun e;
+  EXPECT_EQ(e.run(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.drive_c()}, "idle\nkey Bogus\x1b[2J\n"), 125);
   const std::string errors = e.file("stderr.txt");
   EXPECT_NE(errors.find("line 2: unknown key Bogus\\x1B[2J"), std::string::npos) << errors;
   EXPECT_EQ(errors.find('\x1b'), std::string::npos);
@@ -92,31 +92,31 @@ TEST(Script, MalformedScriptNamesItsLine) {
 
 // At the menu the program waits for a key: an idle after an idle is satisfied at once.
 TEST(Script, IdleAfterIdleAtTheMenu) {
-  Esecuzione e;
-  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\nidle 10\nkey q\n"), 0)
+  HeadlessRun e;
+  EXPECT_EQ(e.run(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.drive_c()}, "idle\nidle 10\nkey q\n"), 0)
       << e.file("stderr.txt");
 }
 
 // A configuration file that cannot be one, loaded from the script: the script's own error.
 TEST(Script, UnitMemoryFromADirectoryIsAnErrorOfItsLine) {
-  Esecuzione e;
-  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\nunit mem=/\nkey q\n"), 125);
+  HeadlessRun e;
+  EXPECT_EQ(e.run(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.drive_c()}, "idle\nunit mem=/\nkey q\n"), 125);
   EXPECT_NE(e.file("stderr.txt").find("script line 2: mem=/: / is a directory"), std::string::npos)
       << e.file("stderr.txt");
 }
 
 TEST(Script, RunningOutAtTheMenuGives124) {
-  Esecuzione e;
-  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\n"), 124);
+  HeadlessRun e;
+  EXPECT_EQ(e.run(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.drive_c()}, "idle\n"), 124);
 }
 
 // The unit's memory at the end, with a cell set from the command line and one from the script.
 TEST(UnitDump, HoldsTheSettingsGiven) {
-  Esecuzione e;
-  ASSERT_EQ(e.esegui(CONFIGURATOR_EN,
-                     {"--com1=sim", "--unit=cell:80=03", "--unit-dump=" + e.percorso("dump.txt"),
-                      "--drive=C=" + e.disco_c()},
-                     "idle\nunit addr:A6=20\nkey q\n"),
+  HeadlessRun e;
+  ASSERT_EQ(e.run(CONFIGURATOR_EN,
+                     {"--com1=sim", "--unit=cell:80=03", "--unit-dump=" + e.path("dump.txt"),
+                      "--drive=C=" + e.drive_c()},
+                  "idle\nunit addr:A6=20\nkey q\n"),
             0);
   const std::string dump = e.file("dump.txt");
   EXPECT_NE(dump.find("cell 80 03\n"), std::string::npos) << dump;
@@ -127,10 +127,10 @@ TEST(UnitDump, HoldsTheSettingsGiven) {
 // A unit that falls silent from the script on: the disconnection at "q" goes unanswered 20
 // times, and the program still ends.
 TEST(Script, UnitCommandChangesTheUnitFromNowOn) {
-  Esecuzione e;
-  ASSERT_EQ(e.esegui(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.disco_c()}, "idle\nunit silent=1\nkey q\n"), 0);
+  HeadlessRun e;
+  ASSERT_EQ(e.run(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + e.drive_c()}, "idle\nunit silent=1\nkey q\n"), 0);
   int requests = 0, answers = 0;
-  for (const std::string& line : e.trascrizione()) {
+  for (const std::string& line : e.transcript()) {
     requests += line == "COM1 TX 09 09";
     answers += line.rfind("COM1 RX", 0) == 0;
   }
@@ -140,10 +140,10 @@ TEST(Script, UnitCommandChangesTheUnitFromNowOn) {
 
 // Outputs may go to a device: the run goes through and writes nothing anywhere else.
 TEST(Outputs, MayBeDiscardedOnDevNull) {
-  Esecuzione e;
-  EXPECT_EQ(e.esegui(CONFIGURATOR_EN,
-                     {"--com1=sim", "--tones=/dev/null", "--unit-dump=/dev/null", "--drive=C=" + e.disco_c()},
-                     "idle\nkey q\n"),
+  HeadlessRun e;
+  EXPECT_EQ(e.run(CONFIGURATOR_EN,
+                     {"--com1=sim", "--tones=/dev/null", "--unit-dump=/dev/null", "--drive=C=" + e.drive_c()},
+                  "idle\nkey q\n"),
             0)
       << e.file("stderr.txt");
   EXPECT_EQ(e.file("stderr.txt"), "");
@@ -164,17 +164,17 @@ class OutputThatStops : public testing::TestWithParam<StoppedOutput> {};
 // session with the unit goes on to its end (the disconnection is sent), and the 0 it would have
 // ended with is 3. Any other status stands.
 TEST_P(OutputThatStops, IsSaidAndTheRunGoesOn) {
-  Esecuzione e;
-  std::vector<std::string> options = {"--com1=sim", "--drive=C=" + e.disco_c()};
+  HeadlessRun e;
+  std::vector<std::string> options = {"--com1=sim", "--drive=C=" + e.drive_c()};
   options.insert(options.end(), GetParam().options.begin(), GetParam().options.end());
-  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, options, GetParam().script), GetParam().status) << e.file("stderr.txt");
+  EXPECT_EQ(e.run(CONFIGURATOR_EN, options, GetParam().script), GetParam().status) << e.file("stderr.txt");
   const std::string option = GetParam().options.front().substr(0, GetParam().options.front().find('='));
   const std::string said = option + " stopped: cannot write /dev/full: No space left on device";
   const std::string errors = e.file("stderr.txt");
   EXPECT_NE(errors.find(said), std::string::npos) << errors;
   EXPECT_EQ(errors.find(said), errors.rfind(said)) << "said once: " << errors;
   if (option != "--transcript" && GetParam().status == 3) {
-    const std::vector<std::string> t = e.trascrizione();
+    const std::vector<std::string> t = e.transcript();
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t.back(), "COM1 RX 82 82") << "the session ends as it would";
   }
@@ -191,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::CaseName());
 
 TEST(Help, ListsTheOptionsAndRunsNothing) {
-  Esecuzione e;
-  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, {"--help"}, ""), 0);
+  HeadlessRun e;
+  EXPECT_EQ(e.run(CONFIGURATOR_EN, {"--help"}, ""), 0);
   const std::string help = e.file("stdout.txt");
   EXPECT_NE(help.find("--com1=WHAT"), std::string::npos) << help;
   EXPECT_NE(help.find("--unit-dump=FILE"), std::string::npos);

@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/esecuzione.h"
+#include "tests/e2e/headless_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::Esecuzione;
+using e2e::HeadlessRun;
 
 const char* const kVisita = "idle\nkey 1\nwait 500\nkey Esc\nidle\nkey q\n";
 
-std::vector<std::string> Opzioni(const Esecuzione& e, const std::string& record) {
-  return {"--com1=sim", "--com2=none", "--drive=C=" + e.disco_c(), record};
+std::vector<std::string> Opzioni(const HeadlessRun& e, const std::string& record) {
+  return {"--com1=sim", "--com2=none", "--drive=C=" + e.drive_c(), record};
 }
 
 std::set<std::string> Cartelle(const fs::path& dir) {
@@ -53,15 +53,15 @@ std::chrono::system_clock::time_point Utc(const std::string& testo) {
 // 102 runs: the first two sessions go, the newest 100 stay, each with its transcript and a
 // datalog whose utc column is the time the run had; a note of the user's in the folder stays.
 TEST(Sessioni, LeUltimeCentoRestanoConIDueFile) {
-  Esecuzione e;
-  const fs::path dir = e.percorso("sessioni");
+  HeadlessRun e;
+  const fs::path dir = e.path("sessioni");
   fs::create_directories(dir);
   std::ofstream(dir / "note.txt") << "the user's own";
   std::vector<std::string> ordine;
   const auto inizio = std::chrono::system_clock::now();
   for (int i = 0; i < 102; ++i) {
     const std::set<std::string> prima = Cartelle(dir);
-    ASSERT_EQ(e.esegui(CONFIGURATOR_EN, Opzioni(e, "--record=" + dir.string()), kVisita), 0) << e.file("stderr.txt");
+    ASSERT_EQ(e.run(CONFIGURATOR_EN, Opzioni(e, "--record=" + dir.string()), kVisita), 0) << e.file("stderr.txt");
     for (const std::string& nome : Cartelle(dir))
       if (!prima.count(nome)) ordine.push_back(nome);
     ASSERT_EQ(ordine.size(), static_cast<std::size_t>(i + 1)) << "one new folder a run";
@@ -93,10 +93,10 @@ TEST(Sessioni, LeUltimeCentoRestanoConIDueFile) {
 
 // --record alone: zedra/sessions of XDG_STATE_HOME.
 TEST(Sessioni, LaCartellaSolitaSegueXdg) {
-  Esecuzione e;
-  const std::string stato = e.percorso("stato");
+  HeadlessRun e;
+  const std::string stato = e.path("stato");
   setenv("XDG_STATE_HOME", stato.c_str(), 1);
-  const int esito = e.esegui(CONFIGURATOR_EN, Opzioni(e, "--record"), kVisita);
+  const int esito = e.run(CONFIGURATOR_EN, Opzioni(e, "--record"), kVisita);
   unsetenv("XDG_STATE_HOME");
   ASSERT_EQ(esito, 0) << e.file("stderr.txt");
   const auto nomi = Cartelle(fs::path(stato) / "zedra" / "sessions");
@@ -106,10 +106,10 @@ TEST(Sessioni, LaCartellaSolitaSegueXdg) {
 
 // A session folder that cannot be made: said at once, the visit goes through, status 3.
 TEST(Sessioni, UnaCartellaCheNonSiPuoFareNonFermaLaVisita) {
-  Esecuzione e;
-  const std::string file = e.percorso("un-file");
+  HeadlessRun e;
+  const std::string file = e.path("un-file");
   std::ofstream(file) << "x";
-  EXPECT_EQ(e.esegui(CONFIGURATOR_EN, Opzioni(e, "--record=" + file + "/sessioni"), kVisita), 3);
+  EXPECT_EQ(e.run(CONFIGURATOR_EN, Opzioni(e, "--record=" + file + "/sessioni"), kVisita), 3);
   const std::string errori = e.file("stderr.txt");
   EXPECT_EQ(errori.rfind("configurator-en: --record stopped: cannot make the sessions folder " + file + "/sessioni", 0), 0u)
       << errori;

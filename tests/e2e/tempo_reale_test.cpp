@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "esecuzione.h"
+#include "headless_run.h"
 
 namespace {
 
-using e2e::Esecuzione;
+using e2e::HeadlessRun;
 
 // The requests of the PC in order, a transcript line each without times, up to the first
 // request of live data (from there on, how many come in the visit's two seconds may differ by
@@ -22,9 +22,9 @@ struct Request {
   bool operator==(const Request&) const = default;
 };
 void PrintTo(const Request& r, std::ostream* out) { *out << r.line << " x" << r.times; }
-std::vector<Request> RequestsUpToLiveData(const Esecuzione& e) {
+std::vector<Request> RequestsUpToLiveData(const HeadlessRun& e) {
   std::vector<Request> tx;
-  for (const std::string& line : e.trascrizione()) {
+  for (const std::string& line : e.transcript()) {
     if (line.rfind("COM1 TX ", 0) != 0) continue;
     if (!tx.empty() && tx.back().line == line)
       ++tx.back().times;
@@ -48,11 +48,11 @@ class BothTimeBases : public testing::TestWithParam<Visit> {};
 // is late by more than the wait by a margin a small, busy host keeps; such a host may make the
 // tool ask once more for an answer that was in time (it was late to look), never less often.
 TEST_P(BothTimeBases, AskTheSameOfALateUnit) {
-  Esecuzione simulated, real;
-  const std::vector<std::string> options = {"--com1=sim", "--com2=none", "--drive=C=" + simulated.disco_c()};
-  ASSERT_EQ(simulated.esegui(CONFIGURATOR_EN, options, GetParam().script), 0) << simulated.file("stderr.txt");
-  std::vector<std::string> real_options = {"--com1=sim", "--com2=none", "--drive=C=" + real.disco_c(), "--realtime"};
-  ASSERT_EQ(real.esegui(CONFIGURATOR_EN, real_options, GetParam().script), 0) << real.file("stderr.txt");
+  HeadlessRun simulated, real;
+  const std::vector<std::string> options = {"--com1=sim", "--com2=none", "--drive=C=" + simulated.drive_c()};
+  ASSERT_EQ(simulated.run(CONFIGURATOR_EN, options, GetParam().script), 0) << simulated.file("stderr.txt");
+  std::vector<std::string> real_options = {"--com1=sim", "--com2=none", "--drive=C=" + real.drive_c(), "--realtime"};
+  ASSERT_EQ(real.run(CONFIGURATOR_EN, real_options, GetParam().script), 0) << real.file("stderr.txt");
   const std::vector<Request> expected = RequestsUpToLiveData(simulated);
   ASSERT_GT(expected.size(), 3u);
   ASSERT_EQ(expected.back().line, "COM1 TX 0B 0B");

@@ -12,22 +12,22 @@
 #include <thread>
 #include <vector>
 
-#include "esecuzione.h"
+#include "headless_run.h"
 #include "tests/support/command_output.h"
 #include "tests/support/unit_sim_process.h"
 #include "tests/support/xvfb.h"
 
 namespace {
 
-using e2e::Esecuzione;
+using e2e::HeadlessRun;
 
 // Runs the program in a window on `display` with `options`, the script and the transcript in
 // the run's directory; its standard error goes to stderr.txt. The exit status, or -1.
-int RunInWindow(Esecuzione& e, const std::string& program, const std::string& display,
+int RunInWindow(HeadlessRun& e, const std::string& program, const std::string& display,
                 const std::vector<std::string>& options, const std::string& script) {
-  std::ofstream(e.percorso("script.txt")) << script;
-  std::vector<std::string> args = {program, "--scale=1", "--script=" + e.percorso("script.txt"),
-                                   "--transcript=" + e.percorso("transcript.txt")};
+  std::ofstream(e.path("script.txt")) << script;
+  std::vector<std::string> args = {program, "--scale=1", "--script=" + e.path("script.txt"),
+                                   "--transcript=" + e.path("transcript.txt")};
   args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -35,9 +35,9 @@ int RunInWindow(Esecuzione& e, const std::string& program, const std::string& di
   setenv("DISPLAY", display.c_str(), 1);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, e.percorso("stdout.txt").c_str(),
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, e.path("stdout.txt").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, e.percorso("stderr.txt").c_str(),
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, e.path("stderr.txt").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
   int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -66,41 +66,41 @@ TEST(WindowLink, EveryLiveRequestIsAnsweredInTimeByALateUnit) {
 #ifdef ZEDRA_SANITIZED
   GTEST_SKIP() << "a sanitized build is too slow to be timed";
 #endif
-  Esecuzione e;
+  HeadlessRun e;
   test_support::Xvfb xvfb;
-  if (!xvfb.start(e.percorso("xvfb.txt"))) GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?)";
+  if (!xvfb.start(e.path("xvfb.txt"))) GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?)";
   test_support::UnitSimProcess sim(UNIT_SIM, {"delay=16", "--pty"});
   const std::string pty = sim.first_line(std::chrono::seconds(10));
   ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
   const int status = RunInWindow(e, CONFIGURATOR_EN, xvfb.display(),
-                                 {"--com1=" + pty, "--com2=none", "--drive=C=" + e.disco_c()},
+                                 {"--com1=" + pty, "--com2=none", "--drive=C=" + e.drive_c()},
                                  "idle 20000\nkey 1\nwait 10000\nkey Esc\nidle 20000\nkey q\n");
   ASSERT_EQ(status, 0) << e.file("stderr.txt");
   EXPECT_EQ(e.file("stderr.txt").find("ALSA"), std::string::npos) << e.file("stderr.txt");
 
-  const std::vector<Esecuzione::Riga> t = e.righe();
+  const std::vector<HeadlessRun::Line> t = e.lines();
   int requests = 0, answered = 0, late_requests = 0;
   double first = -1, last = -1;
   std::string unanswered;
   for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i].testo != "COM1 TX 0B 0B") continue;
+    if (t[i].text != "COM1 TX 0B 0B") continue;
     ++requests;
     if (first < 0) first = t[i].ms;
     last = t[i].ms;
-    const bool answer_follows = i + 1 < t.size() && t[i + 1].testo.rfind("COM1 RX 82 ", 0) == 0 && t[i + 1].byte == 11;
+    const bool answer_follows = i + 1 < t.size() && t[i + 1].text.rfind("COM1 RX 82 ", 0) == 0 && t[i + 1].bytes == 11;
     if (answer_follows && t[i + 1].ms - t[i].ms <= kAnswerWaitMs)
       ++answered;
     else
       unanswered += " " + std::to_string(t[i].ms);
     // The line after a request: its answer, or, only once the wait has run out, what the
     // tool sends next.
-    if (!answer_follows && i + 1 < t.size() && t[i + 1].testo.rfind("COM1 TX ", 0) == 0) {
+    if (!answer_follows && i + 1 < t.size() && t[i + 1].text.rfind("COM1 TX ", 0) == 0) {
       EXPECT_GE(t[i + 1].ms - t[i].ms, kAnswerWaitMs) << "a request left at " << t[i + 1].ms
                                                       << " ms before the one at " << t[i].ms << " ms was answered";
     }
     // A transcript line is stamped when its first byte is on the line: the next request follows
     // the 11 bytes of the answer after the tool's poll, not a frame of the window later.
-    if (i > 0 && t[i - 1].byte == 11 && t[i - 1].testo.rfind("COM1 RX 82 ", 0) == 0 &&
+    if (i > 0 && t[i - 1].bytes == 11 && t[i - 1].text.rfind("COM1 RX 82 ", 0) == 0 &&
         t[i].ms - t[i - 1].ms > 11 * kByteMs + 4)
       ++late_requests;
   }
@@ -116,9 +116,9 @@ TEST(WindowLink, EveryLiveRequestIsAnsweredInTimeByALateUnit) {
 // stopped before the window opened (the data log's header is its first write). The user sees
 // it and quits with Q; the run's 0 is 3.
 TEST(WindowTitle, ShowsARecordingThatStopped) {
-  Esecuzione e;
+  HeadlessRun e;
   test_support::Xvfb xvfb;
-  if (!xvfb.start(e.percorso("xvfb.txt"))) GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?)";
+  if (!xvfb.start(e.path("xvfb.txt"))) GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?)";
   setenv("DISPLAY", xvfb.display().c_str(), 1);
   std::string window;
   std::thread user([&window] {
@@ -126,7 +126,7 @@ TEST(WindowTitle, ShowsARecordingThatStopped) {
     if (!window.empty()) test_support::command_output("xdotool windowfocus --sync " + window + " key q");
   });
   const int status = RunInWindow(e, CONFIGURATOR_EN, xvfb.display(),
-                                 {"--com1=sim", "--com2=none", "--drive=C=" + e.disco_c(), "--datalog=/dev/full"},
+                                 {"--com1=sim", "--com2=none", "--drive=C=" + e.drive_c(), "--datalog=/dev/full"},
                                  "idle 20000\nwait 60000\nkey q\n");
   user.join();
   EXPECT_FALSE(window.empty()) << "no window's title named the stopped data log";

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   banco.esegui([&] {
     prova::ApriLinea();
     trovata = true;
-    dopo_sonda = banco.macchina().now();
+    dopo_sonda = banco.adesso();
     prova::AvviaGrafica();
     fuzz::check(dos::chdir((std::string("C:\\") + kCartella).c_str()) == 0, "the folder is the current directory");
 

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> args = fuzz::pieces(data, size, '\0');
   std::string error;
-  auto options = pc::parse_options(args, &error);
+  auto options = app::parse_options(args, &error);
   if (!options) {
     fuzz::check(!error.empty(), "a refused command line says why");
     return 0;
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const std::string& setting : options->unit_settings)
     fuzz::check(setting.find('=') != std::string::npos, "a unit setting is K=V");
-  for (const pc::PortChoice& port : options->com)
-    if (port.kind == pc::PortChoice::Kind::host) fuzz::check(!port.path.empty(), "a host port has a path");
+  for (const app::PortChoice& port : options->com)
+    if (port.kind == app::PortChoice::Kind::host) fuzz::check(!port.path.empty(), "a host port has a path");
   fuzz::check(options->scale >= 0, "the scale is 0 (fit) or a size");
   fuzz::check(!options->realtime || options->headless, "real time alone goes with a headless run");
   return 0;

@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
     trovata = true;
-    dopo_sonda = banco.macchina().now();
+    dopo_sonda = banco.adesso();
     // A transaction repeats a refused or wrongly summed request for as long as the unit answers
     // so, until a key ends it: the installer's way out. Nearly every run of these answers
     // without such a loop ends within four seconds; one that lasts longer is ended by the key
@@ -162,9 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PremiEscDa(banco.macchina(), dopo_sonda + pc::Micros(4000000));
     for (const Transazione& t : transazioni) {
       ++iniziate;
-      inizi.push_back(banco.macchina().now());
+      inizi.push_back(banco.adesso());
       const std::int16_t esito = t.esegui();
-      fini.push_back(banco.macchina().now());
+      fini.push_back(banco.adesso());
       esiti.push_back(esito);
       fuzz::check(esito == 0 || esito == 1, "a transaction ends with 0 or 1");
     }
@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (!trovata) return 0;
-  const Byte linea = Linea(registro, prova::Registro::Direction::tx, dopo_sonda, banco.macchina().now());
+  const Byte linea = Linea(registro, prova::Registro::Direction::tx, dopo_sonda, banco.adesso());
   std::vector<Byte> richieste;
   for (std::size_t i = 0; i < iniziate; ++i) richieste.push_back(transazioni[i].richiesta());
   if (!SoloRichiesteIntere(linea, 0, richieste, 0)) {

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
   std::string error;
-  auto script = pc::parse_script(text, &error);
+  auto script = app::parse_script(text, &error);
   if (!script) {
     int line = 0;
     fuzz::check(std::sscanf(error.c_str(), "line %d: ", &line) == 1, "an error starts with its line");
@@ -20,21 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   int last = 0;
-  for (const pc::ScriptCommand& c : *script) {
+  for (const app::ScriptCommand& c : *script) {
     fuzz::check(c.line > last && c.line <= lines, "commands follow the lines of the text");
     last = c.line;
     switch (c.kind) {
-      case pc::ScriptCommand::Kind::keys:
+      case app::ScriptCommand::Kind::keys:
         fuzz::check(!c.codes.empty(), "a key command puts keys");
         break;
-      case pc::ScriptCommand::Kind::idle:
-      case pc::ScriptCommand::Kind::wait:
+      case app::ScriptCommand::Kind::idle:
+      case app::ScriptCommand::Kind::wait:
         fuzz::check(c.time >= pc::Micros(0), "a wait is not negative");
         break;
-      case pc::ScriptCommand::Kind::shot:
+      case app::ScriptCommand::Kind::shot:
         fuzz::check(!c.text.empty(), "a shot names a file");
         break;
-      case pc::ScriptCommand::Kind::unit:
+      case app::ScriptCommand::Kind::unit:
         fuzz::check(c.text.find('=') != std::string::npos, "a unit command carries K=V");
         break;
     }

@@ -53,7 +53,7 @@ std::string Placed(std::string text, const std::string& dir) {
 TEST_P(BadInput, IsRefusedNamingThePathAndTheCause) {
   std::string path = Placed(GetParam().path, dir_.string());
   std::string error;
-  EXPECT_FALSE(pc::read_input_file(path, &error));
+  EXPECT_FALSE(app::read_input_file(path, &error));
   EXPECT_EQ(error.rfind("cannot read " + path + ": ", 0), 0u) << error;
   EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
 }
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostFiles, InputIsReadWhole) {
   std::string error;
-  EXPECT_EQ(pc::read_input_file(in("script.txt"), &error), "idle\nkey q\n") << error;
+  EXPECT_EQ(app::read_input_file(in("script.txt"), &error), "idle\nkey q\n") << error;
 }
 
 // A pipe, as a shell's process substitution hands one over, is read to its end.
@@ -79,24 +79,24 @@ TEST_F(HostFiles, InputFromAPipeIsReadToItsEnd) {
   ASSERT_EQ(::write(p[1], "wait 10\n", 8), 8);
   ::close(p[1]);
   std::string error;
-  EXPECT_EQ(pc::read_input_file("/proc/self/fd/" + std::to_string(p[0]), &error), "wait 10\n") << error;
+  EXPECT_EQ(app::read_input_file("/proc/self/fd/" + std::to_string(p[0]), &error), "wait 10\n") << error;
   ::close(p[0]);
 }
 
 TEST_F(HostFiles, InputLongerThanTheBoundIsRefused) {
-  std::ofstream(in("long.txt")) << std::string(pc::kMaxInputFile + 1, '#');
+  std::ofstream(in("long.txt")) << std::string(app::kMaxInputFile + 1, '#');
   std::string error;
-  EXPECT_FALSE(pc::read_input_file(in("long.txt"), &error));
-  EXPECT_NE(error.find("more than " + std::to_string(pc::kMaxInputFile) + " bytes"), std::string::npos) << error;
-  std::ofstream(in("long.txt")) << std::string(pc::kMaxInputFile, '#');
-  EXPECT_TRUE(pc::read_input_file(in("long.txt"), &error)) << "exactly the bound is taken: " << error;
+  EXPECT_FALSE(app::read_input_file(in("long.txt"), &error));
+  EXPECT_NE(error.find("more than " + std::to_string(app::kMaxInputFile) + " bytes"), std::string::npos) << error;
+  std::ofstream(in("long.txt")) << std::string(app::kMaxInputFile, '#');
+  EXPECT_TRUE(app::read_input_file(in("long.txt"), &error)) << "exactly the bound is taken: " << error;
 }
 
 TEST_P(BadOutput, IsRefusedNamingThePathAndTheCause) {
   std::string path = Placed(GetParam().path, dir_.string());
   std::string says = Placed(GetParam().says, dir_.string());
   std::string error;
-  EXPECT_EQ(pc::open_output_file(path, &error), -1);
+  EXPECT_EQ(app::open_output_file(path, &error), -1);
   EXPECT_EQ(error.rfind("cannot write " + path + ": ", 0), 0u) << error;
   EXPECT_NE(error.find(says), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(in("none"))) << "nothing was created";
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostFiles, OutputStartsEmptyAndIsWritten) {
   std::string error;
-  int fd = pc::open_output_file(in("script.txt"), &error);
+  int fd = app::open_output_file(in("script.txt"), &error);
   ASSERT_GE(fd, 0) << error;
   ASSERT_EQ(::write(fd, "1.000 440 100\n", 14), 14);
   ::close(fd);
@@ -124,11 +124,11 @@ TEST_F(HostFiles, OutputStartsEmptyAndIsWritten) {
 
 TEST_F(HostFiles, OutputInTheWorkingFolderAndOnADeviceIsTaken) {
   std::string error;
-  int null = pc::open_output_file("/dev/null", &error);
+  int null = app::open_output_file("/dev/null", &error);
   EXPECT_GE(null, 0) << error;
   fs::path before = fs::current_path();
   fs::current_path(dir_);
-  int here = pc::open_output_file("tones.txt", &error);
+  int here = app::open_output_file("tones.txt", &error);
   EXPECT_GE(here, 0) << error;
   fs::current_path(before);
   for (int fd : {null, here})

@@ -6,10 +6,10 @@
 
 namespace {
 
-using pc::PortChoice;
+using app::PortChoice;
 
-std::optional<pc::MachineOptions> parse(std::vector<std::string> args, std::string* error) {
-  return pc::parse_options(args, error);
+std::optional<app::MachineOptions> parse(std::vector<std::string> args, std::string* error) {
+  return app::parse_options(args, error);
 }
 
 TEST(Options, DefaultsAreTheHostPortsInAWindow) {
@@ -96,7 +96,7 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
 }
 
 TEST(Options, HelpNamesEveryOption) {
-  std::string help = pc::options_help("configurator-en");
+  std::string help = app::options_help("configurator-en");
   for (const char* name : {"--com1", "--com2", "--unit", "--drive", "--headless", "--realtime", "--script",
                            "--transcript", "--tones", "--unit-dump", "--datalog", "--record", "replay=", "--list-ports", "auto", "--scale",
                            "ZEDRA_SERIAL_BY_ID", "124", "125", "3 where it would be 0",

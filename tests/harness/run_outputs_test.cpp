@@ -98,8 +98,8 @@ TEST_F(RunOutputsTest, AStoppedOutputTurnsOnlyAZeroIntoThree) {
   testing::internal::CaptureStderr();
   *full << "x" << std::flush;
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(outputs.final_status(0), app::kStatusOutputStopped);
-  EXPECT_EQ(app::kStatusOutputStopped, 3);
+  EXPECT_EQ(outputs.final_status(0), pc::kStatusIncomplete);
+  EXPECT_EQ(pc::kStatusIncomplete, 3);
   for (int status : {1, 2, 124, 125, 130}) EXPECT_EQ(outputs.final_status(status), status);
 }
 

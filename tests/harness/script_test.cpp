@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "app/script.h"
+#include "app/script_runner.h"
 #include "pc/dos/dos.h"
 
 namespace {
 
-using Kind = pc::ScriptCommand::Kind;
+using Kind = app::ScriptCommand::Kind;
 
-std::vector<pc::ScriptCommand> parsed(const std::string& text) {
+std::vector<app::ScriptCommand> parsed(const std::string& text) {
   std::string error;
-  auto s = pc::parse_script(text, &error);
+  auto s = app::parse_script(text, &error);
   EXPECT_TRUE(s) << error;
-  return s ? *s : std::vector<pc::ScriptCommand>{};
+  return s ? *s : std::vector<app::ScriptCommand>{};
 }
 
 TEST(ScriptParse, KeyNamesBecomeDosCodes) {
@@ -25,7 +26,7 @@ TEST(ScriptParse, KeyNamesBecomeDosCodes) {
       {"End", {0, 79}},   {"Ins", {0, 82}},   {"Del", {0, 83}},    {"F1", {0, 59}},   {"F10", {0, 68}},
       {"F11", {}},        {"Enterr", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(pc::key_codes(c.name), c.codes) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(app::key_codes(c.name), c.codes) << c.name;
 }
 
 TEST(ScriptParse, CommandsAndComments) {
@@ -71,7 +72,7 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(pc::parse_script(c.text, &error)) << c.text;
+    EXPECT_FALSE(app::parse_script(c.text, &error)) << c.text;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave " << error;
   }
 }
@@ -90,7 +91,7 @@ TEST(ScriptParse, MalformedLinesShowTheirBytesEscaped) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(pc::parse_script(c.text, &error)) << c.error;
+    EXPECT_FALSE(app::parse_script(c.text, &error)) << c.error;
     EXPECT_EQ(error, c.error);
   }
 }
@@ -110,12 +111,12 @@ struct Reader {
 TEST(ScriptRun, KeysArriveAtTheMachineTimeReached) {
   pc::Machine m(pc::TimeBase::simulated);
   std::vector<std::string> shots;
-  pc::ScriptRunner::Hooks hooks;
+  app::ScriptRunner::Hooks hooks;
   hooks.shot = [&](const std::string& f, std::string*) {
     shots.push_back(f + "@" + std::to_string(pc::Machine::current().now().count() / 1000));
     return true;
   };
-  pc::ScriptRunner run(m, parsed("key a\nidle\nwait 1500\nshot s.png\nkey Up\nidle\nkey x\n"), hooks);
+  app::ScriptRunner run(m, parsed("key a\nidle\nwait 1500\nshot s.png\nkey Up\nidle\nkey x\n"), hooks);
   run.start();
   Reader r;
   int status = m.run([&] { return r(); });
@@ -143,7 +144,7 @@ TEST(ScriptRun, IdleWhileTheProgramAlreadyWaitsIsSatisfiedAtOnce) {
   };
   for (const Case& c : cases) {
     pc::Machine m(pc::TimeBase::simulated);
-    pc::ScriptRunner run(m, parsed(c.script), {});
+    app::ScriptRunner run(m, parsed(c.script), {});
     run.start();
     Reader r;
     EXPECT_EQ(m.run([&] { return r(); }), 9) << c.script << m.last_stop().message;
@@ -155,7 +156,7 @@ TEST(ScriptRun, IdleWhileTheProgramAlreadyWaitsIsSatisfiedAtOnce) {
 
 TEST(ScriptRun, RunningOutWhileTheProgramWaitsGives124) {
   pc::Machine m(pc::TimeBase::simulated);
-  pc::ScriptRunner run(m, parsed("key a\n"), {});
+  app::ScriptRunner run(m, parsed("key a\n"), {});
   run.start();
   Reader r;
   EXPECT_EQ(m.run([&] { return r(); }), pc::kStatusScriptDone);
@@ -166,7 +167,7 @@ TEST(ScriptRun, RunningOutWhileTheProgramWaitsGives124) {
 // run out, a fixed time later.
 TEST(ScriptRun, RunningOutWhileTheProgramPollsGives124Later) {
   pc::Machine m(pc::TimeBase::simulated);
-  pc::ScriptRunner run(m, parsed("wait 1000\nkey a\n"), {});
+  app::ScriptRunner run(m, parsed("wait 1000\nkey a\n"), {});
   run.start();
   int seen = 0;
   int status = m.run([&] {
@@ -178,13 +179,13 @@ TEST(ScriptRun, RunningOutWhileTheProgramPollsGives124Later) {
   });
   EXPECT_EQ(status, pc::kStatusScriptDone);
   EXPECT_EQ(seen, 'a');
-  EXPECT_GE(m.now(), pc::Millis(1000) + pc::ScriptRunner::kRunOutLimit);
-  EXPECT_LT(m.now(), pc::Millis(1010) + pc::ScriptRunner::kRunOutLimit);
+  EXPECT_GE(m.now(), pc::Millis(1000) + app::ScriptRunner::kRunOutLimit);
+  EXPECT_LT(m.now(), pc::Millis(1010) + app::ScriptRunner::kRunOutLimit);
 }
 
 TEST(ScriptRun, IdleThatRunsOutGives125) {
   pc::Machine m(pc::TimeBase::simulated);
-  pc::ScriptRunner run(m, parsed("idle 200\nkey x\n"), {});
+  app::ScriptRunner run(m, parsed("idle 200\nkey x\n"), {});
   run.start();
   int status = m.run([] {
     dos::delay(5000);  // busy for longer than the idle allows
@@ -198,12 +199,12 @@ TEST(ScriptRun, IdleThatRunsOutGives125) {
 
 TEST(ScriptRun, AFailingHookStopsWithTheLine) {
   pc::Machine m(pc::TimeBase::simulated);
-  pc::ScriptRunner::Hooks hooks;
+  app::ScriptRunner::Hooks hooks;
   hooks.unit = [](const std::string& s, std::string* error) {
     *error = "unknown unit setting " + s;
     return false;
   };
-  pc::ScriptRunner run(m, parsed("idle\nunit bogus=1\n"), hooks);
+  app::ScriptRunner run(m, parsed("idle\nunit bogus=1\n"), hooks);
   run.start();
   Reader r;
   EXPECT_EQ(m.run([&] { return r(); }), pc::kStatusScriptError);

@@ -12,7 +12,7 @@ constexpr pc::Micros kByte{2083};
 TEST(Transcript, RunsSplitOnDirectionPortAndIdleLine) {
   std::ostringstream out;
   {
-    pc::TranscriptWriter w(out);
+    app::TranscriptWriter w(out);
     // 07 A6 AD back to back from the PC, the answer back to back, then a late byte after an
     // idle line of more than two byte times, then a byte on the other port.
     w.on_byte(1, Dir::tx, 0x07, pc::Micros(12345), kByte);
@@ -32,7 +32,7 @@ TEST(Transcript, RunsSplitOnDirectionPortAndIdleLine) {
 
 TEST(Transcript, NothingOnTheLineWritesNothing) {
   std::ostringstream out;
-  { pc::TranscriptWriter w(out); }
+  { app::TranscriptWriter w(out); }
   EXPECT_EQ(out.str(), "");
 }
 

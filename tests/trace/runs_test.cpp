@@ -22,7 +22,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/e2e/esecuzione.h"
+#include "tests/e2e/headless_run.h"
 #include "trace/decoder.h"
 #include "trace/text.h"
 #include "trace/transcript_reader.h"
@@ -35,7 +35,7 @@ extern char** environ;
 
 namespace {
 
-using e2e::Esecuzione;
+using e2e::HeadlessRun;
 using trace::Exchange;
 using Kind = Exchange::Kind;
 using Outcome = Exchange::Outcome;
@@ -52,8 +52,8 @@ std::string Down(int n) {
   return s;
 }
 
-std::vector<std::string> Options(const Esecuzione& run, std::vector<std::string> more = {}) {
-  std::vector<std::string> o{"--com1=sim", "--com2=none", "--drive=C=" + run.disco_c()};
+std::vector<std::string> Options(const HeadlessRun& run, std::vector<std::string> more = {}) {
+  std::vector<std::string> o{"--com1=sim", "--com2=none", "--drive=C=" + run.drive_c()};
   o.insert(o.end(), more.begin(), more.end());
   return o;
 }
@@ -108,12 +108,12 @@ int Shell(const std::string& command) {
 // Main menu, the parameter display, a change in the car configuration, a diagnosis watch
 // switched, a file saved and loaded back, the orderly stop.
 TEST(TraceOfRuns, EveryScreenEveryExchangeAnsweredAndEveryByteAccountedFor) {
-  Esecuzione run;
-  run.esegui(CONFIGURATOR_EN, Options(run),
-             Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key 2", "idle", Down(6) + " Enter", "idle",
-                     Down(4) + " Enter", "idle", "key Esc", "idle", "key 3", "idle", "key Enter", "idle", "key Esc",
-                     "idle", "key 4", "idle", "key 1", "idle", "type TRACE1", "key Enter", "idle", "key 2", "idle",
-                     "key Enter", "idle", "key Esc", "idle", "key q"}));
+  HeadlessRun run;
+  run.run(CONFIGURATOR_EN, Options(run),
+          Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key 2", "idle", Down(6) + " Enter", "idle",
+                  Down(4) + " Enter", "idle", "key Esc", "idle", "key 3", "idle", "key Enter", "idle", "key Esc",
+                  "idle", "key 4", "idle", "key 1", "idle", "type TRACE1", "key Enter", "idle", "key 2", "idle",
+                  "key Enter", "idle", "key Esc", "idle", "key q"}));
   const Decoded d = Decode(run.file("transcript.txt"));
   ASSERT_GT(d.exchanges.size(), 200u);
   EXPECT_EQ(d.skipped, 0u);
@@ -148,10 +148,10 @@ TEST(TraceOfRuns, FaultsOfTheUnitAreTold) {
       {"silent=1", Outcome::no_answer, 0},
   };
   for (const auto& c : cases) {
-    Esecuzione run;
-    run.esegui(CONFIGURATOR_EN, Options(run),
-               Script({"idle", "key 1", "wait 1000", std::string("unit ") + c.setting, "wait 4000", "key Esc",
-                       "wait 1000", "key Esc", "wait 1000", "key q", "wait 5000"}));
+    HeadlessRun run;
+    run.run(CONFIGURATOR_EN, Options(run),
+            Script({"idle", "key 1", "wait 1000", std::string("unit ") + c.setting, "wait 4000", "key Esc",
+                    "wait 1000", "key Esc", "wait 1000", "key q", "wait 5000"}));
     const Decoded d = Decode(run.file("transcript.txt"));
     EXPECT_EQ(d.bytes_in_exchanges(), d.bytes) << c.setting;
     if (c.times)
@@ -168,8 +168,8 @@ TEST(TraceOfRuns, FaultsOfTheUnitAreTold) {
 
 // A transcript cut anywhere, even inside a line, is decoded up to the cut.
 TEST(TraceOfRuns, CutTranscriptsAreDecodedUpToTheCut) {
-  Esecuzione run;
-  run.esegui(CONFIGURATOR_EN, Options(run), Script({"idle", "key 1", "wait 500", "key Esc", "idle", "key q"}));
+  HeadlessRun run;
+  run.run(CONFIGURATOR_EN, Options(run), Script({"idle", "key 1", "wait 500", "key Esc", "idle", "key q"}));
   const std::string whole = run.file("transcript.txt");
   ASSERT_GT(whole.size(), 1000u);
   for (std::size_t cut = 1; cut < whole.size(); cut += 97) {
@@ -187,10 +187,10 @@ std::uint64_t Micros(const std::string& seconds) {
 // 60 s of live display in simulated time: each row of the datalog holds what the unit's engine
 // showed when the request reached it, and zedra-trace makes the same CSV of the transcript.
 TEST(TraceOfRuns, SixtySecondsOfLiveDataMatchTheEngine) {
-  Esecuzione run;
-  const std::string datalog = run.percorso("live.csv");
-  run.esegui(CONFIGURATOR_EN, Options(run, {"--datalog=" + datalog}),
-             Script({"idle", "key 1", "wait 60000", "key Esc", "idle", "key q"}));
+  HeadlessRun run;
+  const std::string datalog = run.path("live.csv");
+  run.run(CONFIGURATOR_EN, Options(run, {"--datalog=" + datalog}),
+          Script({"idle", "key 1", "wait 60000", "key Esc", "idle", "key q"}));
   const auto rows = CsvRows(run.file("live.csv"));
   ASSERT_GT(rows.size(), 1900u);  // a block every 30 ms or so
   EXPECT_GE(std::stod(rows.back()[0]), 60.0);
@@ -214,7 +214,7 @@ TEST(TraceOfRuns, SixtySecondsOfLiveDataMatchTheEngine) {
     EXPECT_EQ(std::stoi(row[9]), b[7]) << at;
     EXPECT_EQ(std::stoi(row[10]), b[8]) << at;
   }
-  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' --csv '" + run.percorso("transcript.txt") + "' >'" + run.percorso("trace.csv") + "'"),
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' --csv '" + run.path("transcript.txt") + "' >'" + run.path("trace.csv") + "'"),
             0);
   // The same rows, but for the wall-clock time, which the transcript does not hold.
   const auto traced = CsvRows(run.file("trace.csv"));
@@ -231,20 +231,20 @@ TEST(TraceOfRuns, SixtySecondsOfLiveDataMatchTheEngine) {
 // A live visit of 10 s to a car unlike the factory's, replayed: the replay serves the same live
 // blocks row for row, and the configuration menu shows the same values.
 TEST(TraceOfRuns, AReplayedVisitServesTheSameRowsAndConfiguration) {
-  Esecuzione run;
+  HeadlessRun run;
   const std::string visit =
-      Script({"idle", "key 1", "wait 10000", "key Esc", "idle", "key 2", "idle", "shot " + run.percorso("conf.png"),
+      Script({"idle", "key 1", "wait 10000", "key Esc", "idle", "key 2", "idle", "shot " + run.path("conf.png"),
               "key Esc", "idle", "key q"});
   const std::vector<std::string> car{"--unit=cell:80=02", "--unit=addr:A6=50", "--unit=addr:A7=40", "--unit=hw=5",
                                      "--unit=seed=9"};
   std::vector<std::string> recorded = car;
-  recorded.push_back("--datalog=" + run.percorso("a.csv"));
-  ASSERT_EQ(run.esegui(CONFIGURATOR_EN, Options(run, recorded), visit), 0);
-  std::rename(run.percorso("transcript.txt").c_str(), run.percorso("a.txt").c_str());
-  std::rename(run.percorso("conf.png").c_str(), run.percorso("a.png").c_str());
-  ASSERT_EQ(run.esegui(CONFIGURATOR_EN,
-                       Options(run, {"--unit=replay=" + run.percorso("a.txt"), "--datalog=" + run.percorso("b.csv")}),
-                       visit),
+  recorded.push_back("--datalog=" + run.path("a.csv"));
+  ASSERT_EQ(run.run(CONFIGURATOR_EN, Options(run, recorded), visit), 0);
+  std::rename(run.path("transcript.txt").c_str(), run.path("a.txt").c_str());
+  std::rename(run.path("conf.png").c_str(), run.path("a.png").c_str());
+  ASSERT_EQ(run.run(CONFIGURATOR_EN,
+                       Options(run, {"--unit=replay=" + run.path("a.txt"), "--datalog=" + run.path("b.csv")}),
+                    visit),
             0);
   auto a = CsvRows(run.file("a.csv")), b = CsvRows(run.file("b.csv"));
   ASSERT_GT(a.size(), 300u);
@@ -254,23 +254,23 @@ TEST(TraceOfRuns, AReplayedVisitServesTheSameRowsAndConfiguration) {
   for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(b[i], a[i]) << "row " << i;
   EXPECT_EQ(run.file("conf.png"), run.file("a.png"));
   // The same visit to the simulated unit's own car shows another configuration.
-  ASSERT_EQ(run.esegui(CONFIGURATOR_EN, Options(run), visit), 0);
+  ASSERT_EQ(run.run(CONFIGURATOR_EN, Options(run), visit), 0);
   EXPECT_NE(run.file("conf.png"), run.file("a.png"));
 }
 
 // A visit that changes the change-over speed from 2000 to 1000 rpm and clears the diagnosis
 // record, summed up with its plot in one call.
 TEST(ZedraTrace, SumsUpAVisitAsAServiceReport) {
-  Esecuzione run;
-  ASSERT_EQ(run.esegui(CONFIGURATOR_EN, Options(run, {"--unit=diag:42=00,01"}),
-                       Script({"idle", "key 1", "wait 2000", "unit refuse=3", "wait 2000", "key Esc", "idle", "key 2",
-                               "idle", Down(3) + " Enter", "idle", "type 1000", "key Enter", "idle", "key Esc", "idle",
-                               "key 3", "idle", Down(3) + " Enter", "idle", "key Enter", "idle", "key Esc", "idle",
-                               "key q"})),
+  HeadlessRun run;
+  ASSERT_EQ(run.run(CONFIGURATOR_EN, Options(run, {"--unit=diag:42=00,01"}),
+                    Script({"idle", "key 1", "wait 2000", "unit refuse=3", "wait 2000", "key Esc", "idle", "key 2",
+                            "idle", Down(3) + " Enter", "idle", "type 1000", "key Enter", "idle", "key Esc", "idle",
+                            "key 3", "idle", Down(3) + " Enter", "idle", "key Enter", "idle", "key Esc", "idle",
+                            "key q"})),
             0);
-  const std::string png = run.percorso("visit.png");
-  ASSERT_EQ(Shell("'" ZEDRA_TRACE "' '" + run.percorso("transcript.txt") + "' --summary --plot='" + png + "' >'" +
-                  run.percorso("summary.txt") + "'"),
+  const std::string png = run.path("visit.png");
+  ASSERT_EQ(Shell("'" ZEDRA_TRACE "' '" + run.path("transcript.txt") + "' --summary --plot='" + png + "' >'" +
+                  run.path("summary.txt") + "'"),
             0);
   const std::string summary = run.file("summary.txt");
   EXPECT_FALSE(run.file("visit.png").empty());
@@ -303,18 +303,18 @@ TEST(ZedraTrace, SumsUpAVisitAsAServiceReport) {
 
 // A session folder that --record kept reads as its transcript, for the summary and the plot.
 TEST(ZedraTrace, ReadsASessionFolder) {
-  Esecuzione run;
-  const std::string sessions = run.percorso("sessions");
-  ASSERT_EQ(run.esegui(CONFIGURATOR_EN, Options(run, {"--record=" + sessions}),
-                       Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key q"})),
+  HeadlessRun run;
+  const std::string sessions = run.path("sessions");
+  ASSERT_EQ(run.run(CONFIGURATOR_EN, Options(run, {"--record=" + sessions}),
+                    Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key q"})),
             0);
   std::string folder;
   for (const auto& entry : std::filesystem::directory_iterator(sessions)) folder = entry.path().string();
   ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + folder + "' --summary --plot='" + run.percorso("s.png") + "' >'" +
-                  run.percorso("dir.txt") + "'"),
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + folder + "' --summary --plot='" + run.path("s.png") + "' >'" +
+                  run.path("dir.txt") + "'"),
             0);
-  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + folder + "/transcript.txt' --summary >'" + run.percorso("file.txt") + "'"), 0);
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + folder + "/transcript.txt' --summary >'" + run.path("file.txt") + "'"), 0);
   EXPECT_NE(run.file("dir.txt").find("unit: customer code"), std::string::npos) << run.file("dir.txt");
   EXPECT_EQ(run.file("dir.txt"), run.file("file.txt"));
   EXPECT_FALSE(run.file("s.png").empty());
@@ -323,17 +323,17 @@ TEST(ZedraTrace, ReadsASessionFolder) {
   std::stringstream kept;
   kept << in.rdbuf();
   EXPECT_EQ(kept.str(), run.file("transcript.txt"));
-  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + run.disco_vuoto() + "' --summary 2>'" + run.percorso("err.txt") + "'"), 2);
-  EXPECT_NE(run.file("err.txt").find("cannot read " + run.disco_vuoto() + "/transcript.txt"), std::string::npos);
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + run.empty_drive() + "' --summary 2>'" + run.path("err.txt") + "'"), 2);
+  EXPECT_NE(run.file("err.txt").find("cannot read " + run.empty_drive() + "/transcript.txt"), std::string::npos);
 }
 
 // The unit falls silent during the visit: the datalog ends on the last block that came whole.
 TEST(TraceOfRuns, ADatalogEndsOnACompleteRowWhenTheUnitFallsSilent) {
-  Esecuzione run;
-  const std::string datalog = run.percorso("live.csv");
-  run.esegui(CONFIGURATOR_EN, Options(run, {"--datalog=" + datalog}),
-             Script({"idle", "key 1", "wait 5000", "unit silent=1", "wait 6000", "key Esc", "wait 1000", "key Esc",
-                     "wait 1000", "key q", "wait 5000"}));
+  HeadlessRun run;
+  const std::string datalog = run.path("live.csv");
+  run.run(CONFIGURATOR_EN, Options(run, {"--datalog=" + datalog}),
+          Script({"idle", "key 1", "wait 5000", "unit silent=1", "wait 6000", "key Esc", "wait 1000", "key Esc",
+                  "wait 1000", "key q", "wait 5000"}));
   const std::string csv = run.file("live.csv");
   ASSERT_FALSE(csv.empty());
   EXPECT_EQ(csv.back(), '\n');
@@ -350,8 +350,8 @@ TEST(TraceOfRuns, ADatalogEndsOnACompleteRowWhenTheUnitFallsSilent) {
   EXPECT_GT(last_block->at, pc::Micros(5000000));
 
   // Its plot: five panels of live values, the time-outs marked in red at the end.
-  const std::string png = run.percorso("silent.png");
-  ASSERT_EQ(Shell("'" ZEDRA_TRACE "' '" + run.percorso("transcript.txt") + "' --plot='" + png + "'"), 0);
+  const std::string png = run.path("silent.png");
+  ASSERT_EQ(Shell("'" ZEDRA_TRACE "' '" + run.path("transcript.txt") + "' --plot='" + png + "'"), 0);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
@@ -377,8 +377,8 @@ TEST(TraceOfRuns, ADatalogEndsOnACompleteRowWhenTheUnitFallsSilent) {
 }
 
 TEST(TraceOfRuns, ADatalogThatCannotBeWrittenStopsTheRunAtOnce) {
-  Esecuzione run;
-  EXPECT_EQ(run.esegui(CONFIGURATOR_EN, Options(run, {"--datalog=" + run.disco_vuoto()}), "idle\nkey q\n"), 2);
+  HeadlessRun run;
+  EXPECT_EQ(run.run(CONFIGURATOR_EN, Options(run, {"--datalog=" + run.empty_drive()}), "idle\nkey q\n"), 2);
   EXPECT_NE(run.file("stderr.txt").find("--datalog: cannot write"), std::string::npos) << run.file("stderr.txt");
   EXPECT_EQ(run.file("transcript.txt"), "");
 }
@@ -386,13 +386,13 @@ TEST(TraceOfRuns, ADatalogThatCannotBeWrittenStopsTheRunAtOnce) {
 // A crash loses at most the block on the line: the datalog of a run killed in the middle of
 // the parameter display holds whole rows only.
 TEST(TraceOfRuns, AKilledRunLeavesWholeRows) {
-  Esecuzione run;
-  const std::string datalog = run.percorso("live.csv");
-  std::ofstream(run.percorso("script.txt")) << "idle\nkey 1\nwait 600000\n";
+  HeadlessRun run;
+  const std::string datalog = run.path("live.csv");
+  std::ofstream(run.path("script.txt")) << "idle\nkey 1\nwait 600000\n";
   std::vector<std::string> args{CONFIGURATOR_EN,        "--headless",
                                 "--realtime",           "--com1=sim",
-                                "--com2=none",          "--drive=C=" + run.disco_c(),
-                                "--datalog=" + datalog, "--script=" + run.percorso("script.txt")};
+                                "--com2=none",          "--drive=C=" + run.drive_c(),
+                                "--datalog=" + datalog, "--script=" + run.path("script.txt")};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -412,48 +412,48 @@ TEST(TraceOfRuns, AKilledRunLeavesWholeRows) {
 }
 
 TEST(ZedraTrace, RefusesWhatItCannotDoWithAReason) {
-  Esecuzione run;
-  std::ofstream(run.percorso("bad.txt")) << "2.402 COM1 TX 0A 0A\nnot a line\n7.568 COM1 RX 82\n";
-  std::ofstream(run.percorso("nolive.txt")) << "2.402 COM1 TX 0A 0A\n7.568 COM1 RX 82\n";
+  HeadlessRun run;
+  std::ofstream(run.path("bad.txt")) << "2.402 COM1 TX 0A 0A\nnot a line\n7.568 COM1 RX 82\n";
+  std::ofstream(run.path("nolive.txt")) << "2.402 COM1 TX 0A 0A\n7.568 COM1 RX 82\n";
   const struct {
     std::string args;
     int status;
     const char* says;
   } cases[] = {
-      {"'" + run.percorso("missing.txt") + "'", 2, "cannot read"},
+      {"'" + run.path("missing.txt") + "'", 2, "cannot read"},
       {"/dev/zero", 2, "cannot read /dev/zero: it is a device, not a file"},
-      {"--colour '" + run.percorso("bad.txt") + "'", 2, "unknown option --colour"},
+      {"--colour '" + run.path("bad.txt") + "'", 2, "unknown option --colour"},
       {"", 2, "name the transcript"},
-      {"'" + run.percorso("bad.txt") + "'", 1, "bad.txt:2: skipped"},
-      {"'" + run.percorso("nolive.txt") + "' --plot='" + run.percorso("p.gif") + "'", 1, "nothing to plot"},
-      {"'" + run.percorso("bad.txt") + "' --plot='" + run.percorso("p.gif") + "'", 1, "nothing to plot"},
+      {"'" + run.path("bad.txt") + "'", 1, "bad.txt:2: skipped"},
+      {"'" + run.path("nolive.txt") + "' --plot='" + run.path("p.gif") + "'", 1, "nothing to plot"},
+      {"'" + run.path("bad.txt") + "' --plot='" + run.path("p.gif") + "'", 1, "nothing to plot"},
   };
   for (const auto& c : cases) {
-    const int status = Shell("'" ZEDRA_TRACE "' " + c.args + " >'" + run.percorso("out.txt") + "' 2>'" +
-                           run.percorso("err.txt") + "'");
+    const int status = Shell("'" ZEDRA_TRACE "' " + c.args + " >'" + run.path("out.txt") + "' 2>'" +
+                           run.path("err.txt") + "'");
     EXPECT_EQ(status, c.status) << c.args;
     EXPECT_NE(run.file("err.txt").find(c.says), std::string::npos) << c.args << ": " << run.file("err.txt");
   }
   // What it could read of the bad file is decoded all the same, from standard input too.
-  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' - <'" + run.percorso("bad.txt") + "' >'" + run.percorso("out.txt") + "' 2>/dev/null"),
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' - <'" + run.path("bad.txt") + "' >'" + run.path("out.txt") + "' 2>/dev/null"),
             1);
   EXPECT_EQ(run.file("out.txt"), "2.402 COM1 probe -> present\n");
 }
 
 TEST(ZedraTrace, PlotsIntoSvgAndRefusesOtherPictures) {
-  Esecuzione run;
-  run.esegui(CONFIGURATOR_EN, Options(run), Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key q"}));
-  const std::string transcript = "'" + run.percorso("transcript.txt") + "'";
-  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + transcript + " --plot='" + run.percorso("p.svg") + "'"), 0);
+  HeadlessRun run;
+  run.run(CONFIGURATOR_EN, Options(run), Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key q"}));
+  const std::string transcript = "'" + run.path("transcript.txt") + "'";
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + transcript + " --plot='" + run.path("p.svg") + "'"), 0);
   const std::string svg = run.file("p.svg");
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("<svg"), std::string::npos);
-  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + transcript + " --plot='" + run.percorso("p.gif") + "' 2>'" +
-                run.percorso("err.txt") + "'"),
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + transcript + " --plot='" + run.path("p.gif") + "' 2>'" +
+                run.path("err.txt") + "'"),
             2);
   EXPECT_NE(run.file("err.txt").find(".png or an .svg"), std::string::npos);
-  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + transcript + " --plot='" + run.disco_vuoto() + "/no/p.png' 2>'" +
-                run.percorso("err.txt") + "'"),
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + transcript + " --plot='" + run.empty_drive() + "/no/p.png' 2>'" +
+                run.path("err.txt") + "'"),
             2);
   EXPECT_NE(run.file("err.txt").find("cannot write"), std::string::npos);
 }
@@ -534,9 +534,9 @@ void Write(int fd, const std::string& text) {
 // A line that never ends, through a pipe: it is skipped and named, and the program's memory
 // stays far below what the line holds.
 TEST(ZedraTrace, AHugeLineThroughAPipeIsSkippedInBoundedMemory) {
-  Esecuzione run;
+  HeadlessRun run;
   constexpr std::size_t kHuge = std::size_t{256} << 20;
-  const Traced t = Trace({"-"}, run.percorso("err.txt"), [&](int fd) {
+  const Traced t = Trace({"-"}, run.path("err.txt"), [&](int fd) {
     const std::string chunk(std::size_t{1} << 20, 'x');
     for (std::size_t sent = 0; sent < kHuge; sent += chunk.size()) Write(fd, chunk);
     Write(fd, "\n2.402 COM1 TX 0A 0A\n7.568 COM1 RX 82\n");
@@ -552,20 +552,20 @@ TEST(ZedraTrace, AHugeLineThroughAPipeIsSkippedInBoundedMemory) {
 
 // A standard output that fails (a full disk, a reader that has gone) is said, with status 2.
 TEST(ZedraTrace, AStandardOutputThatFailsIsSaid) {
-  Esecuzione run;
-  run.esegui(CONFIGURATOR_EN, Options(run), Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key q"}));
+  HeadlessRun run;
+  run.run(CONFIGURATOR_EN, Options(run), Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key q"}));
   const std::string transcript = run.file("transcript.txt");
   ASSERT_FALSE(transcript.empty());
   for (const bool csv : {false, true}) {
     const std::vector<std::string> options = csv ? std::vector<std::string>{"-", "--csv"} : std::vector<std::string>{"-"};
     const std::string what = csv ? "--csv" : "the text";
-    EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + std::string(csv ? "--csv " : "") + "'" + run.percorso("transcript.txt") +
-                    "' >/dev/full 2>'" + run.percorso("err.txt") + "'"),
+    EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + std::string(csv ? "--csv " : "") + "'" + run.path("transcript.txt") +
+                    "' >/dev/full 2>'" + run.path("err.txt") + "'"),
               2)
         << what << " into /dev/full";
     EXPECT_NE(run.file("err.txt").find("cannot write the standard output: No space left on device"), std::string::npos)
         << run.file("err.txt");
-    const Traced t = Trace(options, run.percorso("err.txt"), [&](int fd) { Write(fd, transcript); }, true);
+    const Traced t = Trace(options, run.path("err.txt"), [&](int fd) { Write(fd, transcript); }, true);
     EXPECT_EQ(t.status, 2) << what << " into a pipe nobody reads";
     EXPECT_NE(run.file("err.txt").find("cannot write the standard output: Broken pipe"), std::string::npos)
         << run.file("err.txt");
@@ -575,13 +575,13 @@ TEST(ZedraTrace, AStandardOutputThatFailsIsSaid) {
 // A picture that cannot be written whole (here the file size limit stands for a full disk)
 // leaves the old one as it was, and nothing else beside it.
 TEST(ZedraTrace, APictureThatCannotBeWrittenWholeKeepsTheOldOne) {
-  Esecuzione run;
-  run.esegui(CONFIGURATOR_EN, Options(run), Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key q"}));
-  const std::string folder = run.percorso("pictures");
+  HeadlessRun run;
+  run.run(CONFIGURATOR_EN, Options(run), Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key q"}));
+  const std::string folder = run.path("pictures");
   std::filesystem::create_directory(folder);
   std::ofstream(folder + "/p.png") << "the old picture";
-  const std::string plot = "'" ZEDRA_TRACE "' '" + run.percorso("transcript.txt") + "' --plot='" + folder + "/p.png' 2>'" +
-                           run.percorso("err.txt") + "'";
+  const std::string plot = "'" ZEDRA_TRACE "' '" + run.path("transcript.txt") + "' --plot='" + folder + "/p.png' 2>'" +
+                           run.path("err.txt") + "'";
   EXPECT_EQ(Shell("trap '' XFSZ; ulimit -f 8; " + plot), 2);
   EXPECT_NE(run.file("err.txt").find("cannot write " + folder + "/p.png: "), std::string::npos) << run.file("err.txt");
   EXPECT_TRUE(run.file("pictures/p.png") == "the old picture") << "the old picture was overwritten";

@@ -1,0 +1,33 @@
+#include "dosfs_fixture.h"
+
+#include "pc/machine.h"
+
+namespace dosfs_test {
+
+DosFiles::DosFiles() : machine(std::make_unique<pc::Machine>(pc::TimeBase::simulated)) {
+  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(test.begin(), test.end(), '/', '_');  // a parameterised test's name holds one
+  base = fs::temp_directory_path() / ("dosfs_test_" + std::to_string(::getpid()) + "_" + test);
+  fs::remove_all(base);
+  root = base / "c";
+  outside = base / "outside";
+  fs::create_directories(root / "ZEDRA" / "Old");
+  fs::create_directories(outside);
+  put(root / "ZEDRA" / "Conf.zdr", "62 bytes or so");
+  put(root / "ZEDRA" / "notes.txt", "n");
+  put(root / "ZEDRA" / "a_long_name.text", "x");
+  put(root / "ZEDRA" / "notes.text", "x");  // a DOS name but for its extension of four
+  put(root / "ZEDRA" / ".hidden", "x");
+  put(outside / "secret", "s");
+  fs::create_directory_symlink(outside, root / "OUT");
+  machine->fs().map('C', root.string());
+  machine->fs().map('A', (base / "a").string());
+  fs::create_directories(base / "a");
+}
+
+DosFiles::~DosFiles() { fs::remove_all(base); }
+
+pc::DosFs& DosFiles::drives() { return machine->fs(); }
+pc::Micros DosFiles::now() const { return machine->now(); }
+
+}  // namespace dosfs_test
