@@ -58,6 +58,7 @@ std::string shown_bytes(std::string_view text) {
 std::vector<std::uint8_t> key_codes(const std::string& name) {
   if (name.size() == 1 && std::isprint(static_cast<unsigned char>(name[0])))
     return {static_cast<std::uint8_t>(name[0])};
+  // clang-format off
   static const std::map<std::string, std::vector<std::uint8_t>> named = {
       {"enter", {13}},           {"esc", {27}},           {"backspace", {8}},     {"tab", {9}},
       {"space", {32}},           {"up", {0, scan::up}},   {"down", {0, scan::down}},
@@ -65,6 +66,7 @@ std::vector<std::uint8_t> key_codes(const std::string& name) {
       {"pgdn", {0, scan::pgdn}}, {"home", {0, scan::home}}, {"end", {0, scan::end}},
       {"ins", {0, scan::ins}},   {"del", {0, scan::del}},
   };
+  // clang-format on
   std::string key = lower(name);
   if (auto it = named.find(key); it != named.end()) return it->second;
   if (key.size() >= 2 && key[0] == 'f') {

@@ -95,6 +95,7 @@ const char* const menu_conf[voci_conf] = {
 };
 
 // Eight slots an item.
+// clang-format off
 const char* const opzioni[voci_conf * slot_opzioni] = {
     "4 CYLINDERS", "5 CYLINDERS", "6 CYLINDERS", "8 CYLINDERS", "COILPACK", "ONE COIL FOR CYLINDER", "", "",
     "STANDARD", "WEAK SIGNAL", "", "", "", "", "", "",
@@ -119,6 +120,7 @@ const char* const opzioni[voci_conf * slot_opzioni] = {
     " ------ ", "", "", "", "", "", "", "",
     " ------ ", "", "", "", "", "", "", "",
 };
+// clang-format on
 
 const char txt_memoria_insufficiente[] = "Error: Insufficient Memory";
 

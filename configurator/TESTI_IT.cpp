@@ -95,6 +95,7 @@ const char* const menu_conf[voci_conf] = {
 };
 
 // Eight slots an item.
+// clang-format off
 const char* const opzioni[voci_conf * slot_opzioni] = {
     "4 CILINDRI", "5 CILINDRI", "6 CILINDRI", "8 CILINDRI", "BIBOBINA", "MONOBOBINA", "", "",
     "STANDARD", "SEGNALE DEBOLE", "", "", "", "", "", "",
@@ -119,6 +120,7 @@ const char* const opzioni[voci_conf * slot_opzioni] = {
     " ------ ", "", "", "", "", "", "", "",
     " ------ ", "", "", "", "", "", "", "",
 };
+// clang-format on
 
 const char txt_memoria_insufficiente[] = "Errore: Memoria Insufficiente";
 

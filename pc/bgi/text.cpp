@@ -11,10 +11,12 @@ namespace {
 constexpr int kCell = 8;  // the bitmap font's cell, in pixels at size 1
 
 // Character sizes 1 to 10 of the stroked fonts, as ratios of the font's own size.
+// clang-format off
 constexpr std::array<CharScale, 10> kStrokeSizes{{
     {3, 5, 3, 5}, {2, 3, 2, 3}, {3, 4, 3, 4}, {1, 1, 1, 1}, {4, 3, 4, 3},
     {5, 3, 5, 3}, {2, 1, 2, 1}, {5, 2, 5, 2}, {3, 1, 3, 1}, {4, 1, 4, 1},
 }};
+// clang-format on
 
 // v * mult / div rounded to the nearest integer, halves away from zero, so that a glyph scales
 // alike above and below its baseline.

@@ -18,6 +18,7 @@ constexpr char32_t kHouse = U'\u2302';  // code 0x7F
 
 // Codes 0x80 to 0xFF: accented letters, currency, the box-drawing and block characters, Greek
 // letters and mathematical signs.
+// clang-format off
 constexpr std::array<char32_t, 128> kUpperHalf{
     // 0x80
     U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',
@@ -44,6 +45,7 @@ constexpr std::array<char32_t, 128> kUpperHalf{
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 

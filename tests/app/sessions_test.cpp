@@ -51,6 +51,7 @@ TEST(Sessions, TheStateFolderFollowsTheXdgRules) {
 
 TEST(Sessions, NamesByTheUtcStartAndTheirForm) {
   EXPECT_EQ(app::session_name(kStart), "2027-01-05T09-14-03Z");
+  // clang-format off
   const struct {
     const char* name;
     bool session;
@@ -60,6 +61,7 @@ TEST(Sessions, NamesByTheUtcStartAndTheirForm) {
       {"2027-01-05T09-14-03Z-2x", false}, {"2027-01-05T09:14:03Z", false}, {"2027-01-05T09-14-03", false},
       {"notes", false},                  {"", false},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(app::is_session_name(c.name), c.session) << c.name;
 }
 

@@ -35,6 +35,7 @@ struct Testi {
 };
 
 #ifdef ZEDRA_LINGUA_IT
+// clang-format off
 const Testi kTesti{
     {"TIPO DI ACCENSIONE", "SEGNALE GIRI", "TIPO DI CAMBIO BENZINA-GAS", "NUMERO DI GIRI PER CAMBIO",
      "TEMPO DI SOVRAPPOSIZIONE", "TEMPO DI CICCHETTO", "TIPO DI TPS", "TIPO SENSORE INDICATORE", "TIPO DI SONDA LAMBDA",
@@ -55,7 +56,9 @@ const Testi kTesti{
      " ------ ", " ------ "},
     {"8 CILINDRI", "STANDARD", "PARTENZA A GAS", "", "", "", "TPS ADAPTER", "0-90 OHM", "SONDA 0-1 V", "",
      "ONDA QUADRA", "DISINSERITO", " ------ ", "", "", "", "", "", "DISINSERITO", " ------ ", " ------ "}};
+// clang-format on
 #else
+// clang-format off
 const Testi kTesti{
     {"TYPE OF IGNITION", "RPM SIGNAL TYPE", "TYPE OF CHANGE PETROL-GAS", "RPM REFERENCE FOR CHANGE", "OVERLAP TIME",
      "AUTOMATIC PRIMER TIMING", "TYPE OF TPS", "INDICATOR SENSOR TYPE", "TYPE OF LAMBDA SENSOR",
@@ -75,6 +78,7 @@ const Testi kTesti{
      " ------ "},
     {"8 CYLINDERS", "STANDARD", "STRTS ON GAS MODE", "", "", "", "TPS ADAPTER", "0-90 OHM", "SENSOR 0-1 V", "",
      "SQUARE WAVE", "OFF", " ------ ", "", "", "", "", "", "OFF", " ------ ", " ------ "}};
+// clang-format on
 #endif
 
 // Car A: every byte the opening reads set, none of them 0 but the fixed default position's

@@ -25,6 +25,7 @@ namespace prova {
 namespace {
 
 // The item titles, as the installer reads them.
+// clang-format off
 const char* const kTitoli[zedra::voci_conf] = {
     "TYPE OF IGNITION",         "RPM SIGNAL TYPE",
     "TYPE OF CHANGE PETROL-GAS", "RPM REFERENCE FOR CHANGE",
@@ -38,6 +39,7 @@ const char* const kTitoli[zedra::voci_conf] = {
     "CUT-OFF",                  "MINIMUM RPM FOR CUT-OFF",
     "ACTUATOR POSITION IN CUT-OFF",
 };
+// clang-format on
 
 // The options of the items chosen from a list.
 const std::map<int, std::vector<std::string>> kOpzioni = {
@@ -503,6 +505,7 @@ TEST_P(ConfMenuAccensione, RescalesTheSpeedBytesWithoutSendingThem) {
 
 // K: 30 for four cylinders and the coil types, 24 five, 20 six, 15 eight; b * K(new) / K(old)
 // truncated, 255 when above.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Tipi, ConfMenuAccensione,
     testing::Values(
@@ -515,6 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoAccensione{"same_type_keeps_them", {"addr:A6=75"}, {kInvio}, 0, 117, 78},
         CasoAccensione{"esc_keeps_them", {"cell:80=03", "addr:A6=C8"}, {0, 72, 0, 72, 0, 72, kEsc}, -1, 200, 78}),
     test_support::CaseName());
+// clang-format on
 
 // ---------------------------------------------------------------------------------------------
 // Which items open a window: numeric items with their prompts, and the items that do not apply
@@ -1013,6 +1017,7 @@ TEST_P(ConfMenuMuto, AFailedWriteClosesTheWindowAsAfterSuccess) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scambi, ConfMenuMuto,
     testing::Values(
@@ -1033,6 +1038,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMuto{"cut_off_write", 18, {}, ScritturaCella(0),
                  Unisci({SelezioneCella(0x95), Ripeti(ScritturaCella(0), 21)}), false, false, "OFF"}),
     test_support::CaseName());
+// clang-format on
 
 // The simulated unit pulled off the cable between the selection and the write.
 TEST(ConfMenuGuasti, UnitFallingSilentAfterTheSelectionLeavesTheNewChoiceShown) {

@@ -140,6 +140,7 @@ TEST_P(ValoreConvertito, StoresTheClampedByteAndWritesItToTheUnit) {
 
 Byte Scrive(std::uint8_t indirizzo, std::uint8_t valore) { return ScritturaIndirizzo(indirizzo, valore); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Codici, ValoreConvertito,
     testing::Values(
@@ -264,6 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValore{"code_32_does_nothing", 32, "5", {}, {}, {}, {}},
         CasoValore{"code_21_does_nothing", 21, "5", {}, {}, {}, {}}),
     test_support::CaseName());
+// clang-format on
 
 // --- Switching items 11 and 16 on --------------------------------------------------------------
 

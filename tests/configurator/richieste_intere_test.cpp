@@ -348,6 +348,7 @@ TEST_P(SenzaPosto, NothingGoesOutAndEachAttemptIsAWaitThatRanOut) {
 int Lettura() { return zedra::RiceviDatoGenerale(unit::kAddressRead, 1, 0x80, 0); }
 int Scrittura() { return zedra::MandaComandoGenerale(unit::kAddressWrite, 1, 0x20, 1, 0xA6); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scambi, SenzaPosto,
     testing::Values(
@@ -360,6 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSenzaPosto{"hardware_version", 1, [] { zedra::ChiediHWV(); return static_cast<int>(zedra::hw_ver); }, 0, 0,
                        0, 21, nullptr, 21 * 128}),
     test_support::CaseName());
+// clang-format on
 
 }  // namespace
 }  // namespace prova

@@ -51,6 +51,7 @@ Esito Esegui(std::vector<std::string> opzioni) {
 TEST(RigaDiComando, HelpListsTheSettingsOfTheSimulatedUnit) {
   const Esito e = Esegui({"--help"});
   ASSERT_EQ(e.stato, 0);
+  // clang-format off
   const struct {
     const char* in_aiuto;
     const char* esempio;
@@ -63,6 +64,7 @@ TEST(RigaDiComando, HelpListsTheSettingsOfTheSimulatedUnit) {
       {"addr:HH=VV", "addr:A6=10"},  {"diag:HH=A,B", "diag:41=1,2"}, {"live=engine", "live=engine"},
       {"live=B0,...,B8", "live=1,2,3,4,5,6,7,8,9"}, {"seed=N", "seed=7"},
   };
+  // clang-format on
   for (const auto& i : impostazioni) {
     SCOPED_TRACE(i.in_aiuto);
     EXPECT_NE(e.uscita.find(i.in_aiuto), std::string::npos);

@@ -208,6 +208,7 @@ TEST_P(QuadrantiParametri, DrawTheBlock) {
 
 constexpr int G = bgi::LIGHTGRAY, V = bgi::GREEN, Y = bgi::YELLOW, R = bgi::RED, B = bgi::BLUE;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Blocchi, QuadrantiParametri,
     testing::Values(
@@ -263,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Barre({{1, B}, {3, G}, {6, V}, {13, Y}, {2, B}}),
                       0, false}),
     test_support::CaseName());
+// clang-format on
 
 // A change of the block redraws what moved: a falling TPS graph darkens the bars above the
 // new top, the old lamp and needle go, the actuator line moves and the old default mark is

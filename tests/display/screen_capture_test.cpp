@@ -81,6 +81,7 @@ TEST_F(ScreenShot, TextModeDrawsGlyphsInTheirAttributes) {
     int x, y;
     std::uint8_t colour;
   };
+  // clang-format off
   const Expect expected[] = {
       {0, 0, 14},    {7, 15, 14},                  // the block fills its cell
       {8, 0, 1},     {15, 15, 1},                  // the blank is all background
@@ -89,6 +90,7 @@ TEST_F(ScreenShot, TextModeDrawsGlyphsInTheirAttributes) {
       {320, 192 + 7, 10}, {320, 192, 1},           // the line's row, and the background above it
       {40, 48 + 14, 0}, {40, 48 + 15, 0},          // no cursor is drawn
   };
+  // clang-format on
   for (const Expect& e : expected) EXPECT_TRUE(same(png.at(e.x, e.y), pc::kPalette[e.colour])) << e.x << "," << e.y;
 }
 

@@ -189,11 +189,13 @@ TEST_F(WindowOnXvfb, KeysArriveAsDosCodesAndClosingSwitchesTheMachineOff) {
     const char* name;  // as xdotool names it
     std::vector<int> codes;
   };
+  // clang-format off
   const std::vector<Key> keys = {
       {"a", {97}},         {"Return", {13}},   {"Escape", {27}}, {"Up", {0, 72}},   {"F1", {0, 59}},
       {"shift+a", {65}},   {"BackSpace", {8}}, {"Tab", {9}},     {"space", {32}},   {"Delete", {0, 83}},
       {"Next", {0, 81}},   {"shift+F2", {0, 85}}, {"ctrl+Left", {0, 115}}, {"3", {51}},
   };
+  // clang-format on
   std::vector<int> expected;
   std::string names;
   for (const Key& k : keys) {

@@ -20,6 +20,7 @@ TEST(DosPattern, MatchesAsDosDoes) {
     const char* name;
     bool match;
   };
+  // clang-format off
   const Case cases[] = {
       {"*.*", "CONF.ZDR", true},      {"*.*", "README", true},        {"*.*", ".", true},
       {"*.*", "..", true},            {"*.zdr", "CONF.ZDR", true},    {"*.ZDR", "conf.zdr", true},
@@ -29,6 +30,7 @@ TEST(DosPattern, MatchesAsDosDoes) {
       {"Z*X.EXE", "ZEDRA.EXE", true},  // a "*" ends the name part: what follows is not looked at
       {"CONF.ZDR", "CONF.ZDR", true}, {"CONF.ZDR", "CONF1.ZDR", false},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(pc::DosFs::matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 

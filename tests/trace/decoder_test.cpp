@@ -48,6 +48,7 @@ struct Case {
 
 // Each request alone, on a line that has shown nothing before it.
 TEST(Decoder, EachRequestAndAnswerShape) {
+  // clang-format off
   const Case cases[] = {
       {"probe", {0x0A, 0x0A}, {0x82}, Kind::probe, Outcome::answered, "probe -> present"},
       {"connect", {0x01, 0x01}, {0x2A, 0x2A}, Kind::connect, Outcome::answered, "connect -> customer code 42"},
@@ -86,6 +87,7 @@ TEST(Decoder, EachRequestAndAnswerShape) {
       {"request checksum wrong", {0x07, 0xA6, 0xAE}, {0x7C, 0x7C}, Kind::bad_request, Outcome::refused,
        "request with a bad checksum 07 A6 AE -> refused"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Line line;
     line.tx(c.request);
