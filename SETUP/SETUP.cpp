@@ -1,9 +1,9 @@
 // The installer: language menu, installation directory, the copies, the closing screens.
 #include "SETUP/SETUP.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <cctype>
 #include <vector>
 
 #include "pc/bgi/graphics.h"
@@ -31,9 +31,9 @@ const char* const in_corso[5] = {"INSTALLAZIONE IN CORSO, ATTENDERE...", "INSTAL
                                  "LAUFENDER ANLAGE..."};
 const char* const completata[5] = {"INSTALLAZIONE COMPLETATA", "INSTALLATION FINISHED", "INSTALLATION TERMINEE",
                                    "INSTALACI0N TERMINADA", "INSTALLATION GEVOLLSTANDIGE"};
-const char* const esegui[5] = {"PER ESEGUIRE IL PROGRAMMA DIGITARE:", "TO EXECUTE THE PROGRAM WRITE:",
-                               "POUR EXECUTER LE PROGRAMME ECRIRE:", "PARA EFECTUAR EL PROGRAMA DIGITAR:",
-                               "ZU AUSFUHREN DAS PROGRAMM DRUCKEN:"};
+const char* const esegui[5] = {
+    "PER ESEGUIRE IL PROGRAMMA DIGITARE:", "TO EXECUTE THE PROGRAM WRITE:", "POUR EXECUTER LE PROGRAMME ECRIRE:",
+    "PARA EFECTUAR EL PROGRAMA DIGITAR:", "ZU AUSFUHREN DAS PROGRAMM DRUCKEN:"};
 const char* const impossibile = "IT'S IMPOSSIBLE TO DO THE INSTALLATION";
 
 constexpr std::size_t larghezza_riga = 34;  // characters on one line of StampaStringa
@@ -107,7 +107,8 @@ bool CopiaContenuto(int origine, std::vector<char>& contenuto) {
   char blocco[copia_blocco];
   int letti;
   contenuto.clear();
-  while ((letti = dos::read(origine, blocco, copia_blocco)) > 0) contenuto.insert(contenuto.end(), blocco, blocco + letti);
+  while ((letti = dos::read(origine, blocco, copia_blocco)) > 0)
+    contenuto.insert(contenuto.end(), blocco, blocco + letti);
   return letti == 0;
 }
 

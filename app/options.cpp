@@ -119,7 +119,8 @@ std::string unit_settings_help() {
 }
 
 std::string options_help(const std::string& program) {
-  return "usage: " + program + " [machine options]\n"
+  return "usage: " + program +
+         " [machine options]\n"
          "\n"
          "The program runs on a virtual PC; these options set up that machine.\n"
          "\n"
@@ -173,8 +174,8 @@ std::string options_help(const std::string& program) {
          "directory, a missing folder, no permission) stops the run. An output may be a device\n"
          "(/dev/null). An output whose write fails later (a full disk) stops at once, said on\n"
          "standard error and in the window's title; the run goes on without it.\n"
-         "\n"
-         + unit_settings_help() +
+         "\n" +
+         unit_settings_help() +
          "\n"
          "Script commands, one a line (# starts a comment):\n"
          "  key NAME ...   keys: a character, or Enter Esc Backspace Tab Space Up Down Left\n"

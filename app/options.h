@@ -17,8 +17,8 @@ struct PortChoice {
 
 struct MachineOptions {
   PortChoice com[2];
-  std::vector<std::string> unit_settings;             // K=V, in order
-  std::vector<std::pair<char, std::string>> drives;   // letter (upper case), host directory
+  std::vector<std::string> unit_settings;            // K=V, in order
+  std::vector<std::pair<char, std::string>> drives;  // letter (upper case), host directory
   bool headless = false;
   bool realtime = false;
   std::string script;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <filesystem>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -105,9 +105,10 @@ void open_session(const std::string& asked, std::chrono::system_clock::time_poin
   }
   prune_sessions(*dir, kKeptSessions);
   const fs::path path(*folder);
-  for (auto [name, out] : {std::pair{kSessionTranscript, &files->session_transcript},
-                           std::pair{kSessionDatalog, &files->session_datalog}})
-    if (!(*out = files->outputs.open("--record", (path / name).string(), &error))) files->outputs.stop("--record", error);
+  for (auto [name, out] :
+       {std::pair{kSessionTranscript, &files->session_transcript}, std::pair{kSessionDatalog, &files->session_datalog}})
+    if (!(*out = files->outputs.open("--record", (path / name).string(), &error)))
+      files->outputs.stop("--record", error);
 }
 
 // The status that stops the run, with its message on standard error; nothing when all opened.
@@ -143,8 +144,7 @@ std::optional<int> open_run_files(const Program& program, const MachineOptions& 
 // was not given, by its stable name, and says which it took; the status that stops the run when
 // there is none.
 std::optional<int> take_usb_adapters(const Program& program, MachineOptions* o) {
-  if (o->com[0].kind != PortChoice::Kind::usb_auto && o->com[1].kind != PortChoice::Kind::usb_auto)
-    return std::nullopt;
+  if (o->com[0].kind != PortChoice::Kind::usb_auto && o->com[1].kind != PortChoice::Kind::usb_auto) return std::nullopt;
   const pc::PortSearch search = pc::PortSearch::from_environment();
   const std::vector<pc::SerialPort> ports = pc::find_serial_ports(search);
   for (int i = 0; i < 2; ++i) {
@@ -160,8 +160,8 @@ std::optional<int> take_usb_adapters(const Program& program, MachineOptions* o) 
       return pc::kStatusRefused;
     }
     const std::string& name = adapter->stable_name.empty() ? adapter->device : adapter->stable_name;
-    std::cerr << program.name << ": " << port << "=auto: COM" << i + 1 << " is " << name << " ("
-              << adapter->device << (adapter->driver.empty() ? "" : ", " + adapter->driver) << ")\n";
+    std::cerr << program.name << ": " << port << "=auto: COM" << i + 1 << " is " << name << " (" << adapter->device
+              << (adapter->driver.empty() ? "" : ", " + adapter->driver) << ")\n";
     o->com[i] = PortChoice{PortChoice::Kind::host, name};
   }
   return std::nullopt;
@@ -265,7 +265,8 @@ std::optional<int> read_options(const Program& program, int argc, char** argv, M
 // that stops the run when the user's drive cannot be had.
 std::optional<int> map_drives(const Program& program, const MachineOptions& o, const char* argv0, pc::DosFs& dos) {
   std::vector<std::pair<char, std::string>> drives;
-  const bool drive_c_given = std::any_of(o.drives.begin(), o.drives.end(), [](const auto& d) { return d.first == 'C'; });
+  const bool drive_c_given =
+      std::any_of(o.drives.begin(), o.drives.end(), [](const auto& d) { return d.first == 'C'; });
   if (!drive_c_given) {
     std::string error;
     auto drive = user_drive(program, argv0, &error);

@@ -10,10 +10,10 @@
 namespace app {
 
 struct Program {
-  std::string name;           // for --help and messages
-  std::string title;          // of the window
-  std::function<int()> main;  // the program's own main, run on the machine
-  std::uint8_t unit_customer; // the customer code the simulated unit identifies with by default
+  std::string name;                        // for --help and messages
+  std::string title;                       // of the window
+  std::function<int()> main;               // the program's own main, run on the machine
+  std::uint8_t unit_customer;              // the customer code the simulated unit identifies with by default
   bool drive_a_is_program_folder = false;  // drive A is the host folder of the program unless given
   // The configurator: on the user's drive C (no --drive=C given) its driver directory C:\ZEDRA
   // is set up from the installed data folder, and is the current directory unless the host's

@@ -16,10 +16,10 @@ namespace app {
 struct ScriptCommand {
   enum class Kind { keys, idle, wait, shot, unit };
   Kind kind;
-  int line;                          // in the file, from 1
-  std::vector<std::uint8_t> codes;   // keys: DOS key codes, extended keys as 0 and scan code
-  pc::Micros time{0};                // idle: the limit; wait: the duration
-  std::string text;                  // shot: the file; unit: the setting
+  int line;                         // in the file, from 1
+  std::vector<std::uint8_t> codes;  // keys: DOS key codes, extended keys as 0 and scan code
+  pc::Micros time{0};               // idle: the limit; wait: the duration
+  std::string text;                 // shot: the file; unit: the setting
 };
 
 // Parses a script; empty with `error` ("line N: ...") when it is malformed. What the error

@@ -51,7 +51,8 @@ void BM_SaveRestoreScreen(benchmark::State& state) {
   std::array<std::vector<std::uint8_t>, 4> bands;
   for (auto& b : bands) b.resize(bgi::imagesize(0, 0, bgi::getmaxx(), h - 1));
   for (auto _ : state) {
-    for (int i = 0; i < 4; ++i) bgi::getimage(0, i * h, bgi::getmaxx(), (i + 1) * h - 1, bands[static_cast<std::size_t>(i)].data());
+    for (int i = 0; i < 4; ++i)
+      bgi::getimage(0, i * h, bgi::getmaxx(), (i + 1) * h - 1, bands[static_cast<std::size_t>(i)].data());
     for (int i = 0; i < 4; ++i) bgi::putimage(0, i * h, bands[static_cast<std::size_t>(i)].data(), bgi::COPY_PUT);
   }
   state.SetBytesProcessed(state.iterations() * 2 * 4 * static_cast<std::int64_t>(bands[0].size()));

@@ -25,10 +25,10 @@
 #include "LIBRARY/CONFINST.h"
 #include "LIBRARY/HSERIALE.h"
 #include "LIBRARY/ZEDRA.h"
+#include "disco_c.h"
 #include "pc/machine.h"
 #include "unit/simulated_line.h"
 #include "unit/unit.h"
-#include "disco_c.h"
 
 namespace {
 
@@ -58,7 +58,6 @@ class Misura : public pc::LineMonitor {
   pc::Micros primo{0}, fine{0}, attesa_unita{0}, attesa_programma{0};
   std::optional<Direction> ultimo;
 };
-
 
 void BM_OpenCarConfigurationMenu(benchmark::State& state) {
   banco::DiscoC disco;

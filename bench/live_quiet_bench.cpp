@@ -3,8 +3,8 @@
 //
 //   LostBytes     16 answers that lose their last byte (drop=1 every 250 ms) in 4 s of live
 //                 display: blocks_per_s, the whole blocks with their right checksum accepted in
-//                 those 4 s, a second; short_answers, the answers that came short (16); recovery_ms, the mean time from a live-data request whose
-//                 answer came short to the next request (a whole exchange takes about 28 ms).
+//                 those 4 s, a second; short_answers, the answers that came short (16); recovery_ms, the mean time from
+//                 a live-data request whose answer came short to the next request (a whole exchange takes about 28 ms).
 //   FaultFree     the same 4 s without faults: blocks_per_s.
 //   SilentUnit    the unit falls silent 1 s into the display: to_timeout_s, from then to the
 //                 time-out screen (the first key wait after it).
@@ -99,8 +99,7 @@ Esito Visita(Guasto guasto, const std::string& drive) {
     }
     const pc::Micros t0 = *scambi.inizio;
     if (guasto == Guasto::byte_persi)
-      for (int k = 0; k < 16; ++k)
-        m.events().schedule(t0 + pc::Millis(125 + 250 * k), [&] { unita.apply("drop=1"); });
+      for (int k = 0; k < 16; ++k) m.events().schedule(t0 + pc::Millis(125 + 250 * k), [&] { unita.apply("drop=1"); });
     if (guasto == Guasto::muta) {
       m.events().schedule(t0 + pc::Millis(1000), [&] {
         unita.apply("silent=1");

@@ -50,14 +50,14 @@
 #include "COMUNI/HEADERS/COMUNI.h"
 #include "LIBRARY/HSERIALE.h"
 #include "LIBRARY/ZEDRA.h"
+#include "disco_c.h"
 #include "pc/bgi/graphics.h"
 #include "pc/machine.h"
-#include "unit/protocol.h"
 #include "unit/faulty_line.h"
+#include "unit/protocol.h"
 #include "unit/rng.h"
 #include "unit/simulated_line.h"
 #include "unit/unit.h"
-#include "disco_c.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ class Scritture : public pc::LineMonitor {
     ++confermate;
     const std::uint8_t valore = richiesta_[0] == unit::kAddressWrite ? richiesta_[2] : richiesta_[1];
     const std::uint8_t tiene = richiesta_[0] == unit::kAddressWrite ? unita_.memory().read_address(richiesta_[1])
-                                                                   : unita_.memory().read_cell(*selezionata_).bytes[0];
+                                                                    : unita_.memory().read_cell(*selezionata_).bytes[0];
     if (tiene == valore) ++verificate;
   }
 
@@ -180,15 +180,9 @@ class Guasti {
     ++conteggio[tipo];
     pc::Micros durata{0};  // of a silence or a delay
     switch (tipo) {
-      case rifiuto:
-        imposta("refuse=" + std::to_string(rng_.between(1, 3)));
-        break;
-      case somma_errata:
-        imposta("badsum=" + std::to_string(rng_.between(1, 3)));
-        break;
-      case byte_perso:
-        imposta("drop=" + std::to_string(rng_.between(1, 3)));
-        break;
+      case rifiuto: imposta("refuse=" + std::to_string(rng_.between(1, 3))); break;
+      case somma_errata: imposta("badsum=" + std::to_string(rng_.between(1, 3))); break;
+      case byte_perso: imposta("drop=" + std::to_string(rng_.between(1, 3))); break;
       case silenzio:
       case silenzio_lungo:
         imposta("silent=1");
@@ -202,8 +196,7 @@ class Guasti {
         linea_.set_rate(rng_.between(5, 40));
         durata = pc::Millis(rng_.between(200, 2000));
         break;
-      case tipi:
-        break;
+      case tipi: break;
     }
     if (durata == pc::Micros(0)) {
       prossimo();
@@ -253,7 +246,8 @@ long PiccoMemoriaKb() {
 void FileDiConfigurazione(const std::string& drive) {
   const unit::Unit fabbrica(ZEDRA_CLIENTE);
   std::string byte;
-  for (int a = 0xA2; a <= 0xDF; ++a) byte.push_back(static_cast<char>(fabbrica.memory().read_address(static_cast<std::uint8_t>(a))));
+  for (int a = 0xA2; a <= 0xDF; ++a)
+    byte.push_back(static_cast<char>(fabbrica.memory().read_address(static_cast<std::uint8_t>(a))));
   const std::filesystem::path cartella(drive);
   std::ofstream(cartella / "FACTORY.ZDR", std::ios::binary) << byte;
   for (std::size_t k = 0; k < byte.size(); k += 2) byte[k] = k % 4 == 0 ? 0x09 : 0x0D;
@@ -275,9 +269,7 @@ class Visite {
     ++conteggio[tipo];
     const Gruppo giu{0, 80}, invio{13};
     switch (tipo) {
-      case parametri:
-        *durata = pc::Millis(rng_.between(2000, 20000));
-        return {{'1'}};
+      case parametri: *durata = pc::Millis(rng_.between(2000, 20000)); return {{'1'}};
       case configurazione: {
         // Item 2 (the type of change-over) or 6 (the TPS type), both option lists.
         std::deque<Gruppo> g{{'2'}};
@@ -373,7 +365,8 @@ void BM_SoakLiveDisplayWithFaults(benchmark::State& state) {
     state.counters["writes_verified"] = static_cast<double>(scritture.verificate);
     if (guasti) {
       state.counters["faults"] = static_cast<double>(guasti->quanti());
-      const char* nomi[Guasti::tipi] = {"refusals", "badsums", "drops", "silences", "long_silences", "delays", "line_faults"};
+      const char* nomi[Guasti::tipi] = {"refusals",      "badsums", "drops",      "silences",
+                                        "long_silences", "delays",  "line_faults"};
       for (int t = 0; t < Guasti::tipi; ++t) state.counters[nomi[t]] = static_cast<double>(guasti->conteggio[t]);
     }
     state.counters["line_doubled"] = static_cast<double>(linea.doubled);

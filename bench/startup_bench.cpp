@@ -12,10 +12,10 @@
 #include "COMUNI/HEADERS/COMUNI.h"
 #include "LIBRARY/HSERIALE.h"
 #include "LIBRARY/ZEDRA.h"
+#include "disco_c.h"
 #include "pc/machine.h"
 #include "unit/simulated_line.h"
 #include "unit/unit.h"
-#include "disco_c.h"
 
 namespace {
 
@@ -24,7 +24,6 @@ class Conta : public pc::LineMonitor {
   void on_byte(int, Direction, std::uint8_t, pc::Micros, pc::Micros) override { ++bytes; }
   long bytes = 0;
 };
-
 
 void BM_StartUpToMenu(benchmark::State& state) {
   const int porta = static_cast<int>(state.range(0));

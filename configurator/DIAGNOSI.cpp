@@ -45,9 +45,7 @@ std::int16_t LeggiGuardia(int i) {
 
 // The state of a watch that is on, from the read just made: the sensor watch shows the
 // fault when the unit recorded one.
-const char* StatoAcceso(int i) {
-  return i == voce_sonda && recived_byte_l != 0 ? txt_diagnosi_errore : txt_ok;
-}
+const char* StatoAcceso(int i) { return i == voce_sonda && recived_byte_l != 0 ? txt_diagnosi_errore : txt_ok; }
 
 void ScriviStato(int i) {
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::BLUE);

@@ -61,11 +61,8 @@ std::int16_t SetBaudRate(std::int16_t baud) {
     case 1200:
     case 2400:
     case 4800:
-    case 9600:
-      baud_setup = static_cast<std::uint8_t>(frequenza_divisore / static_cast<unsigned>(baud));
-      return 0;
-    default:
-      return 1;
+    case 9600: baud_setup = static_cast<std::uint8_t>(frequenza_divisore / static_cast<unsigned>(baud)); return 0;
+    default: return 1;
   }
 }
 

@@ -39,14 +39,10 @@ void restore_screen(void* buf[bande_schermo]) {
 
 unsigned CostanteGiri(std::uint8_t n_cil) {
   switch (n_cil) {
-    case 1:
-      return 24000;
-    case 2:
-      return 20000;
-    case 3:
-      return 15000;
-    default:
-      return 30000;
+    case 1: return 24000;
+    case 2: return 20000;
+    case 3: return 15000;
+    default: return 30000;
   }
 }
 

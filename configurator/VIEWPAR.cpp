@@ -68,10 +68,14 @@ struct Campo {
   const char* unita;
 };
 const Campo campi[byte_dati_vivi] = {
-    {70, txt_campo_lambda, "V"},          {0, nullptr, nullptr},
-    {100, txt_campo_tps, "V"},            {130, txt_campo_minimo_tps, "V"},
-    {0, nullptr, nullptr},                {160, txt_campo_giri, "RPM"},
-    {190, txt_campo_riferimento_giri, "RPM"}, {220, txt_campo_posizione_attuatore, ""},
+    {70, txt_campo_lambda, "V"},
+    {0, nullptr, nullptr},
+    {100, txt_campo_tps, "V"},
+    {130, txt_campo_minimo_tps, "V"},
+    {0, nullptr, nullptr},
+    {160, txt_campo_giri, "RPM"},
+    {190, txt_campo_riferimento_giri, "RPM"},
+    {220, txt_campo_posizione_attuatore, ""},
     {250, txt_campo_posizione_default, ""},
 };
 
@@ -105,29 +109,20 @@ void ContornoBarra(int i) { bgi::rectangle(345 + 10 * i, 437 - 3 * i, 350 + 10 *
 
 int ColoreZona(std::uint8_t zona, int altrimenti) {
   switch (zona) {
-    case 0:
-      return bgi::LIGHTGRAY;
-    case 1:
-      return bgi::GREEN;
-    case 2:
-      return bgi::YELLOW;
-    case 3:
-      return bgi::RED;
-    default:
-      return altrimenti;
+    case 0: return bgi::LIGHTGRAY;
+    case 1: return bgi::GREEN;
+    case 2: return bgi::YELLOW;
+    case 3: return bgi::RED;
+    default: return altrimenti;
   }
 }
 
 int ColoreLambda(std::uint8_t codice) {
   switch (codice) {
-    case 0:
-      return bgi::GREEN;
-    case 1:
-      return bgi::YELLOW;
-    case 2:
-      return bgi::RED;
-    default:
-      return bgi::BLUE;
+    case 0: return bgi::GREEN;
+    case 1: return bgi::YELLOW;
+    case 2: return bgi::RED;
+    default: return bgi::BLUE;
   }
 }
 
@@ -192,7 +187,8 @@ void AggiornaTPS(std::int16_t flag_dati) {
   // The grey threshold follows the lowest idle reading; the yellow one the highest bar in the
   // cruise zone.
   if (zona == 0 && tipo != tps_mono) {
-    const std::uint8_t m = UnitaBarra(static_cast<std::uint8_t>(buffer_dati[pos_minimo_tps] + buffer_dati[pos_offset_tps]));
+    const std::uint8_t m =
+        UnitaBarra(static_cast<std::uint8_t>(buffer_dati[pos_minimo_tps] + buffer_dati[pos_offset_tps]));
     if (m < buffer_dati[pos_soglia_grigia]) buffer_dati[pos_soglia_grigia] = m;
   }
   if (zona == 2 && cima > buffer_dati[pos_soglia_gialla]) buffer_dati[pos_soglia_gialla] = cima;
@@ -450,20 +446,14 @@ void ScriviParametro(std::int16_t indice, std::int16_t flag_dati) {
       ScriviVolt(indice, v);
       break;
     }
-    case pos_colore_lambda:
-      AggiornaLambda(flag_dati);
-      break;
-    case pos_tps:
-      ScriviVolt(indice, buffer_dati[pos_tps]);
-      break;
+    case pos_colore_lambda: AggiornaLambda(flag_dati); break;
+    case pos_tps: ScriviVolt(indice, buffer_dati[pos_tps]); break;
     case pos_minimo_tps:
       if (TpsInverso(buffer_dati[pos_tipo_tps]))
         buffer_dati[pos_minimo_tps] = static_cast<std::uint8_t>(255 - buffer_dati[pos_minimo_tps]);
       ScriviVolt(indice, buffer_dati[pos_minimo_tps]);
       break;
-    case pos_zona:
-      AggiornaTPS(flag_dati);
-      break;
+    case pos_zona: AggiornaTPS(flag_dati); break;
     case pos_giri:
       buffer_giri[0] = ConversioneGiri(buffer_dati[pos_giri], buffer_dati[pos_accensione]);
       ScriviNumero(indice, buffer_giri[0]);
@@ -480,8 +470,7 @@ void ScriviParametro(std::int16_t indice, std::int16_t flag_dati) {
       ScriviNumero(indice, buffer_dati[pos_default]);
       AggiornaTacche(flag_dati);
       break;
-    default:
-      break;
+    default: break;
   }
   bgi::setcolor(bgi::YELLOW);
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::BLUE);

@@ -150,21 +150,13 @@ int main() {
     const int tasto = dos::getch();
     if (tasto == 'q' || tasto == 'Q') break;
     switch (tasto) {
-      case '1':
-        VisualizzazioneParametri();
-        break;
+      case '1': VisualizzazioneParametri(); break;
       case '2':
         if (MenuDiConfigurazioneIstallatore()) TimeOutScreen();
         break;
-      case '3':
-        MenuDiDiagnosi();
-        break;
-      case '4':
-        GestioneFile();
-        break;
-      default:
-        BeepTastoSenzaSegno(tasto, 4);
-        continue;
+      case '3': MenuDiDiagnosi(); break;
+      case '4': GestioneFile(); break;
+      default: BeepTastoSenzaSegno(tasto, 4); continue;
     }
     DisegnaMenuIniziale();
   }
@@ -258,7 +250,8 @@ void CaricaOCancella() {
   save_screen(schermo);
   const std::int16_t scelta = CercaFileZanto(0);
   if (scelta == 0) {
-    if (dos::access(file_name) != 0 || LeggiFile(ind_memoria_prima, ind_default_fissa, ind_memoria_ultima - ind_memoria_prima) == 2) {
+    if (dos::access(file_name) != 0 ||
+        LeggiFile(ind_memoria_prima, ind_default_fissa, ind_memoria_ultima - ind_memoria_prima) == 2) {
       win_file();
       bgi::outtextxy(120, 240, txt_file_accesso_negato);
       dos::getch();

@@ -100,9 +100,7 @@ class EventQueue {
   };
   // The order of a max-heap whose top is the earliest event.
   struct Later {
-    bool operator()(const Entry& a, const Entry& b) const {
-      return a.at != b.at ? a.at > b.at : a.id > b.id;
-    }
+    bool operator()(const Entry& a, const Entry& b) const { return a.at != b.at ? a.at > b.at : a.id > b.id; }
   };
   // Every pump point looks at the queue, and events are seldom cancelled: the look costs a
   // test until one is.

@@ -27,17 +27,12 @@ void Console::newline() {
 
 void Console::put(std::uint8_t ch) {
   switch (ch) {
-    case '\n':
-      newline();
-      break;
-    case '\r':
-      screen_.cursor_x = 0;
-      break;
+    case '\n': newline(); break;
+    case '\r': screen_.cursor_x = 0; break;
     case '\b':
       if (screen_.cursor_x > 0) --screen_.cursor_x;
       break;
-    case '\a':
-      break;
+    case '\a': break;
     default:
       screen_.at(screen_.cursor_x, screen_.cursor_y) = TextCell{ch, attr_};
       if (++screen_.cursor_x == kTextColumns) {

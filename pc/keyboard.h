@@ -8,8 +8,8 @@
 namespace pc {
 
 namespace scan {
-constexpr std::uint8_t f1 = 59, f10 = 68, home = 71, up = 72, pgup = 73, left = 75, right = 77, end = 79,
-                       down = 80, pgdn = 81, ins = 82, del = 83;
+constexpr std::uint8_t f1 = 59, f10 = 68, home = 71, up = 72, pgup = 73, left = 75, right = 77, end = 79, down = 80,
+                       pgdn = 81, ins = 82, del = 83;
 }  // namespace scan
 
 class Keyboard {

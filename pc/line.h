@@ -29,7 +29,9 @@ constexpr Micros line_time(std::uint32_t divisor, int bits) {
 // on the same port in the same direction: bytes are stamped when they complete, so back to back
 // they are one byte time apart, and the idle time between two of them is the gap less one byte
 // time.
-constexpr bool continues_run(Micros last, Micros at, Micros byte_time) { return at - last - byte_time <= 2 * byte_time; }
+constexpr bool continues_run(Micros last, Micros at, Micros byte_time) {
+  return at - last - byte_time <= 2 * byte_time;
+}
 
 struct LineFormat {
   std::uint32_t divisor = 12;  // of kDivisorClockHz
@@ -64,9 +66,7 @@ class LineBackend {
  public:
   virtual ~LineBackend() = default;
   // Called once when the backend is plugged into a port of a machine.
-  virtual void attach(LinePort& port, Clock& clock, EventQueue& events) {
-    (void)port, (void)clock, (void)events;
-  }
+  virtual void attach(LinePort& port, Clock& clock, EventQueue& events) { (void)port, (void)clock, (void)events; }
   virtual void format_changed(const LineFormat& format) { (void)format; }
   virtual void modem_changed(bool dtr, bool rts) { (void)dtr, (void)rts; }
   // A byte the PC sent has completed on the line.

@@ -14,8 +14,7 @@ constexpr int kMaxInterruptsPerPump = 16;
 constexpr Micros kRealPollInterval{200};
 }  // namespace
 
-Machine::Machine(TimeBase base)
-    : clock_(base), console_(video_.text), bgi_(video_, fs_), previous_(current_) {
+Machine::Machine(TimeBase base) : clock_(base), console_(video_.text), bgi_(video_, fs_), previous_(current_) {
   uarts_[0] = std::make_unique<Uart8250>(1, kCom1Base, 4, clock_, events_, pic_);
   uarts_[1] = std::make_unique<Uart8250>(2, kCom2Base, 3, clock_, events_, pic_);
   bus_.attach(Pic8259::kCommandPort, Pic8259::kMaskPort, pic_);
@@ -110,8 +109,7 @@ void Machine::tick(Micros cost) {
   if (clock_.now() - host_seen_ > kRealLead) wait_host_until(clock_.now());
   // A program that polls sleeps until what it polls for may have come; machine time goes no
   // further than the next event, where the simulated program would have seen it.
-  if (polling_idle())
-    idle_step(std::min({next_second(), clock_.now() + kRealIdleCap, events_.next_time_or_never()}));
+  if (polling_idle()) idle_step(std::min({next_second(), clock_.now() + kRealIdleCap, events_.next_time_or_never()}));
 }
 
 bool Machine::polling_idle() {
@@ -171,8 +169,7 @@ void Machine::wait_for_key() {
     if (!keyboard_.empty()) return;
     bool more = key_wait_ ? key_wait_() : !clock_.simulated();  // a person may still type
     if (!keyboard_.empty()) return;
-    if (!more)
-      stop(MachineStop::Why::script_done, kStatusScriptDone, "the program waits for a key and none will come");
+    if (!more) stop(MachineStop::Why::script_done, kStatusScriptDone, "the program waits for a key and none will come");
     if (clock_.simulated()) {
       if (events_.empty())
         stop(MachineStop::Why::script_done, kStatusScriptDone, "the program waits for a key and none will come");
@@ -206,8 +203,7 @@ void Machine::stop(MachineStop::Why why, int status, std::string message) {
 }
 
 std::int32_t Machine::seconds() const {
-  if (clock_.simulated())
-    return kSimulatedEpoch + static_cast<std::int32_t>(clock_.now().count() / 1000000);
+  if (clock_.simulated()) return kSimulatedEpoch + static_cast<std::int32_t>(clock_.now().count() / 1000000);
   return static_cast<std::int32_t>((clock_.wall_origin_us() + clock_.now().count()) / 1000000);
 }
 

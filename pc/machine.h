@@ -184,7 +184,7 @@ class Machine {
   std::function<bool()> key_wait_;
   Micros last_poll_{-1000000};
   bool poll_now_ = false;  // host input woke the machine: serve the pollers at the next pump
-  Micros host_seen_{0};  // real time: the host clock when the last service call read it
+  Micros host_seen_{0};    // real time: the host clock when the last service call read it
   std::uint64_t service_calls_ = 0;
   std::uint64_t interrupts_ = 0;
   std::uint64_t last_activity_ = 0;  // what the last service call found

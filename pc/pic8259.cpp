@@ -9,9 +9,9 @@ constexpr std::uint8_t kIcw1Single = 0x02;  // no cascade, so no ICW3
 constexpr std::uint8_t kIcw1Icw4 = 0x01;    // an ICW4 follows
 // Operation command words on the command port, told apart by bits 3 and 4 (ICW1 has bit 4).
 constexpr std::uint8_t kOcwSelect = 0x18;
-constexpr std::uint8_t kOcw3 = 0x08;          // bits 3-4 of an OCW3; an OCW2 has both clear
+constexpr std::uint8_t kOcw3 = 0x08;              // bits 3-4 of an OCW3; an OCW2 has both clear
 constexpr std::uint8_t kOcw3ReadRegister = 0x02;  // RR: the read register is chosen by RIS
-constexpr std::uint8_t kOcw3ReadIsr = 0x01;   // RIS: port 0x20 reads the ISR, not the IRR
+constexpr std::uint8_t kOcw3ReadIsr = 0x01;       // RIS: port 0x20 reads the ISR, not the IRR
 // OCW2: the command in bits 5-7, the level of a specific command in bits 0-2.
 constexpr std::uint8_t kOcw2Command = 0xE0;
 constexpr std::uint8_t kOcw2NonSpecificEoi = 0x20;  // the highest-priority level in service ends

@@ -65,10 +65,8 @@ std::uint8_t Uart8250::in(std::uint16_t port) {
       value = cause();
       if (value == kIirThre) thre_pending_ = false;
       break;
-    case kLcr:
-      return lcr_;
-    case kMcr:
-      return mcr_;
+    case kLcr: return lcr_;
+    case kMcr: return mcr_;
     case kLsr:
       value = lsr_;
       lsr_ = static_cast<std::uint8_t>(lsr_ & ~kErrorBits);
@@ -77,8 +75,7 @@ std::uint8_t Uart8250::in(std::uint16_t port) {
       value = msr_;
       msr_ = static_cast<std::uint8_t>(msr_ & kMsrInputs);
       break;
-    case kScratch:
-      return scratch_;
+    case kScratch: return scratch_;
   }
   update_irq();
   return value;
@@ -123,11 +120,8 @@ void Uart8250::out(std::uint16_t port, std::uint8_t value) {
       if (((old ^ mcr_) & kMcrLoop) || (mcr_ & kMcrLoop)) set_modem_inputs(inputs_);
       break;
     }
-    case kScratch:
-      scratch_ = value;
-      return;
-    default:
-      return;  // IIR, LSR and MSR are read only
+    case kScratch: scratch_ = value; return;
+    default: return;  // IIR, LSR and MSR are read only
   }
   update_irq();
 }

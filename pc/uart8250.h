@@ -43,12 +43,12 @@ class Uart8250 : public IoDevice, public LinePort {
   };
   // Line control bits.
   enum : std::uint8_t {
-    kLcrWordLength = 0x03,  // data bits minus 5
-    kLcrStopBits = 0x04,    // two stop bits (1.5 with five data bits)
-    kLcrParity = 0x08,      // a parity bit is sent and checked
-    kLcrEvenParity = 0x10,  // even parity; with kLcrStickParity, the parity bit is 0
+    kLcrWordLength = 0x03,   // data bits minus 5
+    kLcrStopBits = 0x04,     // two stop bits (1.5 with five data bits)
+    kLcrParity = 0x08,       // a parity bit is sent and checked
+    kLcrEvenParity = 0x10,   // even parity; with kLcrStickParity, the parity bit is 0
     kLcrStickParity = 0x20,  // the parity bit is fixed: 1 (mark) or, with kLcrEvenParity, 0 (space)
-    kLcrDlab = 0x80,        // the data and IER offsets reach the divisor latch
+    kLcrDlab = 0x80,         // the data and IER offsets reach the divisor latch
   };
   // Modem control bits; the upper three read as 0.
   enum : std::uint8_t {
@@ -98,9 +98,9 @@ class Uart8250 : public IoDevice, public LinePort {
   std::uint8_t cause() const;  // IIR value without side effects
   void update_irq();
   void update_format();
-  void start_transmit();   // THR to the shift register, after the transfer delay
-  void transmit_done();    // the shift register's byte completed on the line
-  void deliver_next();     // the next queued line byte reaches the RBR
+  void start_transmit();  // THR to the shift register, after the transfer delay
+  void transmit_done();   // the shift register's byte completed on the line
+  void deliver_next();    // the next queued line byte reaches the RBR
 
   int com_;
   std::uint16_t base_;

@@ -46,14 +46,20 @@ const std::vector<Entry>& cells() {
       {Memory::kDiagSensor, "sensor-not-working watch", Coding::watch},
       {Memory::kDiagRich, "too-long-rich watch", Coding::watch},
       {Memory::kDiagLean, "too-long-lean watch", Coding::watch},
-      {Memory::kIgnition, "ignition", Coding::option,
+      {Memory::kIgnition,
+       "ignition",
+       Coding::option,
        {"4 cylinders", "5 cylinders", "6 cylinders", "8 cylinders", "coil pack", "one coil per cylinder"}},
       {Memory::kSpeedSignal, "speed signal", Coding::option, {"standard", "weak signal"}},
       {Memory::kChangeOver, "change-over", Coding::option, {"in deceleration", "in acceleration", "starts on gas"}},
-      {Memory::kTpsType, "TPS type", Coding::option,
+      {Memory::kTpsType,
+       "TPS type",
+       Coding::option,
        {"linear 0-5 V", "linear 5-0 V", "switch 0-12 V", "switch 12-0 V", "mono Bosch", "TPS adapter"}},
       {Memory::kLevelSensor, "level sensor", Coding::option, {"Zanto Merix", "A.E.B.", "0-90 ohm"}},
-      {Memory::kLambdaType, "lambda sensor", Coding::option,
+      {Memory::kLambdaType,
+       "lambda sensor",
+       Coding::option,
        {"0-1 V", "0-5 V type A", "0-5 V type B", "5-0 V type A", "5-0 V type B", "0.8-1.6 V"}},
       {Memory::kEmulation, "emulation", Coding::option, {"disconnected sensor", "ground", "square wave"}},
       {Memory::kFullThrottleOn, "full-throttle position", Coding::on_off},
@@ -124,7 +130,8 @@ std::string two_digits(float v, const char* unit) {
 }
 
 std::string seconds(Rounding r, int ms_per_unit, int units) {
-  if (r == Rounding::screen) return two_digits(static_cast<float>(ms_per_unit) * static_cast<float>(units) / 1000.0f, "s");
+  if (r == Rounding::screen)
+    return two_digits(static_cast<float>(ms_per_unit) * static_cast<float>(units) / 1000.0f, "s");
   return fixed(ms_per_unit * units / 1000.0, 3, "s");
 }
 
@@ -134,8 +141,7 @@ std::string value_text(const Entry& e, std::span<const std::uint8_t> value, cons
     case Coding::option:
       if (v < e.options.size()) return e.options[v];
       return "option " + std::to_string(v) + ", not one of the " + std::to_string(e.options.size());
-    case Coding::on_off:
-      return v == 0 ? "off" : v == 1 ? "on" : hex(v) + ", neither off nor on";
+    case Coding::on_off: return v == 0 ? "off" : v == 1 ? "on" : hex(v) + ", neither off nor on";
     case Coding::volts:
       if (r == Rounding::screen) return two_digits(static_cast<float>(v) * 5.0f / 256.0f, "V");
       return fixed(volts(v), 2, "V");
@@ -145,30 +151,21 @@ std::string value_text(const Entry& e, std::span<const std::uint8_t> value, cons
       if (auto exact = rpm(v, known.ignition)) return fixed(*exact, 0, "rpm");
       return hex(v) + ", in rpm once the ignition type is read";
     case Coding::position:
-    case Coding::count:
-      return std::to_string(v);
-    case Coding::time_4ms:
-      return seconds(r, 4, v == 1 ? 0 : v);
-    case Coding::time_20ms_min:
-      return seconds(r, 20, v == 1 ? 0 : v);
-    case Coding::time_20ms:
-      return seconds(r, 20, v);
-    case Coding::rest_20ms:
-      return seconds(r, 20, v == 0 ? 256 : v);
-    case Coding::units_5s12:
-      return v == 0 ? "none" : std::to_string(v);
-    case Coding::delay_5s:
-      return fixed(v * 5.0, 0, "s");
-    case Coding::status:
-      return hex(v) + ((v & Memory::kDefaultFlag) ? ", default position fixed" : "");
+    case Coding::count: return std::to_string(v);
+    case Coding::time_4ms: return seconds(r, 4, v == 1 ? 0 : v);
+    case Coding::time_20ms_min: return seconds(r, 20, v == 1 ? 0 : v);
+    case Coding::time_20ms: return seconds(r, 20, v);
+    case Coding::rest_20ms: return seconds(r, 20, v == 0 ? 256 : v);
+    case Coding::units_5s12: return v == 0 ? "none" : std::to_string(v);
+    case Coding::delay_5s: return fixed(v * 5.0, 0, "s");
+    case Coding::status: return hex(v) + ((v & Memory::kDefaultFlag) ? ", default position fixed" : "");
     case Coding::watch: {
       std::string text = v == 0 ? "watch on" : "watch off";
       if (value.size() > 1) text += value[1] != 0 ? ", fault recorded" : ", no fault";
       return text;
     }
     case Coding::command:
-    case Coding::raw:
-      break;
+    case Coding::raw: break;
   }
   return hex(v);
 }
@@ -233,8 +230,7 @@ std::string cell_write_meaning(std::uint8_t cell, std::uint8_t value, const Know
     case Coding::command:
       return std::string(e->name) + ": " +
              (value == Memory::kCommandValue ? "carry out" : hex(value) + ", which only 5 carries out");
-    default:
-      return meaning(e, std::span<const std::uint8_t>(&value, 1), known);
+    default: return meaning(e, std::span<const std::uint8_t>(&value, 1), known);
   }
 }
 

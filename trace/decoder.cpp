@@ -99,8 +99,7 @@ Outcome classify(Shape shape, std::size_t data, const std::vector<std::uint8_t>&
   if (a.empty()) return Outcome::no_answer;
   if (a[0] == unit::kRefusal) return Outcome::refused;
   switch (shape) {
-    case Shape::presence:
-      return a.size() == 1 && a[0] == unit::kAnswer ? Outcome::answered : Outcome::unexpected;
+    case Shape::presence: return a.size() == 1 && a[0] == unit::kAnswer ? Outcome::answered : Outcome::unexpected;
     case Shape::identification:
       if (a.size() < 2) return Outcome::cut_short;
       if (a[0] != a[1]) return Outcome::bad_checksum;
@@ -125,8 +124,7 @@ Outcome classify(Shape shape, std::size_t data, const std::vector<std::uint8_t>&
       if (a.size() > data + 2) return Outcome::unexpected;
       out->assign(a.begin() + 1, a.begin() + 1 + static_cast<std::ptrdiff_t>(data));
       return Outcome::answered;
-    case Shape::none:
-      return Outcome::unexpected;
+    case Shape::none: return Outcome::unexpected;
   }
   return Outcome::unexpected;
 }
@@ -251,9 +249,7 @@ void Decoder::close(int com, Port& p) {
       e.value = e.request[2];
       e.meaning = address_meaning(*e.address, *e.value, known);
       break;
-    case Kind::write_bracket:
-      e.value = e.request[1];
-      break;
+    case Kind::write_bracket: e.value = e.request[1]; break;
     case Kind::live_data:
       if (e.outcome == Outcome::answered) {
         unit::LiveBlock block;
@@ -261,8 +257,7 @@ void Decoder::close(int com, Port& p) {
         e.live = decode_live(e.at, e.last, com, block, known);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   sink_(e);
 }

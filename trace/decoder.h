@@ -40,21 +40,21 @@ struct Exchange {
     live_data,
     write_bracket,
     end_of_load,
-    unknown_request,    // a command the catalogue does not have, or a request of the wrong length
-    bad_request,        // the PC's checksum is wrong
-    unasked,            // bytes from the unit with no request before them
+    unknown_request,  // a command the catalogue does not have, or a request of the wrong length
+    bad_request,      // the PC's checksum is wrong
+    unasked,          // bytes from the unit with no request before them
   };
   enum class Outcome {
-    answered,       // data, the identification, the probe's answer
+    answered,  // data, the identification, the probe's answer
     acknowledged,
-    refused,        // "|"
-    no_answer,      // nothing came before the next request (a time-out)
+    refused,    // "|"
+    no_answer,  // nothing came before the next request (a time-out)
     bad_checksum,
-    cut_short,      // the answer began as it should and stopped
-    unexpected,     // an answer of another shape
+    cut_short,   // the answer began as it should and stopped
+    unexpected,  // an answer of another shape
   };
 
-  pc::Micros at{0};  // the request's first byte (the first byte for unasked bytes)
+  pc::Micros at{0};    // the request's first byte (the first byte for unasked bytes)
   pc::Micros last{0};  // the exchange's last byte
   int com = 0;
   Kind kind = Kind::unknown_request;

@@ -18,7 +18,7 @@ struct LiveSample {
   pc::Micros at{0}, last{0};
   int com = 0;
   unit::LiveBlock raw{};
-  std::optional<double> lambda;       // V
+  std::optional<double> lambda;  // V
   int lambda_code = 0;
   double tps = 0;                     // V
   std::optional<double> minimum_tps;  // V
@@ -41,7 +41,7 @@ extern const std::array<PanelInfo, 5> kPanels;
 // The values of a live block in the order of the CSV's columns.
 struct LiveColumn {
   const char* name;
-  const char* unit;   // "" for a plain number
+  const char* unit;  // "" for a plain number
   int decimals;
   // The screens round it (engine speeds to the hundred); the CSV keeps the finer value and says
   // so in its header.

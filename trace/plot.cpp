@@ -126,8 +126,10 @@ void draw_series(plstream& pls, const LiveColumn& column, const std::vector<Live
   const bool steps = column.panel == Panel::state;
   std::vector<PLFLT> x, y;
   auto flush = [&] {
-    if (x.size() > 1) pls.line(static_cast<PLINT>(x.size()), x.data(), y.data());
-    else if (x.size() == 1) pls.poin(1, x.data(), y.data(), 1);
+    if (x.size() > 1)
+      pls.line(static_cast<PLINT>(x.size()), x.data(), y.data());
+    else if (x.size() == 1)
+      pls.poin(1, x.data(), y.data(), 1);
     x.clear();
     y.clear();
   };
@@ -216,8 +218,8 @@ void draw_key(plstream& pls, const std::vector<Mark>& marks, Range x) {
   pls.mtex("b", 5.5, pos, 0.0, "marks on the time axis:");
   pos += 0.42;
   for (const auto& kind : kinds) {
-    const auto n = std::count_if(marks.begin(), marks.end(),
-                                 [&](const Mark& m) { return m.kind == kind.first && within(m, x); });
+    const auto n =
+        std::count_if(marks.begin(), marks.end(), [&](const Mark& m) { return m.kind == kind.first && within(m, x); });
     pls.col0(colour_of(kind.first));
     const std::string text = std::string("| ") + kind.second + " (" + std::to_string(n) + ")";
     pls.mtex("b", 5.5, pos, 0.0, text.c_str());

@@ -56,8 +56,7 @@ void RecordingCollector::add(const Exchange& e) {
     case Kind::live_data:
       if (e.live) r.live.push_back(e.live->raw);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

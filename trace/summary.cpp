@@ -69,7 +69,8 @@ void Summary::add(const Exchange& e) {
       if (!answered || !e.cell || !e.cell_confirmed) break;
       if (diagnosis_cell(*e.cell)) {
         std::string& state = p.watch_state[*e.cell];
-        if (state != e.meaning) p.diagnosis.push_back(e.meaning.empty() ? cell_title(*e.cell) + ": " + hex_bytes(e.data) : e.meaning);
+        if (state != e.meaning)
+          p.diagnosis.push_back(e.meaning.empty() ? cell_title(*e.cell) + ": " + hex_bytes(e.data) : e.meaning);
         state = e.meaning;
       } else if (auto address = stored_at(*e.cell)) {
         read_value(p, e, Place{false, *address}, e.data[0]);
@@ -86,9 +87,10 @@ void Summary::add(const Exchange& e) {
         if (e.outcome != Outcome::refused) p.values.clear();
       } else if (diagnosis_cell(*e.cell) || *e.cell == Memory::kEepromErase) {
         const bool carried_out = *e.value == Memory::kCommandValue && e.outcome == Outcome::acknowledged;
-        std::string text = *e.cell == Memory::kDiagRecord && carried_out   ? "diagnosis record cleared"
-                           : *e.cell == Memory::kEepromErase && carried_out ? "EEPROM erased"
-                                                                             : cell_write_meaning(*e.cell, *e.value, e.known);
+        std::string text = *e.cell == Memory::kDiagRecord && carried_out ? "diagnosis record cleared"
+                           : *e.cell == Memory::kEepromErase && carried_out
+                               ? "EEPROM erased"
+                               : cell_write_meaning(*e.cell, *e.value, e.known);
         p.writes.push_back(text + " (" + hex(*e.value) + ")" + outcome_note(e.outcome));
         if (*e.cell == Memory::kEepromErase && carried_out) {
           p.erased = e.at;
@@ -99,9 +101,7 @@ void Summary::add(const Exchange& e) {
         write_value(p, e, stored_at(cell) ? Place{false, *stored_at(cell)} : Place{true, cell});
       }
       break;
-    case Kind::address_write:
-      write_value(p, e, Place{false, *e.address});
-      break;
+    case Kind::address_write: write_value(p, e, Place{false, *e.address}); break;
     case Kind::live_data:
       if (!e.live) break;
       p.live.resize(kLiveColumns.size());
@@ -111,8 +111,7 @@ void Summary::add(const Exchange& e) {
           r = r ? Range{std::min(r->lo, *v), std::max(r->hi, *v)} : Range{*v, *v};
         }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -121,7 +120,8 @@ void Summary::read_value(Port& p, const Exchange& e, Place place, std::uint8_t b
   if (!p.read.insert(place).second) return;
   const bool cell = e.kind == Kind::cell_read;
   const std::string title = cell ? cell_title(*e.cell) : address_title(place.where);
-  const std::string value = cell ? cell_screen_value(*e.cell, e.data, e.known) : address_screen_value(place.where, byte, e.known);
+  const std::string value =
+      cell ? cell_screen_value(*e.cell, e.data, e.known) : address_screen_value(place.where, byte, e.known);
   p.configuration.push_back(title + ": " + value + " (" + hex(byte) + ")");
 }
 

@@ -35,7 +35,9 @@ std::string request(const Exchange& e) {
     case Kind::disconnect: return "disconnect";
     case Kind::live_data: return "live data";
     case Kind::write_bracket:
-      return *e.value == 1 ? "write bracket open" : *e.value == 0 ? "write bracket close" : "write bracket " + hex(*e.value);
+      return *e.value == 1   ? "write bracket open"
+             : *e.value == 0 ? "write bracket close"
+                             : "write bracket " + hex(*e.value);
     case Kind::end_of_load: return "end of configuration load";
     case Kind::unknown_request: return "unknown request " + hex_bytes(e.request);
     case Kind::bad_request: return "request with a bad checksum " + hex_bytes(e.request);

@@ -140,7 +140,8 @@ void Engine::next_phase() {
 
 int Engine::stoichiometric_position(const EngineConfig& c) const {
   // The gas the engine needs rises with the load, here the throttle opening.
-  int load_permille = std::clamp(200 + 700 * (throttle_ - kClosedThrottle) / (kOpenThrottle - kClosedThrottle), 200, 900);
+  int load_permille =
+      std::clamp(200 + 700 * (throttle_ - kClosedThrottle) / (kOpenThrottle - kClosedThrottle), 200, 900);
   int lo = lowest_opening(c), hi = highest_opening(c);
   return lo + (hi - lo) * load_permille / 1000;
 }

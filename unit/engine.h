@@ -61,7 +61,7 @@ class Engine {
   enum class Phase { idle, cruise, full };
   static constexpr int kSensorDelaySteps = 8;  // from the actuator to the sensor, in steps
   static constexpr int kLearnScale = 1024;
-  static constexpr int kLearnSteps = 500;      // the learned default follows the control over 5 s
+  static constexpr int kLearnSteps = 500;  // the learned default follows the control over 5 s
 
   void start(const EngineConfig& config);
   void step(const EngineConfig& config);
@@ -78,9 +78,9 @@ class Engine {
   int min_throttle_ = kClosedThrottle;
   int rpm16_ = kIdleRpm * 16;  // sixteenths of a revolution per minute
   int idle_wobble_ = 0;
-  int position_ = 0;        // actuator, 0-255
-  int learned_ = 0;         // learned default position, in 1/kLearnScale
-  int sensor_mv_ = 450;     // lambda sensor, 0-1000 mV
+  int position_ = 0;     // actuator, 0-255
+  int learned_ = 0;      // learned default position, in 1/kLearnScale
+  int sensor_mv_ = 450;  // lambda sensor, 0-1000 mV
   bool cut_off_ = false;
   std::array<int, kSensorDelaySteps> mixture_{};  // actuator minus stoichiometric position
   int mixture_at_ = 0;

@@ -17,12 +17,8 @@ void FaultyLine::attach(pc::LinePort& port, pc::Clock& clock, pc::EventQueue& ev
 FaultyLine::Fate FaultyLine::fate(std::uint8_t* byte) {
   if (one_in_ <= 0 || rng_.between(1, one_in_) != 1) return Fate::carried;
   switch (rng_.between(0, 2)) {
-    case 0:
-      ++doubled;
-      return Fate::doubled;
-    case 1:
-      ++dropped;
-      return Fate::dropped;
+    case 0: ++doubled; return Fate::doubled;
+    case 1: ++dropped; return Fate::dropped;
     default:
       ++corrupted;
       *byte = static_cast<std::uint8_t>(*byte ^ (1u << rng_.between(0, 7)));

@@ -12,43 +12,43 @@ struct Byte {
 
 // Option indexes of the configuration cells.
 constexpr Byte kFactoryCells[] = {
-    {Memory::kIgnition, 0},          // 4 cylinders
-    {Memory::kSpeedSignal, 0},       // standard
-    {Memory::kChangeOver, 0},        // in deceleration
-    {Memory::kTpsType, 0},           // linear 0-5 V
-    {Memory::kLevelSensor, 0},       // first sensor type
-    {Memory::kLambdaType, 0},        // 0-1 V
-    {Memory::kEmulation, 2},         // square wave
-    {Memory::kFullThrottleOn, 0},    // off
-    {Memory::kFullThrottleTps, 205}, // 4.0 V
-    {Memory::kReleaseTps, 51},       // 1.0 V
-    {Memory::kCutOffOn, 1},          // on
-    {Memory::kFixedDefaultOn, 0},    // off
+    {Memory::kIgnition, 0},           // 4 cylinders
+    {Memory::kSpeedSignal, 0},        // standard
+    {Memory::kChangeOver, 0},         // in deceleration
+    {Memory::kTpsType, 0},            // linear 0-5 V
+    {Memory::kLevelSensor, 0},        // first sensor type
+    {Memory::kLambdaType, 0},         // 0-1 V
+    {Memory::kEmulation, 2},          // square wave
+    {Memory::kFullThrottleOn, 0},     // off
+    {Memory::kFullThrottleTps, 205},  // 4.0 V
+    {Memory::kReleaseTps, 51},        // 1.0 V
+    {Memory::kCutOffOn, 1},           // on
+    {Memory::kFixedDefaultOn, 0},     // off
 };
 
 // Speeds are the unit's speed byte (117000 / rpm on four cylinders); times in the units the
 // configuration counts them in.
 constexpr Byte kFactoryAddresses[] = {
-    {Memory::kChangeOverSpeed, 58},        // 2000 rpm
-    {Memory::kOverlapTime, 125},           // 0.5 s at 4 ms
-    {Memory::kPrimerTime, 50},             // 1 s at 20 ms
-    {Memory::kWaveHigh, 25},               // 0.5 s
-    {Memory::kWaveLow, 25},                // 0.5 s
-    {Memory::kDisconnectedRest, 50},       // with the next: 6.12 s
+    {Memory::kChangeOverSpeed, 58},   // 2000 rpm
+    {Memory::kOverlapTime, 125},      // 0.5 s at 4 ms
+    {Memory::kPrimerTime, 50},        // 1 s at 20 ms
+    {Memory::kWaveHigh, 25},          // 0.5 s
+    {Memory::kWaveLow, 25},           // 0.5 s
+    {Memory::kDisconnectedRest, 50},  // with the next: 6.12 s
     {Memory::kWaveCount, 10},
     {Memory::kDisconnectedUnits, 2},
     {Memory::kMonoTpsOffset, 20},
     {Memory::kTpsOffset, 10},
-    {Memory::kTpsThreshold1, 36},          // 0.70 V: idle below
-    {Memory::kTpsThreshold2, 100},         // 1.95 V: cruise below
-    {Memory::kTpsThreshold3, 180},         // 3.52 V: full power above
+    {Memory::kTpsThreshold1, 36},   // 0.70 V: idle below
+    {Memory::kTpsThreshold2, 100},  // 1.95 V: cruise below
+    {Memory::kTpsThreshold3, 180},  // 3.52 V: full power above
     {Memory::kMinOpening, 40},
     {Memory::kMaxOpening, 200},
     {Memory::kFullThrottlePosition, 220},
     {Memory::kFixedDefaultPosition, 120},
-    {Memory::kCutOffSpeed, 78},            // 1500 rpm
+    {Memory::kCutOffSpeed, 78},  // 1500 rpm
     {Memory::kCutOffPosition, 40},
-    {Memory::kReadingDelay, 6},            // 30 s
+    {Memory::kReadingDelay, 6},  // 30 s
 };
 
 }  // namespace
@@ -66,8 +66,8 @@ void Memory::factory() {
 
 void Memory::set_fixed_default(std::uint8_t value) {
   cells_[kFixedDefaultOn] = value;
-  addresses_[kStatus] = static_cast<std::uint8_t>(value ? addresses_[kStatus] | kDefaultFlag
-                                                        : addresses_[kStatus] & ~kDefaultFlag);
+  addresses_[kStatus] =
+      static_cast<std::uint8_t>(value ? addresses_[kStatus] | kDefaultFlag : addresses_[kStatus] & ~kDefaultFlag);
 }
 
 CellValue Memory::read_cell(std::uint8_t cell) const {
@@ -77,14 +77,9 @@ CellValue Memory::read_cell(std::uint8_t cell) const {
       for (std::size_t i = 0; i < records_.size(); ++i)
         if (records_[i]) v.bytes[0] = static_cast<std::uint8_t>(v.bytes[0] | (1u << i));
       return v;
-    case kMaxOpeningCell:
-      v.bytes[0] = addresses_[kMaxOpening];
-      return v;
-    case kMinOpeningCell:
-      v.bytes[0] = addresses_[kMinOpening];
-      return v;
-    case kEepromErase:
-      return v;
+    case kMaxOpeningCell: v.bytes[0] = addresses_[kMaxOpening]; return v;
+    case kMinOpeningCell: v.bytes[0] = addresses_[kMinOpening]; return v;
+    case kEepromErase: return v;
     default:
       v.bytes[0] = cells_[cell];
       if (is_diag_watch(cell)) {
@@ -99,19 +94,15 @@ bool Memory::takes(std::uint8_t cell, std::uint8_t value) {
   switch (cell) {
     case kIgnition:
     case kTpsType:
-    case kLambdaType:
-      return value < 6;
+    case kLambdaType: return value < 6;
     case kChangeOver:
     case kLevelSensor:
-    case kEmulation:
-      return value < 3;
+    case kEmulation: return value < 3;
     case kSpeedSignal:
     case kFullThrottleOn:
     case kCutOffOn:
-    case kFixedDefaultOn:
-      return value < 2;
-    default:
-      return true;
+    case kFixedDefaultOn: return value < 2;
+    default: return true;
   }
 }
 
@@ -129,22 +120,14 @@ bool Memory::store_cell(std::uint8_t cell, std::uint8_t value) {
       if (value > 1) return false;
       cells_[cell] = value ? 0 : 1;  // the watch byte reads 0 while it is on
       return true;
-    case kMaxOpeningCell:
-      addresses_[kMaxOpening] = value;
-      return true;
-    case kMinOpeningCell:
-      addresses_[kMinOpening] = value;
-      return true;
-    case kFixedDefaultOn:
-      set_fixed_default(value);
-      return true;
+    case kMaxOpeningCell: addresses_[kMaxOpening] = value; return true;
+    case kMinOpeningCell: addresses_[kMinOpening] = value; return true;
+    case kFixedDefaultOn: set_fixed_default(value); return true;
     case kEepromErase:
       if (value != kCommandValue) return false;
       factory();
       return true;
-    default:
-      cells_[cell] = value;
-      return true;
+    default: cells_[cell] = value; return true;
   }
 }
 
@@ -157,15 +140,11 @@ bool Memory::write_address(std::uint8_t a, std::uint8_t value) {
 bool Memory::set_cell(std::uint8_t cell, std::uint8_t value) {
   switch (cell) {
     case kDiagRecord:
-    case kEepromErase:
-      return false;
+    case kEepromErase: return false;
     case kDiagSensor:
     case kDiagRich:
-    case kDiagLean:
-      cells_[cell] = value;
-      return true;
-    default:
-      return store_cell(cell, value);
+    case kDiagLean: cells_[cell] = value; return true;
+    default: return store_cell(cell, value);
   }
 }
 

@@ -45,23 +45,19 @@ constexpr std::size_t request_length(std::uint8_t command) {
     case kProbe:
     case kLiveData:
     case kStoreLoad:
-    case kHardwareVersion:
-      return 2;
+    case kHardwareVersion: return 2;
     case kCellSelect:
     case kAddressRead:
-    case kWriteBracket:
-      return 3;
+    case kWriteBracket: return 3;
     case kAddressWrite:
-    case kCellWrite:
-      return 4;
-    default:
-      return 0;
+    case kCellWrite: return 4;
+    default: return 0;
   }
 }
 inline constexpr std::size_t kShortCellWriteLength = 3;
 
 // Answer codes.
-inline constexpr std::uint8_t kAnswer = 0x82;   // first byte of an acknowledgement or a data answer
+inline constexpr std::uint8_t kAnswer = 0x82;  // first byte of an acknowledgement or a data answer
 // "|": the request was not taken. A refusal is a one-byte frame, so it goes out as 7C 7C (the
 // byte and its checksum); the tool waits for two bytes before it looks at the first.
 inline constexpr std::uint8_t kRefusal = 0x7C;

@@ -43,8 +43,8 @@ class SimulatedLine : public pc::LineBackend {
   pc::Clock* clock_ = nullptr;
   pc::EventQueue* events_ = nullptr;
   pc::LineFormat pc_format_{};
-  pc::Micros busy_until_{0};  // the end of the last answer byte scheduled
-  bool babbling_ = false;     // a babbled byte is scheduled
+  pc::Micros busy_until_{0};                               // the end of the last answer byte scheduled
+  bool babbling_ = false;                                  // a babbled byte is scheduled
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // expires with the line
 };
 

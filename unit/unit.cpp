@@ -73,14 +73,10 @@ Unit::Reply Unit::carry_out(const std::vector<std::uint8_t>& request) {
   const Reply ack{{kAnswer, kAnswer}};
   const Reply refusal{{kRefusal, kRefusal}, false};
   switch (request[0]) {
-    case kProbe:
-      return Reply{{kAnswer}, false};
-    case kConnect:
-      return Reply{{ident_[0], ident_[1]}};
-    case kDisconnect:
-      return ack;
-    case kHardwareVersion:
-      return Reply{data_answer({hardware_version_})};
+    case kProbe: return Reply{{kAnswer}, false};
+    case kConnect: return Reply{{ident_[0], ident_[1]}};
+    case kDisconnect: return ack;
+    case kHardwareVersion: return Reply{data_answer({hardware_version_})};
     case kCellSelect:
       if (!Memory::is_cell(request[1])) {
         selected_.reset();
@@ -93,8 +89,7 @@ Unit::Reply Unit::carry_out(const std::vector<std::uint8_t>& request) {
       CellValue v = memory_.read_cell(*selected_);
       return Reply{v.size == 2 ? data_answer({v.bytes[0], v.bytes[1]}) : data_answer({v.bytes[0]})};
     }
-    case kCellWrite:
-      return cell_write(request);
+    case kCellWrite: return cell_write(request);
     case kAddressRead:
       if (!Memory::is_address(request[1])) return refusal;
       return Reply{data_answer({memory_.read_address(request[1])})};
@@ -102,18 +97,12 @@ Unit::Reply Unit::carry_out(const std::vector<std::uint8_t>& request) {
       if (!Memory::is_address(request[1]) || !memory_.write_address(request[1], request[2])) return refusal;
       return ack;
     case kLiveData: {
-      LiveBlock b = fixed_live_    ? *fixed_live_
-                    : live_replay_ ? live_replay_->next()
-                                   : engine_.block(engine_config());
+      LiveBlock b = fixed_live_ ? *fixed_live_ : live_replay_ ? live_replay_->next() : engine_.block(engine_config());
       return Reply{data_answer({b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8]})};
     }
-    case kWriteBracket:
-      return write_bracket(request[1]);
-    case kStoreLoad:
-      engine_.relearn(EngineConfig::from(memory_));
-      return ack;
-    default:
-      return refusal;  // the framer passes only the commands above
+    case kWriteBracket: return write_bracket(request[1]);
+    case kStoreLoad: engine_.relearn(EngineConfig::from(memory_)); return ack;
+    default: return refusal;  // the framer passes only the commands above
   }
 }
 

@@ -215,8 +215,8 @@ std::int16_t RiceviDatoGenerale(std::uint8_t comando, std::int8_t si_address, st
   return EsitoGenerale();
 }
 
-std::int16_t MandaComandoGenerale(std::uint8_t comando, std::int8_t si_dato, std::uint8_t value,
-                                  std::int8_t due_byte, std::uint8_t byte_alto) {
+std::int16_t MandaComandoGenerale(std::uint8_t comando, std::int8_t si_dato, std::uint8_t value, std::int8_t due_byte,
+                                  std::uint8_t byte_alto) {
   std::uint8_t richiesta[3] = {comando};
   std::int16_t lunghezza = 1;
   if (due_byte) richiesta[lunghezza++] = byte_alto;
@@ -348,29 +348,17 @@ void ContornaTesto(const char* s, std::int16_t color, std::int16_t x_justify, st
   bgi::setcolor(color);
   int top, bottom;
   switch (y_justify) {
-    case 0:
-      top = y - 16, bottom = y + 8;
-      break;
-    case 1:
-      top = y - 12, bottom = y + 12;
-      break;
-    case 2:
-      top = y - 8, bottom = y + 16;
-      break;
-    default:
-      return;
+    case 0: top = y - 16, bottom = y + 8; break;
+    case 1: top = y - 12, bottom = y + 12; break;
+    case 2: top = y - 8, bottom = y + 16; break;
+    default: return;
   }
   const int lunghezza = static_cast<int>(std::strlen(s));
   int left, right;
   switch (x_justify) {
-    case 0:
-      left = x - 8, right = x + 8 * (lunghezza + 1);
-      break;
-    case 1:
-      left = x - 8 * (lunghezza / 2 + 1), right = x + 8 * (lunghezza / 2 + 1);
-      break;
-    default:
-      left = x - 8 * (lunghezza + 1), right = x + 8;
+    case 0: left = x - 8, right = x + 8 * (lunghezza + 1); break;
+    case 1: left = x - 8 * (lunghezza / 2 + 1), right = x + 8 * (lunghezza / 2 + 1); break;
+    default: left = x - 8 * (lunghezza + 1), right = x + 8;
   }
   bgi::rectangle(left, top, right, bottom);
 }

@@ -213,8 +213,7 @@ void ScanDir() {
   // name opens), so a name is listed once and the file loaded or deleted is the one listed.
 
   dos::ffblk blocco{};
-  for (int esito = dos::findfirst(directory, &blocco, attributi_ricerca); esito == 0;
-       esito = dos::findnext(&blocco)) {
+  for (int esito = dos::findfirst(directory, &blocco, attributi_ricerca); esito == 0; esito = dos::findnext(&blocco)) {
     if (blocco.attrib & dos::A_DIREC) continue;
     const char* punto = std::strchr(blocco.name, '.');
     if (punto == nullptr) continue;
@@ -293,8 +292,7 @@ std::int16_t CercaFileZanto(std::uint8_t /*solo_dir*/) {
         std::strcpy(file_name, file_buffer[indice]);
         return tasto == tasto_invio ? 0 : 2;
       }
-      case tasto_esc:
-        return 1;
+      case tasto_esc: return 1;
       case tasto_su:
         if (riga > 0)
           --riga;

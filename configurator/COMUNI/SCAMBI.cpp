@@ -9,7 +9,9 @@ std::int16_t SelezionaCella(std::uint8_t cella) { return MandaComandoGenerale(cm
 std::int16_t LeggiCellaSelezionata() { return RiceviDatoGenerale(cmd_leggi_cella, 0, 0, 0); }
 
 // The two-byte form: the value goes where the second byte of a command goes, then 0.
-std::int16_t ScriviCellaSelezionata(std::uint8_t valore) { return MandaComandoGenerale(cmd_scrivi_cella, 1, 0, 1, valore); }
+std::int16_t ScriviCellaSelezionata(std::uint8_t valore) {
+  return MandaComandoGenerale(cmd_scrivi_cella, 1, 0, 1, valore);
+}
 
 std::int16_t LeggiCella(std::uint8_t cella) {
   if (SelezionaCella(cella)) return 1;

@@ -31,14 +31,16 @@ void TestoRigaOpzione(int k, const char* s) { bgi::outtextxy(177, 215 + 25 * k, 
 // elemti_cambio), and the prompt of the items typed in.
 constexpr std::uint8_t opzioni_lista[voci_conf] = {6, 2, 0, 0, 0, 0, 6, 3, 6, 0, 3};
 const char* const prompt_valore[voci_conf] = {
-    nullptr, nullptr, nullptr, txt_valore, txt_valore_0_1_s, txt_valore_0_5_1_s, nullptr,
-    nullptr, nullptr, txt_valore_5_1275_s, nullptr, nullptr, txt_valore_0_5_v, txt_valore_20_240,
-    txt_valore_0_5_v, txt_valore_0_240, nullptr, nullptr, nullptr, txt_valore, txt_valore_0_240,
+    nullptr,          nullptr,           nullptr,          txt_valore,          txt_valore_0_1_s, txt_valore_0_5_1_s,
+    nullptr,          nullptr,           nullptr,          txt_valore_5_1275_s, nullptr,          nullptr,
+    txt_valore_0_5_v, txt_valore_20_240, txt_valore_0_5_v, txt_valore_0_240,    nullptr,          nullptr,
+    nullptr,          txt_valore,        txt_valore_0_240,
 };
 
 // The cell that holds the option of each item chosen from a list.
-constexpr std::uint8_t cella_opzione[voci_conf] = {cella_accensione, cella_segnale_giri, cella_cambio, 0, 0, 0,
-                                                   cella_tps, cella_indicatore, cella_sonda, 0, cella_emulazione};
+constexpr std::uint8_t cella_opzione[voci_conf] = {
+    cella_accensione, cella_segnale_giri, cella_cambio, 0, 0, 0, cella_tps, cella_indicatore, cella_sonda, 0,
+    cella_emulazione};
 
 // A numeric prompt in the window and the cyan entry field under it, then the entry.
 void Immissione(std::uint8_t voce, const char* prompt) {
@@ -92,16 +94,12 @@ bool ApreFinestra(std::uint8_t voce) {
 // The rows below an item whose value column depends on it.
 int RigheDipendenti(std::uint8_t voce) {
   switch (voce) {
-    case voce_cambio:
-      return 3;
+    case voce_cambio: return 3;
     case voce_posizione_affondata:
     case voce_massima_apertura:
-    case voce_default_fissa:
-      return 1;
-    case voce_cut_off:
-      return 2;
-    default:
-      return 0;
+    case voce_default_fissa: return 1;
+    case voce_cut_off: return 2;
+    default: return 0;
   }
 }
 
@@ -268,9 +266,7 @@ std::int16_t GestioneCursore(std::uint8_t indice, std::uint8_t indice_item, std:
 std::int16_t GestioneSettaggio(std::uint8_t indice_item) {
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::CYAN);
   switch (indice_item) {
-    case voce_cambio:
-      ListaOpzioni(indice_item, elemti_cambio);
-      break;
+    case voce_cambio: ListaOpzioni(indice_item, elemti_cambio); break;
     case voce_posizione_affondata:
       if (attive[voce_posizione_affondata] != 0) {
         SpegniNumero(voce_posizione_affondata, cella_massima_affondata);
@@ -296,9 +292,7 @@ std::int16_t GestioneSettaggio(std::uint8_t indice_item) {
       si_eeprom = 0;
       GestioneCursore(attive[voce_eeprom], voce_eeprom, 2);
       break;
-    case voce_cut_off:
-      CambiaCutOff();
-      break;
+    case voce_cut_off: CambiaCutOff(); break;
     default:
       if (opzioni_lista[indice_item] != 0)
         ListaOpzioni(indice_item, opzioni_lista[indice_item]);

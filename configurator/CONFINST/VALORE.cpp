@@ -29,10 +29,8 @@ bool PrendeVirgola(std::uint8_t codice) {
     case voce_tps_sgancio:
     case campo_onda_alto:
     case campo_onda_basso:
-    case campo_onda_sconnessa:
-      return true;
-    default:
-      return false;
+    case campo_onda_sconnessa: return true;
+    default: return false;
   }
 }
 
@@ -159,17 +157,14 @@ void Conferma(std::uint8_t codice, double v) {
       ScriviIndirizzo(alto ? ind_onda_alto : ind_onda_basso, b);
       break;
     }
-    case campo_onda_sconnessa:
-      TempoSconnessa(v);
-      break;
+    case campo_onda_sconnessa: TempoSconnessa(v); break;
     case campo_onda_numero: {
       const std::uint8_t b = AlPiu255(Singola(v));
       buffer[17] = b == 0 ? 1 : b;
       ScriviIndirizzo(ind_numero_onde, buffer[17]);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -184,8 +179,7 @@ std::int16_t ImmissioneValore(std::uint8_t indice_item, std::uint16_t x, std::ui
   while ((tasto = dos::getch()) != tasto_esc && tasto != tasto_invio) {
     const bool cifra = tasto >= '0' && tasto <= '9';
     if (cifra || tasto == '.') {
-      const bool rifiutato =
-          i == max_caratteri || (tasto == '.' && (!PrendeVirgola(indice_item) || i == 0 || virgola));
+      const bool rifiutato = i == max_caratteri || (tasto == '.' && (!PrendeVirgola(indice_item) || i == 0 || virgola));
       if (rifiutato) {
         TonoRifiuto(tono_rifiuto_hz);
         continue;

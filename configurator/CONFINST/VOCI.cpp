@@ -155,24 +155,16 @@ void ScriviRiga(std::uint8_t indice, std::uint8_t posizione) {
       else
         Testo(posizione, trattini);
       break;
-    case voce_ritardo_sonda:
-      StampaRitardoLetturaSonda(posizione);
-      break;
+    case voce_ritardo_sonda: StampaRitardoLetturaSonda(posizione); break;
     case voce_posizione_affondata:
       if (attive[voce_posizione_affondata] != 0) StampaMotorValue(posizione, 5);
       break;
     case voce_tps_affondata:
       if (attive[voce_tps_affondata] != 0) StampaTPSValue(posizione, 6);
       break;
-    case voce_massima_apertura:
-      StampaMotorValue(posizione, 7);
-      break;
-    case voce_tps_sgancio:
-      StampaTPSValue(posizione, 8);
-      break;
-    case voce_minima_apertura:
-      StampaMotorValue(posizione, 9);
-      break;
+    case voce_massima_apertura: StampaMotorValue(posizione, 7); break;
+    case voce_tps_sgancio: StampaTPSValue(posizione, 8); break;
+    case voce_minima_apertura: StampaMotorValue(posizione, 9); break;
     case voce_default_fissa:
       if (attive[voce_default_fissa] != 0) StampaMotorValue(posizione, 10);
       break;
@@ -182,8 +174,7 @@ void ScriviRiga(std::uint8_t indice, std::uint8_t posizione) {
     case voce_posizione_cut_off:
       if (cut_off) StampaMotorValue(posizione, 12);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

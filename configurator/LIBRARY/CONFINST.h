@@ -11,9 +11,9 @@
 
 namespace zedra {
 
-constexpr int voci_conf = 21;          // configuration items, 0 to 20
-constexpr int slot_opzioni = 8;        // option slots of each item in opzioni
-constexpr int righe_lista = 14;        // rows of the list on screen, 0 to 13
+constexpr int voci_conf = 21;    // configuration items, 0 to 20
+constexpr int slot_opzioni = 8;  // option slots of each item in opzioni
+constexpr int righe_lista = 14;  // rows of the list on screen, 0 to 13
 
 // Item numbers that the code names.
 enum VoceConf : std::uint8_t {

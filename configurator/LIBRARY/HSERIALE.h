@@ -12,10 +12,10 @@ struct sio {
   std::uint8_t data;              // receive buffer / transmit holding; divisor low while DLAB
   std::uint8_t interrupt_enable;  // divisor high while DLAB
   std::uint8_t interrupt_id;
-  std::uint8_t format;            // line control; bit 7 divisor-latch access
-  std::uint8_t out_control;       // modem control: DTR, RTS, OUT1, OUT2
-  std::uint8_t status;            // line status
-  std::uint8_t i_status;          // modem status
+  std::uint8_t format;       // line control; bit 7 divisor-latch access
+  std::uint8_t out_control;  // modem control: DTR, RTS, OUT1, OUT2
+  std::uint8_t status;       // line status
+  std::uint8_t i_status;     // modem status
   std::uint8_t scratch;
 };
 

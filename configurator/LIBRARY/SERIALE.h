@@ -25,8 +25,8 @@ namespace zedra {
 extern std::int16_t errore_ricezione;
 
 // Set-up; takes effect in InitPorta.
-std::int16_t SetBaudRate(std::int16_t baud);       // 1200, 2400, 4800 or 9600
-std::int16_t LunghezzaDati(std::uint8_t lung);     // 5 to 8 data bits
+std::int16_t SetBaudRate(std::int16_t baud);    // 1200, 2400, 4800 or 9600
+std::int16_t LunghezzaDati(std::uint8_t lung);  // 5 to 8 data bits
 void SetRcIntEnable();
 void ResetRcIntEnable();
 void SetTxIntEnable();
@@ -58,7 +58,7 @@ std::int16_t NumCarT();                    // queued bytes not yet handed to the
 // status' transmitter-empty bit). The error bits that reading the line status clears are kept
 // for the received byte they belong to.
 std::int16_t TrasmissioneFinita();
-std::int16_t NumCarR();                    // received bytes not yet taken
+std::int16_t NumCarR();  // received bytes not yet taken
 void ResBufT();
 void ResBufR();
 // Frees both buffers and leaves them empty with capacity 0; the UART, the interrupt controller

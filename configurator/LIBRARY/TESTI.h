@@ -6,7 +6,7 @@
 namespace zedra {
 
 // Start-up (main module).
-extern const char txt_connessione_in_corso[];    // shown while the unit is looked for
+extern const char txt_connessione_in_corso[];     // shown while the unit is looked for
 extern const char txt_impossibile_connettersi[];  // no serial port answered the probe
 extern const char txt_modo_grafico_fallito[];     // graphics could not be started
 extern const char txt_premere_un_tasto[];         // key prompt under the start-up messages
@@ -51,7 +51,7 @@ extern const char txt_diagnosi_esegui[];         // the confirmation bar of the 
 extern const char txt_file_salva[];
 extern const char txt_file_carica[];
 extern const char txt_file_inserisci_nome[];
-extern const char txt_file_esiste[];            // the overwrite question, answered "s" / "n"
+extern const char txt_file_esiste[];  // the overwrite question, answered "s" / "n"
 extern const char txt_file_accesso_negato[];
 extern const char txt_file_conferma_cancella[];  // the delete question, answered "y" / "n"
 extern const char txt_file_cancellazione_fallita[];
@@ -62,15 +62,15 @@ extern const char txt_file_cancellazione_fallita[];
 // with these texts (LIBRARY/CONFINST.h).
 extern const char txt_conf_colonna_voci[];
 extern const char txt_conf_colonna_valori[];
-extern const char txt_valore[];              // items 3 and 19
-extern const char txt_valore_0_1_s[];        // item 4
-extern const char txt_valore_0_5_1_s[];      // item 5 and the two wave times
-extern const char txt_valore_5_1275_s[];     // item 9
-extern const char txt_valore_0_5_v[];        // items 12 and 14
-extern const char txt_valore_20_240[];       // items 11, 13 and 16
-extern const char txt_valore_0_240[];        // items 15 and 20
-extern const char txt_valore_0_600_s[];      // the disconnected-sensor time
-extern const char txt_valore_1_255[];        // the number of waves
+extern const char txt_valore[];           // items 3 and 19
+extern const char txt_valore_0_1_s[];     // item 4
+extern const char txt_valore_0_5_1_s[];   // item 5 and the two wave times
+extern const char txt_valore_5_1275_s[];  // item 9
+extern const char txt_valore_0_5_v[];     // items 12 and 14
+extern const char txt_valore_20_240[];    // items 11, 13 and 16
+extern const char txt_valore_0_240[];     // items 15 and 20
+extern const char txt_valore_0_600_s[];   // the disconnected-sensor time
+extern const char txt_valore_1_255[];     // the number of waves
 extern const char txt_onda_emulazione[];
 extern const char txt_onda_costruzione[];
 extern const char txt_onda_campo_alto[];

@@ -23,10 +23,10 @@ struct GraphState {
   const StrokeFont* stroked = nullptr;  // the stroked font in use; nullptr: the default font
   int char_size = 1;
   CharScale user_char_size = kDefaultUserCharSize;  // the magnification of size 0
-  int horizontal = 0, vertical = 2;     // left, top
+  int horizontal = 0, vertical = 2;                 // left, top
   PixelRect viewport = kWholeScreen;
   bool clip = true;
-  int x = 0, y = 0;                     // the current position, viewport-relative
+  int x = 0, y = 0;  // the current position, viewport-relative
 };
 
 class Bgi {

@@ -293,7 +293,8 @@ void putimage(int left, int top, const void* buffer, int op) {
   pc::Bgi* b = session();
   if (!b || !buffer) return;
   const auto* image = static_cast<const std::uint8_t*>(buffer);
-  if (op < COPY_PUT || op > NOT_PUT || pc::image_bytes(pc::image_width(image), pc::image_height(image)) > kLargestImage) {
+  if (op < COPY_PUT || op > NOT_PUT ||
+      pc::image_bytes(pc::image_width(image), pc::image_height(image)) > kLargestImage) {
     b->fail(grError);
     return;
   }

@@ -17,8 +17,8 @@ struct StrokePoint {
 };
 
 struct StrokeGlyph {
-  int left = 0, right = 0;                           // margins, x of the pen before and after
-  std::vector<std::vector<StrokePoint>> strokes;     // each a polyline
+  int left = 0, right = 0;                        // margins, x of the pen before and after
+  std::vector<std::vector<StrokePoint>> strokes;  // each a polyline
   int advance() const { return right - left; }
 };
 

@@ -52,7 +52,8 @@ void draw_bitmap(const Surface& s, int x, int top, const TextLayout& l, std::str
   }
 }
 
-void draw_stroked(const Surface& s, int x, int baseline, const TextLayout& l, std::string_view text, std::uint8_t colour) {
+void draw_stroked(const Surface& s, int x, int baseline, const TextLayout& l, std::string_view text,
+                  std::uint8_t colour) {
   const StrokeFont& font = *l.stroked;
   const CharScale& k = l.scale;
   const Pen pen{0xFFFF, 1, colour};

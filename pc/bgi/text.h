@@ -34,12 +34,12 @@ constexpr CharScale kDefaultUserCharSize{9, 10, 9, 10};
 CharScale stroke_scale(int size, const CharScale& user);
 
 struct TextLayout {
-  const PsfFont* bitmap = nullptr;      // used when `stroked` is null
+  const PsfFont* bitmap = nullptr;  // used when `stroked` is null
   const StrokeFont* stroked = nullptr;
-  int size = 1;                         // bitmap magnification, 1 to 10
-  CharScale scale;                      // stroked magnification
-  int horizontal = 0;                   // 0 left, 1 centre, 2 right
-  int vertical = 2;                     // 0 bottom, 1 centre, 2 top
+  int size = 1;        // bitmap magnification, 1 to 10
+  CharScale scale;     // stroked magnification
+  int horizontal = 0;  // 0 left, 1 centre, 2 right
+  int vertical = 2;    // 0 bottom, 1 centre, 2 top
 };
 
 int text_width(const TextLayout& layout, std::string_view text);

@@ -42,16 +42,11 @@ std::optional<DosKey> dos_key(SDL_Keycode key, std::uint16_t modifiers) {
   const bool num_lock = modifiers & KMOD_NUM;
   switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return DosKey{false, 13};
-    case SDLK_ESCAPE:
-      return DosKey{false, 27};
-    case SDLK_BACKSPACE:
-      return DosKey{false, 8};
-    case SDLK_TAB:
-      return shift ? DosKey{true, kShiftTab} : DosKey{false, 9};
-    default:
-      break;
+    case SDLK_KP_ENTER: return DosKey{false, 13};
+    case SDLK_ESCAPE: return DosKey{false, 27};
+    case SDLK_BACKSPACE: return DosKey{false, 8};
+    case SDLK_TAB: return shift ? DosKey{true, kShiftTab} : DosKey{false, 9};
+    default: break;
   }
   for (int i = 0; i < 10; ++i) {
     if (key != kFunctionKeys[i]) continue;

@@ -130,7 +130,8 @@ std::string text_screen_utf8(const TextScreen& screen) {
   std::string text;
   text.reserve(static_cast<std::size_t>(kTextRows * (kTextColumns + 1)));
   for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < kTextColumns; ++column) append_utf8(text, cp437_to_unicode(screen.at(column, row).ch));
+    for (int column = 0; column < kTextColumns; ++column)
+      append_utf8(text, cp437_to_unicode(screen.at(column, row).ch));
     text.push_back('\n');
   }
   return text;

@@ -9,7 +9,8 @@ void SquareWave::fill(std::int16_t* samples, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) samples[i] = 0;
     return;
   }
-  auto step = static_cast<std::uint32_t>((static_cast<std::uint64_t>(hz) << 32) / static_cast<std::uint64_t>(sample_rate_));
+  auto step =
+      static_cast<std::uint32_t>((static_cast<std::uint64_t>(hz) << 32) / static_cast<std::uint64_t>(sample_rate_));
   if (restart_) {
     // Each sample stands for the middle of its interval: a period of whole samples then splits
     // into equal high and low halves.

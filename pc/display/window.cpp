@@ -162,8 +162,7 @@ void WindowDisplay::poll() {
                     lost ? "the display was lost (the X server went away)" : "the window was closed");
     }
   }
-  if (machine_.video().version() != handed_version_ && machine_.now() - last_handed_ >= frame_interval_)
-    hand_frame();
+  if (machine_.video().version() != handed_version_ && machine_.now() - last_handed_ >= frame_interval_) hand_frame();
 }
 
 Micros WindowDisplay::due() const {
@@ -277,15 +276,15 @@ bool WindowDisplay::create_window(int scale, const std::string& title, std::stri
   SDL_RendererInfo info{};
   renderer_name_ = SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // whole-pixel scaling, sharp glyphs
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                               kScreenHeight);
+  texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
   if (!texture_) {
     *error = sdl_failure("cannot draw in the window");
     return false;
   }
   SDL_DisplayMode mode{};
-  int refresh_hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
-                                                                                          : kDefaultRefreshHz;
+  int refresh_hz =
+      SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : kDefaultRefreshHz;
   frame_interval_ = Micros(1000000 / refresh_hz);
   Uint32 wake = SDL_RegisterEvents(1);
   wake_event_ = wake == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wake;
@@ -307,9 +306,7 @@ void WindowDisplay::handle(const SDL_Event& event, bool* exposed) {
   std::vector<DosKey> keys;
   bool closed = false;
   switch (event.type) {
-    case SDL_QUIT:
-      closed = true;
-      break;
+    case SDL_QUIT: closed = true; break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -321,8 +318,7 @@ void WindowDisplay::handle(const SDL_Event& event, bool* exposed) {
     case SDL_TEXTINPUT:
       for (std::uint8_t code : utf8_to_cp437(event.text.text)) keys.push_back(DosKey{false, code});
       break;
-    default:
-      break;
+    default: break;
   }
   if (keys.empty() && !closed) return;
   {
@@ -336,10 +332,12 @@ void WindowDisplay::handle(const SDL_Event& event, bool* exposed) {
 int WindowDisplay::display_lost(void*) {
   // The graphics libraries' own clean-up at exit would wait for the connection this thread
   // holds: once the program has ended in its own way, its status is the process's at once.
-  ::on_exit([](int status, void*) {
-    std::fflush(nullptr);
-    ::_exit(status);
-  }, nullptr);
+  ::on_exit(
+      [](int status, void*) {
+        std::fflush(nullptr);
+        ::_exit(status);
+      },
+      nullptr);
   if (WindowDisplay* window = g_open_window.load()) {
     window->display_lost_.store(true);
     window->wake_machine();
@@ -355,8 +353,7 @@ void WindowDisplay::show(const Video* video) {
   if (picture_.rgb.empty()) return;
   SDL_Rect source{0, 0, picture_.width, picture_.height};
   // The text screen's 400 lines sit in the middle of the 480, as on a monitor in text mode.
-  SDL_Rect target{0, (kScreenHeight - picture_.height) / 2 * scale_, picture_.width * scale_,
-                  picture_.height * scale_};
+  SDL_Rect target{0, (kScreenHeight - picture_.height) / 2 * scale_, picture_.width * scale_, picture_.height * scale_};
   if (video) SDL_UpdateTexture(texture_, &source, picture_.rgb.data(), picture_.width * 3);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

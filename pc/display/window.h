@@ -41,8 +41,7 @@ class WindowDisplay : public Poller, public HostInput {
   // on the host's audio device when there is one, silently otherwise (the audio system's own
   // complaints about a host without a sound card are not shown). While the window is open,
   // SIGINT and SIGTERM close it (SDL turns them into a quit request).
-  static std::unique_ptr<WindowDisplay> open(Machine& machine, int scale, const std::string& title,
-                                             std::string* error);
+  static std::unique_ptr<WindowDisplay> open(Machine& machine, int scale, const std::string& title, std::string* error);
   // Stops serving the machine; closes the window and the audio device.
   ~WindowDisplay() override;
   WindowDisplay(const WindowDisplay&) = delete;
@@ -73,8 +72,8 @@ class WindowDisplay : public Poller, public HostInput {
     std::unique_ptr<Video> spare;  // a shown frame's memory, to copy the next one into
     std::vector<DosKey> keys;
     std::optional<std::string> title;  // a title the window is to show
-    bool closed = false;    // the user closed the window
-    bool stopping = false;  // the machine is done with the window
+    bool closed = false;               // the user closed the window
+    bool stopping = false;             // the machine is done with the window
   };
 
   explicit WindowDisplay(Machine& machine);
@@ -110,7 +109,7 @@ class WindowDisplay : public Poller, public HostInput {
   Exchange exchange_;
   std::atomic<bool> input_waiting_{false};  // the presenter queued keys or the closing
   std::atomic<bool> display_lost_{false};   // the X server went away; the presenter is stuck
-  std::uint32_t wake_event_ = 0;  // the SDL event type that wakes the presenter
+  std::uint32_t wake_event_ = 0;            // the SDL event type that wakes the presenter
   std::thread presenter_;
 
   // Touched by the presenter only.

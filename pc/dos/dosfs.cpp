@@ -465,7 +465,8 @@ bool DosFs::start_temporary(const std::string& target, bool target_exists, OpenF
   file->fd = open_temporary_beside(target, program ? 0777 : 0666, &file->temp);
   if (file->fd < 0) return false;
   file->target = target;
-  struct stat old{}, created{};
+  struct stat old {
+  }, created{};
   if (target_exists && ::stat(target.c_str(), &old) == 0) {
     mode_t mode = old.st_mode & 07777;
     // The run bits the host let the new file have are those the umask allows.

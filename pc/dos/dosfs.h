@@ -63,8 +63,7 @@ enum class DosError : int {
 
 // Attribute bits of a directory entry.
 namespace attr {
-constexpr std::uint8_t read_only = 0x01, hidden = 0x02, system = 0x04, label = 0x08, directory = 0x10,
-                       archive = 0x20;
+constexpr std::uint8_t read_only = 0x01, hidden = 0x02, system = 0x04, label = 0x08, directory = 0x10, archive = 0x20;
 }  // namespace attr
 
 struct DirEntry {
@@ -167,8 +166,8 @@ class DosFs {
     int fd = -1;
     std::string temp;
     std::string target;
-    bool replace = false;  // create: the target may be replaced; create_new: it must not exist
-    bool failed = false;   // a write failed: the temporary file is not to be trusted
+    bool replace = false;                   // create: the target may be replaced; create_new: it must not exist
+    bool failed = false;                    // a write failed: the temporary file is not to be trusted
     std::optional<std::uint64_t> readable;  // a read fault: the bytes that can be read
   };
   static bool start_temporary(const std::string& target, bool target_exists, OpenFile* file);
@@ -179,9 +178,9 @@ class DosFs {
   std::map<char, std::string> cwd_;  // components joined with "\", no leading separator
   char current_drive_ = 'C';
   std::map<int, OpenFile> files_;
-  int next_handle_ = 5;  // 0 to 4 are the standard devices
+  int next_handle_ = 5;                               // 0 to 4 are the standard devices
   std::map<std::string, std::uint64_t> read_faults_;  // host path, bytes readable
-  std::map<int, std::vector<DirEntry>> searches_;  // what each search still has to give
+  std::map<int, std::vector<DirEntry>> searches_;     // what each search still has to give
   int next_search_ = 1;
   DosError last_error_ = DosError::none;
 };

@@ -24,9 +24,9 @@
 //
 // Device gone (an adapter pulled, a pseudo-terminal whose other end closed): the line closes the
 // device, and from then on tries every kReopenInterval of machine time (an event of the machine,
-// so a machine that waits for a key tries as well) to open the same path again; when it opens, the last format and modem lines are applied and low latency
-// requested again, so the next exchange goes through. Bytes sent while it is gone are lost, as
-// on a pulled cable.
+// so a machine that waits for a key tries as well) to open the same path again; when it opens, the last format and
+// modem lines are applied and low latency requested again, so the next exchange goes through. Bytes sent while it is
+// gone are lost, as on a pulled cable.
 #pragma once
 
 #include <cstdint>

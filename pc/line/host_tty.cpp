@@ -57,10 +57,8 @@ std::string open_hint(int err) {
     case EPERM:
       return " (serial devices belong to the 'dialout' group: add your user to it, e.g. "
              "'sudo usermod -aG dialout $USER', and log in again)";
-    case ENOENT:
-      return " (no such device: is the adapter plugged in?)";
-    default:
-      return {};
+    case ENOENT: return " (no such device: is the adapter plugged in?)";
+    default: return {};
   }
 }
 
@@ -215,7 +213,8 @@ int open_device(const std::string& path, std::string* error, bool* absent) {
   if (fd < 0) {
     int err = errno;
     if (absent) *absent = is_absent_error(err);
-    set_error(error, err == EBUSY ? in_use(path, holder_of(path)) : describe("cannot open", path, err) + open_hint(err));
+    set_error(error,
+              err == EBUSY ? in_use(path, holder_of(path)) : describe("cannot open", path, err) + open_hint(err));
     return -1;
   }
   // A terminal before anything is done to it: nothing else is locked, flushed or set.

@@ -6,8 +6,8 @@
 // them blocks. Failures come back as an errno-style message in *error (which may be null).
 #pragma once
 
-#include <cstddef>
 #include <sys/types.h>
+#include <cstddef>
 
 #include <cstdint>
 #include <istream>

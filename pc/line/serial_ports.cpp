@@ -112,8 +112,7 @@ std::string unusable(const std::string& device, const PortSearch& search) {
   }
   const std::string holder = tty::holder_of(device);
   if (holder.empty()) return {};
-  if (holder.rfind(kBrailleService, 0) == 0)
-    return "in use by " + holder + ", " + braille_note(search);
+  if (holder.rfind(kBrailleService, 0) == 0) return "in use by " + holder + ", " + braille_note(search);
   return "in use by " + holder;
 }
 
@@ -129,8 +128,8 @@ PortSearch PortSearch::from_environment() {
 
 std::string permission_hint(const std::string& group, bool listed_in_group, bool session_has_group) {
   if (!listed_in_group)
-    return "no permission: the device belongs to the group '" + group + "', which this user is not in (sudo usermod -aG " +
-           group + " $USER, then log out and in again)";
+    return "no permission: the device belongs to the group '" + group +
+           "', which this user is not in (sudo usermod -aG " + group + " $USER, then log out and in again)";
   if (!session_has_group)
     return "no permission yet: this user was added to the group '" + group +
            "' after this session began (log out and in again)";
@@ -181,7 +180,8 @@ std::string braille_service(const PortSearch& search) {
   for (const auto& e : fs::directory_iterator(search.proc, ec)) {
     const std::string pid = e.path().filename().string();
     if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-    if (first_line(e.path() / "comm") == kBrailleService) return std::string(kBrailleService) + " (process " + pid + ")";
+    if (first_line(e.path() / "comm") == kBrailleService)
+      return std::string(kBrailleService) + " (process " + pid + ")";
   }
   return {};
 }
@@ -211,8 +211,9 @@ std::string describe_serial_ports(const std::vector<SerialPort>& ports, const Po
   return text;
 }
 
-std::optional<SerialPort> first_free_adapter(const std::vector<SerialPort>& ports, const std::vector<std::string>& taken,
-                                             const PortSearch& search, std::string* error) {
+std::optional<SerialPort> first_free_adapter(const std::vector<SerialPort>& ports,
+                                             const std::vector<std::string>& taken, const PortSearch& search,
+                                             std::string* error) {
   std::vector<std::string> keys;
   for (const std::string& t : taken) keys.push_back(same_file_key(t));
   int given = 0;

@@ -43,8 +43,9 @@ std::string describe_serial_ports(const std::vector<SerialPort>& ports, const Po
 
 // The first USB adapter whose device is not one of `taken` (paths of devices already given to
 // a port, by any name); empty with *error saying what was found otherwise.
-std::optional<SerialPort> first_free_adapter(const std::vector<SerialPort>& ports, const std::vector<std::string>& taken,
-                                             const PortSearch& search, std::string* error);
+std::optional<SerialPort> first_free_adapter(const std::vector<SerialPort>& ports,
+                                             const std::vector<std::string>& taken, const PortSearch& search,
+                                             std::string* error);
 
 // Why a device of `group` cannot be opened by this user for lack of permission: not in the group
 // at all, added to it after this session began, or in it and still refused.

@@ -76,7 +76,8 @@ TEST(Sessions, RunsOfOneSecondGetFoldersOfTheirOwn) {
     made.push_back(fs::path(*folder).filename().string());
     EXPECT_TRUE(fs::is_regular_file(fs::path(*folder) / app::kSessionMarker));
   }
-  EXPECT_EQ(made, (std::vector<std::string>{"2027-01-05T09-14-03Z", "2027-01-05T09-14-03Z-2", "2027-01-05T09-14-03Z-3"}));
+  EXPECT_EQ(made,
+            (std::vector<std::string>{"2027-01-05T09-14-03Z", "2027-01-05T09-14-03Z-2", "2027-01-05T09-14-03Z-3"}));
 
   // Runs started at once: mkdir decides, never two in one folder.
   std::vector<std::string> parallel(16);
@@ -101,8 +102,10 @@ TEST(Sessions, OnlyTheOldestSessionFoldersGoAndNothingElse) {
   Folder dir;
   std::string error;
   std::vector<std::string> made;  // oldest first: two seconds, then ten runs in one second
-  for (int s = 0; s < 2; ++s) made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(s), &error));
-  for (int i = 0; i < 10; ++i) made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(5), &error));
+  for (int s = 0; s < 2; ++s)
+    made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(s), &error));
+  for (int i = 0; i < 10; ++i)
+    made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(5), &error));
   // What the program did not make: a session name without the marker, a marker under another
   // name, a file of a session's name, a link to a session folder.
   const fs::path& d = dir.path();

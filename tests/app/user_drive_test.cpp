@@ -41,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Environment{"xdg_empty_is_ignored", "", "/home/u", "/home/u/.local/share"},
                     Environment{"xdg_unset", nullptr, "/home/u", "/home/u/.local/share"},
                     Environment{"xdg_without_home", "/srv/data", nullptr, "/srv/data"},
-                    Environment{"no_home", nullptr, nullptr, ""},
-                    Environment{"empty_home", nullptr, "", ""}),
+                    Environment{"no_home", nullptr, nullptr, ""}, Environment{"empty_home", nullptr, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string Read(const fs::path& p) {
@@ -199,8 +198,7 @@ TEST_F(UserDrive, ThatCannotBeMadeIsSaid) {
   ::setenv("XDG_DATA_HOME", (dir_ / "a-file").c_str(), 1);
   std::string error;
   EXPECT_FALSE(app::user_drive_c(&error));
-  EXPECT_EQ(error.rfind("cannot make the user's drive C " + (dir_ / "a-file/zedra/C").string() + ": ", 0), 0u)
-      << error;
+  EXPECT_EQ(error.rfind("cannot make the user's drive C " + (dir_ / "a-file/zedra/C").string() + ": ", 0), 0u) << error;
 }
 
 TEST(DriverFilesFolder, IsTheDataFolderBesideTheProgramsFolder) {

@@ -127,8 +127,7 @@ const PixelCase kPixelCases[] = {
      {{{0, 0}, 15}, {{1, 0}, 15}, {{2, 0}, 15}, {{0, 1}, 15}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Pixels, ::testing::ValuesIn(kPixelCases),
-                         test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, Pixels, ::testing::ValuesIn(kPixelCases), test_support::CaseName());
 
 // Lines in every direction: both ends drawn, one pixel per step along the longer axis, each
 // pixel within half a pixel of the ideal line.
@@ -188,12 +187,12 @@ TEST_F(BgiTest, CircleOfRadius45IsRoundClosedAndOneToOne) {
 TEST_F(BgiTest, FloodFillGoesAroundObstaclesAndOverOtherColours) {
   open();
   bgi::setcolor(bgi::WHITE);
-  bgi::rectangle(10, 10, 40, 30);     // the border
-  bgi::rectangle(30, 15, 35, 20);     // an island in the border colour, its inside closed off
+  bgi::rectangle(10, 10, 40, 30);  // the border
+  bgi::rectangle(30, 15, 35, 20);  // an island in the border colour, its inside closed off
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::RED);
-  bgi::bar(15, 15, 20, 25);           // an obstacle of another colour
+  bgi::bar(15, 15, 20, 25);  // an obstacle of another colour
   bgi::setcolor(bgi::GREEN);
-  bgi::line(11, 28, 39, 28);          // a line in the fill colour itself, cutting off the bottom row
+  bgi::line(11, 28, 39, 28);  // a line in the fill colour itself, cutting off the bottom row
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::GREEN);
   bgi::floodfill(12, 12, bgi::WHITE);
 
@@ -245,7 +244,7 @@ TEST_F(BgiTest, RepeatedFloodsOfAMovingSplitLineKeepBothPartsWhole) {
     old_y = y;
     for (int py = 87; py <= 283; ++py)
       for (int px = 403; px <= 421; ++px) {
-        int want = py == y ? bgi::WHITE
+        int want = py == y  ? bgi::WHITE
                    : py < y ? (((px + (py % 2) * 2) / 2) % 2 == 0 ? bgi::LIGHTRED : bgi::BLUE)
                             : bgi::LIGHTBLUE;
         ASSERT_EQ(fb().get(px, py), want) << "line at " << y << ": " << px << "," << py;

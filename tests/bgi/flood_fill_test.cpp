@@ -74,13 +74,12 @@ TEST_P(FloodFill, PaintsExactlyTheRegionAPixelSearchFinds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, FloodFill,
-    testing::Values(Screen{"open_solid", 10, 1, 4, 1}, Screen{"maze_solid", 40, 1, 2, 0},
-                    Screen{"sparse_border_coloured_solid", 20, 1, kBorder, 0},
-                    Screen{"maze_interleave_in_border_colour", 35, 9, kBorder, 3},
-                    Screen{"open_hatch_background_in_border_colour", 5, 7, 6, kBorder},
-                    Screen{"walled_close_dots", 55, 11, 12, 1}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Screens, FloodFill,
+                         testing::Values(Screen{"open_solid", 10, 1, 4, 1}, Screen{"maze_solid", 40, 1, 2, 0},
+                                         Screen{"sparse_border_coloured_solid", 20, 1, kBorder, 0},
+                                         Screen{"maze_interleave_in_border_colour", 35, 9, kBorder, 3},
+                                         Screen{"open_hatch_background_in_border_colour", 5, 7, 6, kBorder},
+                                         Screen{"walled_close_dots", 55, 11, 12, 1}),
+                         test_support::CaseName());
 
 }  // namespace

@@ -24,14 +24,15 @@ INSTANTIATE_TEST_SUITE_P(Areas, ImageSize,
                                            SizeCase{10, 10, 2, 5, 52}, SizeCase{0, 0, 639, 479, 0xFFFF}),
                          [](const auto& info) {
                            const SizeCase& c = info.param;
-                           return std::to_string(c.left) + "_" + std::to_string(c.top) + "To" + std::to_string(c.right) +
-                                  "_" + std::to_string(c.bottom);
+                           return std::to_string(c.left) + "_" + std::to_string(c.top) + "To" +
+                                  std::to_string(c.right) + "_" + std::to_string(c.bottom);
                          });
 
 // A screen with every colour in an irregular pattern.
 void paint_busy_screen(pc::Framebuffer& fb) {
   for (int y = 0; y < pc::kScreenHeight; ++y)
-    for (int x = 0; x < pc::kScreenWidth; ++x) fb.set(x, y, static_cast<std::uint8_t>((x * 7 + y * 13 + x * y / 5) % 16));
+    for (int x = 0; x < pc::kScreenWidth; ++x)
+      fb.set(x, y, static_cast<std::uint8_t>((x * 7 + y * 13 + x * y / 5) % 16));
 }
 
 TEST_F(BgiTest, FourBandsSavedAndRestoredGiveBackTheExactScreen) {

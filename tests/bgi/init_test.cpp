@@ -30,7 +30,9 @@ TEST_P(Init, OpensOrReportsWhy) {
   EXPECT_EQ(video().mode, c.result == bgi::grOk ? pc::VideoMode::graphics : pc::VideoMode::text);
 }
 
-void rename_driver(pc::DosFs&, const fs::path& root) { fs::rename(root / "ZEDRA/EGAVGA.BGI", root / "ZEDRA/egavga.bgi"); }
+void rename_driver(pc::DosFs&, const fs::path& root) {
+  fs::rename(root / "ZEDRA/EGAVGA.BGI", root / "ZEDRA/egavga.bgi");
+}
 void remove_driver(pc::DosFs&, const fs::path& root) { fs::remove(root / "ZEDRA/EGAVGA.BGI"); }
 void driver_is_a_folder(pc::DosFs&, const fs::path& root) {
   fs::remove(root / "ZEDRA/EGAVGA.BGI");
@@ -60,8 +62,7 @@ const InitCase kInitCases[] = {
     {"ModeOutOfRange", VGA, 7, "z:\\zedra", nullptr, bgi::grInvalidMode, bgi::grInvalidMode, 7},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Init, ::testing::ValuesIn(kInitCases),
-                         test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, Init, ::testing::ValuesIn(kInitCases), test_support::CaseName());
 
 TEST_F(BgiTest, DrawingOutsideASessionTouchesNothing) {
   const auto before = fb().pixels;

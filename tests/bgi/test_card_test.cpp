@@ -115,7 +115,8 @@ void dial() {
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
   bgi::outtextxy(150, 432, "RPMx1000");
   const double angle = 2500 * 9.4245 / 12.0 / 1000.0 - 0.785375;
-  const int x = static_cast<int>(std::floor(30 * std::cos(angle))), y = static_cast<int>(std::floor(30 * std::sin(angle)));
+  const int x = static_cast<int>(std::floor(30 * std::cos(angle))),
+            y = static_cast<int>(std::floor(30 * std::sin(angle)));
   bgi::setcolor(bgi::RED);
   bgi::line(150 - x, 377 - y, 150, 377);
   for (int r = 1; r <= 3; ++r) bgi::circle(150, 377, r);

@@ -25,23 +25,22 @@ TEST_P(BitmapJustification, PlacesTheCell) {
   EXPECT_EQ(bgi::textheight(text.c_str()), 8 * c.size);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllNine, BitmapJustification,
-    ::testing::Values(CellCase{1, bgi::LEFT_TEXT, bgi::TOP_TEXT, {320, 240, 335, 247}},
-                      CellCase{1, bgi::CENTER_TEXT, bgi::TOP_TEXT, {312, 240, 327, 247}},
-                      CellCase{1, bgi::RIGHT_TEXT, bgi::TOP_TEXT, {304, 240, 319, 247}},
-                      CellCase{1, bgi::LEFT_TEXT, bgi::CENTER_TEXT, {320, 236, 335, 243}},
-                      CellCase{1, bgi::CENTER_TEXT, bgi::CENTER_TEXT, {312, 236, 327, 243}},
-                      CellCase{1, bgi::RIGHT_TEXT, bgi::CENTER_TEXT, {304, 236, 319, 243}},
-                      CellCase{1, bgi::LEFT_TEXT, bgi::BOTTOM_TEXT, {320, 232, 335, 239}},
-                      CellCase{1, bgi::CENTER_TEXT, bgi::BOTTOM_TEXT, {312, 232, 327, 239}},
-                      CellCase{1, bgi::RIGHT_TEXT, bgi::BOTTOM_TEXT, {304, 232, 319, 239}},
-                      CellCase{2, bgi::CENTER_TEXT, bgi::CENTER_TEXT, {304, 232, 335, 247}},
-                      CellCase{3, bgi::RIGHT_TEXT, bgi::BOTTOM_TEXT, {272, 216, 319, 239}}),
-    [](const auto& info) {
-      const CellCase& c = info.param;
-      return "Size" + std::to_string(c.size) + justification_name(c.horizontal, c.vertical);
-    });
+INSTANTIATE_TEST_SUITE_P(AllNine, BitmapJustification,
+                         ::testing::Values(CellCase{1, bgi::LEFT_TEXT, bgi::TOP_TEXT, {320, 240, 335, 247}},
+                                           CellCase{1, bgi::CENTER_TEXT, bgi::TOP_TEXT, {312, 240, 327, 247}},
+                                           CellCase{1, bgi::RIGHT_TEXT, bgi::TOP_TEXT, {304, 240, 319, 247}},
+                                           CellCase{1, bgi::LEFT_TEXT, bgi::CENTER_TEXT, {320, 236, 335, 243}},
+                                           CellCase{1, bgi::CENTER_TEXT, bgi::CENTER_TEXT, {312, 236, 327, 243}},
+                                           CellCase{1, bgi::RIGHT_TEXT, bgi::CENTER_TEXT, {304, 236, 319, 243}},
+                                           CellCase{1, bgi::LEFT_TEXT, bgi::BOTTOM_TEXT, {320, 232, 335, 239}},
+                                           CellCase{1, bgi::CENTER_TEXT, bgi::BOTTOM_TEXT, {312, 232, 327, 239}},
+                                           CellCase{1, bgi::RIGHT_TEXT, bgi::BOTTOM_TEXT, {304, 232, 319, 239}},
+                                           CellCase{2, bgi::CENTER_TEXT, bgi::CENTER_TEXT, {304, 232, 335, 247}},
+                                           CellCase{3, bgi::RIGHT_TEXT, bgi::BOTTOM_TEXT, {272, 216, 319, 239}}),
+                         [](const auto& info) {
+                           const CellCase& c = info.param;
+                           return "Size" + std::to_string(c.size) + justification_name(c.horizontal, c.vertical);
+                         });
 
 TEST_F(BgiTest, BitmapGlyphsComeFromTheCodePage) {
   open();
@@ -114,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(AllNine, StrokedJustification,
                          ::testing::Values(StrokeCase{0, 0}, StrokeCase{0, 1}, StrokeCase{0, 2}, StrokeCase{1, 0},
                                            StrokeCase{1, 1}, StrokeCase{1, 2}, StrokeCase{2, 0}, StrokeCase{2, 1},
                                            StrokeCase{2, 2}),
-                         [](const auto& info) { return justification_name(info.param.horizontal, info.param.vertical); });
+                         [](const auto& info) {
+                           return justification_name(info.param.horizontal, info.param.vertical);
+                         });
 
 // Each character size draws capitals exactly textheight() high; size 0 is nine tenths of the
 // font's own size (size 4) until setusercharsize sets another scale.

@@ -101,9 +101,7 @@ std::string Banco::testo(int colonna, int riga, int n) {
   return s;
 }
 
-std::uint8_t Banco::attributo(int colonna, int riga) {
-  return macchina_->video().text.at(colonna - 1, riga - 1).attr;
-}
+std::uint8_t Banco::attributo(int colonna, int riga) { return macchina_->video().text.at(colonna - 1, riga - 1).attr; }
 
 Byte Unisci(std::initializer_list<Byte> parti) {
   Byte b;

@@ -29,11 +29,10 @@ Byte CellaScritta(std::uint8_t cella, std::uint8_t valore) {
 }
 
 Byte LetturaConfigurazione(bool default_fissa_acceso) {
-  Byte b = Unisci({CellaLetta(0x80), CellaLetta(0x81), CellaLetta(0x82), LetturaIndirizzo(0xA6),
-                   LetturaIndirizzo(0xA7), LetturaIndirizzo(0xA8), CellaLetta(0x85), CellaLetta(0x86),
-                   CellaLetta(0x87), LetturaIndirizzo(0xDD), CellaLetta(0x89), CellaLetta(0x8F),
-                   LetturaIndirizzo(0xD0), CellaLetta(0x91), LetturaIndirizzo(0xCD), CellaLetta(0x93),
-                   LetturaIndirizzo(0xCC), CellaLetta(0x98)});
+  Byte b = Unisci({CellaLetta(0x80), CellaLetta(0x81), CellaLetta(0x82), LetturaIndirizzo(0xA6), LetturaIndirizzo(0xA7),
+                   LetturaIndirizzo(0xA8), CellaLetta(0x85), CellaLetta(0x86), CellaLetta(0x87), LetturaIndirizzo(0xDD),
+                   CellaLetta(0x89), CellaLetta(0x8F), LetturaIndirizzo(0xD0), CellaLetta(0x91), LetturaIndirizzo(0xCD),
+                   CellaLetta(0x93), LetturaIndirizzo(0xCC), CellaLetta(0x98)});
   if (default_fissa_acceso) b = Unisci({b, LetturaIndirizzo(0xD1)});
   return Unisci({b, CellaLetta(0x95), LetturaIndirizzo(0xD2), LetturaIndirizzo(0xD3), LetturaIndirizzo(0xA9),
                  LetturaIndirizzo(0xAA), LetturaIndirizzo(0xAB), LetturaIndirizzo(0xAD), LetturaIndirizzo(0xAC),

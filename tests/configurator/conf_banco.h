@@ -18,12 +18,12 @@ inline const Byte kSu{0, 72}, kGiu{0, 80};
 
 // Frames the tool sends, each with its checksum.
 Byte Frame(std::initializer_list<std::uint8_t> byte);
-Byte SelezioneCella(std::uint8_t cella);               // 06 c
-Byte LetturaCella();                                   // 04
-Byte ScritturaCella(std::uint8_t valore);              // 05 v 00, the two-byte form
-Byte LetturaIndirizzo(std::uint8_t indirizzo);         // 07 a
+Byte SelezioneCella(std::uint8_t cella);                               // 06 c
+Byte LetturaCella();                                                   // 04
+Byte ScritturaCella(std::uint8_t valore);                              // 05 v 00, the two-byte form
+Byte LetturaIndirizzo(std::uint8_t indirizzo);                         // 07 a
 Byte ScritturaIndirizzo(std::uint8_t indirizzo, std::uint8_t valore);  // 08 a v
-Byte Parentesi(bool apri);                             // 0C 01 / 0C 00
+Byte Parentesi(bool apri);                                             // 0C 01 / 0C 00
 // A cell read, a cell write: selection and then the read or the write.
 Byte CellaLetta(std::uint8_t cella);
 Byte CellaScritta(std::uint8_t cella, std::uint8_t valore);

@@ -84,17 +84,17 @@ const Testi kTesti{
 // Car A: every byte the opening reads set, none of them 0 but the fixed default position's
 // switch (off: address 0xD1 is not read); the full-throttle position and cut-off on.
 const std::vector<const char*> kVetturaA{
-    "cell:80=05", "cell:81=01", "cell:82=01", "addr:A6=75", "addr:A7=7D", "addr:A8=FF", "cell:85=04", "cell:86=01",
-    "cell:87=05", "addr:DD=FF", "cell:89=01", "cell:8F=01", "addr:D0=DC", "cell:91=80", "addr:CD=C8", "cell:93=FF",
-    "addr:CC=28", "cell:98=00", "addr:D1=77", "cell:95=01", "addr:D2=4E", "addr:D3=2B", "addr:A9=13", "addr:AA=14",
-    "addr:AB=15", "addr:AD=03", "addr:AC=07", "addr:BF=29"};
+    "cell:80=05", "cell:81=01", "cell:82=01", "addr:A6=75", "addr:A7=7D", "addr:A8=FF", "cell:85=04",
+    "cell:86=01", "cell:87=05", "addr:DD=FF", "cell:89=01", "cell:8F=01", "addr:D0=DC", "cell:91=80",
+    "addr:CD=C8", "cell:93=FF", "addr:CC=28", "cell:98=00", "addr:D1=77", "cell:95=01", "addr:D2=4E",
+    "addr:D3=2B", "addr:A9=13", "addr:AA=14", "addr:AB=15", "addr:AD=03", "addr:AC=07", "addr:BF=29"};
 // Car B: eight cylinders starting on gas, the fixed default position on, full throttle and
 // cut-off off.
 const std::vector<const char*> kVetturaB{
-    "cell:80=03", "cell:81=00", "cell:82=02", "addr:A6=75", "addr:A7=7D", "addr:A8=FF", "cell:85=05", "cell:86=02",
-    "cell:87=00", "addr:DD=01", "cell:89=02", "cell:8F=00", "addr:D0=DC", "cell:91=80", "addr:CD=BE", "cell:93=0A",
-    "addr:CC=00", "cell:98=01", "addr:D1=77", "cell:95=00", "addr:D2=4E", "addr:D3=2B", "addr:A9=31", "addr:AA=32",
-    "addr:AB=00", "addr:AD=00", "addr:AC=00", "addr:BF=24"};
+    "cell:80=03", "cell:81=00", "cell:82=02", "addr:A6=75", "addr:A7=7D", "addr:A8=FF", "cell:85=05",
+    "cell:86=02", "cell:87=00", "addr:DD=01", "cell:89=02", "cell:8F=00", "addr:D0=DC", "cell:91=80",
+    "addr:CD=BE", "cell:93=0A", "addr:CC=00", "cell:98=01", "addr:D1=77", "cell:95=00", "addr:D2=4E",
+    "addr:D3=2B", "addr:A9=31", "addr:AA=32", "addr:AB=00", "addr:AD=00", "addr:AC=00", "addr:BF=24"};
 
 std::vector<const char*> Con(std::vector<const char*> base, const std::vector<const char*>& altre) {
   base.insert(base.end(), altre.begin(), altre.end());
@@ -108,27 +108,22 @@ struct Fonte {
   std::uint8_t dove;
 };
 constexpr Fonte kFontiBuffer[19] = {
-    {Da::cella, 0x80},     {Da::indirizzo, 0xA6}, {Da::indirizzo, 0xA7}, {Da::indirizzo, 0xA8},
-    {Da::indirizzo, 0xDD}, {Da::indirizzo, 0xD0}, {Da::cella, 0x91},     {Da::indirizzo, 0xCD},
-    {Da::cella, 0x93},     {Da::indirizzo, 0xCC}, {Da::indirizzo, 0xD1}, {Da::indirizzo, 0xD2},
-    {Da::indirizzo, 0xD3}, {Da::indirizzo, 0xA9}, {Da::indirizzo, 0xAA}, {Da::indirizzo, 0xAB},
-    {Da::indirizzo, 0xAD}, {Da::indirizzo, 0xAC}, {Da::indirizzo, 0xBF}};
+    {Da::cella, 0x80},     {Da::indirizzo, 0xA6}, {Da::indirizzo, 0xA7}, {Da::indirizzo, 0xA8}, {Da::indirizzo, 0xDD},
+    {Da::indirizzo, 0xD0}, {Da::cella, 0x91},     {Da::indirizzo, 0xCD}, {Da::cella, 0x93},     {Da::indirizzo, 0xCC},
+    {Da::indirizzo, 0xD1}, {Da::indirizzo, 0xD2}, {Da::indirizzo, 0xD3}, {Da::indirizzo, 0xA9}, {Da::indirizzo, 0xAA},
+    {Da::indirizzo, 0xAB}, {Da::indirizzo, 0xAD}, {Da::indirizzo, 0xAC}, {Da::indirizzo, 0xBF}};
 constexpr Fonte kFontiAttive[kVoci] = {
-    {Da::cella, 0x80}, {Da::cella, 0x81}, {Da::cella, 0x82}, {Da::nulla, 0},   {Da::nulla, 0},    {Da::nulla, 0},
-    {Da::cella, 0x85}, {Da::cella, 0x86}, {Da::cella, 0x87}, {Da::nulla, 0},   {Da::cella, 0x89}, {Da::cella, 0x8F},
-    {Da::cella, 0x8F}, {Da::nulla, 0},    {Da::uno, 0},      {Da::nulla, 0},   {Da::cella, 0x98}, {Da::nulla, 0},
+    {Da::cella, 0x80}, {Da::cella, 0x81}, {Da::cella, 0x82}, {Da::nulla, 0}, {Da::nulla, 0},    {Da::nulla, 0},
+    {Da::cella, 0x85}, {Da::cella, 0x86}, {Da::cella, 0x87}, {Da::nulla, 0}, {Da::cella, 0x89}, {Da::cella, 0x8F},
+    {Da::cella, 0x8F}, {Da::nulla, 0},    {Da::uno, 0},      {Da::nulla, 0}, {Da::cella, 0x98}, {Da::nulla, 0},
     {Da::cella, 0x95}, {Da::cella, 0x95}, {Da::cella, 0x95}};
 
 std::uint8_t Valore(const unit::Memory& m, Fonte f) {
   switch (f.da) {
-    case Da::cella:
-      return m.read_cell(f.dove).bytes[0];
-    case Da::indirizzo:
-      return m.read_address(f.dove);
-    case Da::uno:
-      return 1;
-    default:
-      return 0;
+    case Da::cella: return m.read_cell(f.dove).bytes[0];
+    case Da::indirizzo: return m.read_address(f.dove);
+    case Da::uno: return 1;
+    default: return 0;
   }
 }
 
@@ -249,11 +244,10 @@ TEST_P(LetturaApertura, ReadsEveryStepInOrderIntoTheRecord) {
   EXPECT_EQ(zedra::attive[zedra::voce_tps_sgancio], 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Vetture, LetturaApertura,
-    testing::Values(CasoApertura{"fixed_default_off", kVetturaA, false, kTesti.testi_a},
-                    CasoApertura{"fixed_default_on", kVetturaB, true, kTesti.testi_b}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Vetture, LetturaApertura,
+                         testing::Values(CasoApertura{"fixed_default_off", kVetturaA, false, kTesti.testi_a},
+                                         CasoApertura{"fixed_default_on", kVetturaB, true, kTesti.testi_b}),
+                         test_support::CaseName());
 
 // The list as the opening draws it: items 0 to 13, item 0 highlighted in the top row.
 TEST(LetturaLista, OpeningShowsTheFirstFourteenItemsWithTheFirstHighlighted) {
@@ -340,27 +334,29 @@ TEST_P(LetturaSilenzio, StopsAtTheStepThatFailed) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Passi, LetturaSilenzio,
-    testing::Values(
-        CasoSilenzio{"address_0xA6", {}, false, 6, {0}, {0, 1, 2}},
-        CasoSilenzio{"selection_of_cell_0x85", {}, false, 9, {0, 1, 2, 3}, {0, 1, 2}},
-        CasoSilenzio{"read_of_cell_0x85", {}, false, 10, {0, 1, 2, 3}, {0, 1, 2}},
-        CasoSilenzio{"address_0xD1", {"cell:98=01"}, true, 29, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
-                     {0, 1, 2, 6, 7, 8, 10, 11, 12, 14, 16}},
-        CasoSilenzio{"last_address_0xBF",
-                     {},
-                     false,
-                     38,
-                     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17},
-                     {0, 1, 2, 6, 7, 8, 10, 11, 12, 14, 16, 18, 19, 20}},
-        CasoSilenzio{"last_address_0xBF_after_0xD1",
-                     {"cell:98=01"},
-                     true,
-                     39,
-                     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
-                     {0, 1, 2, 6, 7, 8, 10, 11, 12, 14, 16, 18, 19, 20}}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Passi, LetturaSilenzio,
+                         testing::Values(CasoSilenzio{"address_0xA6", {}, false, 6, {0}, {0, 1, 2}},
+                                         CasoSilenzio{"selection_of_cell_0x85", {}, false, 9, {0, 1, 2, 3}, {0, 1, 2}},
+                                         CasoSilenzio{"read_of_cell_0x85", {}, false, 10, {0, 1, 2, 3}, {0, 1, 2}},
+                                         CasoSilenzio{"address_0xD1",
+                                                      {"cell:98=01"},
+                                                      true,
+                                                      29,
+                                                      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+                                                      {0, 1, 2, 6, 7, 8, 10, 11, 12, 14, 16}},
+                                         CasoSilenzio{"last_address_0xBF",
+                                                      {},
+                                                      false,
+                                                      38,
+                                                      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17},
+                                                      {0, 1, 2, 6, 7, 8, 10, 11, 12, 14, 16, 18, 19, 20}},
+                                         CasoSilenzio{"last_address_0xBF_after_0xD1",
+                                                      {"cell:98=01"},
+                                                      true,
+                                                      39,
+                                                      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
+                                                      {0, 1, 2, 6, 7, 8, 10, 11, 12, 14, 16, 18, 19, 20}}),
+                         test_support::CaseName());
 
 // A key pressed while the configuration is read ends the reading at once: no time-out screen,
 // result 1, and the key is still there for the caller.
@@ -473,11 +469,11 @@ TEST_P(LetturaVersione, ChangeOverTypesOfferedForTheRun) {
   const CasoVersione& c = GetParam();
   VisitaConf v;
   EXPECT_EQ(zedra::elemti_cambio, 3);
-  v.passo({kEsc});                  // first opening
-  v.passo(Unisci({kGiu, kGiu}));    // second opening: to item 2
-  v.passo({kInvio});                // its option list, on type 0
-  v.passo(Unisci({kGiu, kGiu}));    // as far down as it goes
-  v.passo({kInvio});                // take it
+  v.passo({kEsc});                // first opening
+  v.passo(Unisci({kGiu, kGiu}));  // second opening: to item 2
+  v.passo({kInvio});              // its option list, on type 0
+  v.passo(Unisci({kGiu, kGiu}));  // as far down as it goes
+  v.passo({kInvio});              // take it
   v.passo({kEsc});
   std::uint8_t cambi_prima = 0, cambi_dopo = 0;
   EXPECT_EQ(v.esegui(
@@ -543,8 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
     Voci, LetturaValore,
     testing::Values(
         // Overlap time, 4 ms a unit, 1 standing for 0; two significant digits.
-        CasoValore{"overlap_1_is_zero", 4, 4, {{2, 1}}, {}, "0 S"},
-        CasoValore{"overlap_0", 4, 4, {{2, 0}}, {}, "0 S"},
+        CasoValore{"overlap_1_is_zero", 4, 4, {{2, 1}}, {}, "0 S"}, CasoValore{"overlap_0", 4, 4, {{2, 0}}, {}, "0 S"},
         CasoValore{"overlap_125", 4, 13, {{2, 125}}, {}, "0.5 S"},
         CasoValore{"overlap_255_rounds_to_1", 4, 0, {{2, 255}}, {}, "1 S"},
         CasoValore{"overlap_37_rounds_to_0_15", 4, 4, {{2, 37}}, {}, "0.15 S"},
@@ -556,8 +551,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValore{"primer_in_acceleration", 5, 5, {{3, 255}}, {{2, 1}}, " ------ "},
         CasoValore{"primer_out_of_range_type", 5, 5, {{3, 255}}, {{2, 3}}, " ------ "},
         // Reading delay, 5 s a unit.
-        CasoValore{"delay_255", 9, 9, {{4, 255}}, {}, "1275 S"},
-        CasoValore{"delay_0", 9, 9, {{4, 0}}, {}, "0 S"},
+        CasoValore{"delay_255", 9, 9, {{4, 255}}, {}, "1275 S"}, CasoValore{"delay_0", 9, 9, {{4, 0}}, {}, "0 S"},
         // TPS volts, 5/256 V a unit; the full-throttle TPS only while item 12 is on.
         CasoValore{"full_throttle_tps_128", 12, 12, {{6, 128}}, {{11, 1}, {12, 1}}, "2.5 V"},
         CasoValore{"full_throttle_tps_255_rounds_to_5", 12, 12, {{6, 255}}, {{11, 1}, {12, 1}}, "5 V"},
@@ -601,7 +595,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct CasoFuori {
   const char* nome;
-  const char* impostazione;  // on top of car A
+  const char* impostazione;                           // on top of car A
   std::vector<std::pair<int, const char*>> mostrati;  // item, value column
   std::vector<std::pair<int, std::uint8_t>> attive;
   bool default_fissa = false;
@@ -652,7 +646,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFuori{"full_throttle_255", "cell:8F=FF", {{11, "220"}, {12, "2.5 V"}}, {{11, 255}, {12, 255}}},
         CasoFuori{"fixed_default_2", "cell:98=02", {{16, "119"}}, {{16, 2}}, true},
         CasoFuori{"cut_off_2", "cell:95=02", {{18, ""}, {19, "1500 RPM"}, {20, "43"}}, {{18, 2}, {19, 2}, {20, 2}}},
-        CasoFuori{"cut_off_128", "cell:95=80", {{18, ""}, {19, "1500 RPM"}, {20, "43"}}, {{18, 128}, {19, 128}, {20, 128}}}),
+        CasoFuori{
+            "cut_off_128", "cell:95=80", {{18, ""}, {19, "1500 RPM"}, {20, "43"}}, {{18, 128}, {19, 128}, {20, 128}}}),
     test_support::CaseName());
 
 }  // namespace

@@ -48,8 +48,9 @@ const std::map<int, std::vector<std::string>> kOpzioni = {
     {2, {"DECELERATION", "ACCELERATION", "STRTS ON GAS MODE"}},
     {6, {"LINEAR 0-5 V", "LINEAR 5-0 V", "SWITCH  0-12 V", "SWITCH  12-0 V", "MONO BOSCH", "TPS ADAPTER"}},
     {7, {"ZANTO MERIX", "A.E.B.", "0-90 OHM"}},
-    {8, {"SENSOR 0-1 V", "SENSOR 0-5 V TYPE A", "SENSOR 0-5 V TYPE B", "SENSOR 5-0 V TYPE A", "SENSOR 5-0 V TYPE B",
-         "SENSOR 0.8-1.6 V"}},
+    {8,
+     {"SENSOR 0-1 V", "SENSOR 0-5 V TYPE A", "SENSOR 0-5 V TYPE B", "SENSOR 5-0 V TYPE A", "SENSOR 5-0 V TYPE B",
+      "SENSOR 0.8-1.6 V"}},
     {10, {"DISCONNECTED SENSOR", "GROUND", "SQUARE WAVE"}},
 };
 
@@ -65,9 +66,9 @@ const char kTrattini[] = " ------ ";
 // minimum opening 40, fixed default off, cut-off on at speed byte 78 and position 40.
 using Valori = std::array<std::string, zedra::voci_conf>;
 const Valori kFabbrica = {
-    "4 CYLINDERS", "STANDARD", "DECELERATION", "2000 RPM", "0.5 S", kTrattini, "LINEAR 0-5 V",
-    "ZANTO MERIX", "SENSOR 0-1 V", "30 S", "SQUARE WAVE", "OFF", kTrattini, "200",
-    "1 V", "40", "OFF", "", "ON", "1500 RPM", "40",
+    "4 CYLINDERS",  "STANDARD", "DECELERATION", "2000 RPM", "0.5 S",   kTrattini, "LINEAR 0-5 V", "ZANTO MERIX",
+    "SENSOR 0-1 V", "30 S",     "SQUARE WAVE",  "OFF",      kTrattini, "200",     "1 V",          "40",
+    "OFF",          "",         "ON",           "1500 RPM", "40",
 };
 
 struct Riquadro {
@@ -136,7 +137,8 @@ testing::AssertionResult TestoSuFondo(const pc::Framebuffer& s, const Riquadro& 
 testing::AssertionResult TitoloInRiga(const pc::Framebuffer& s, int r, int voce, bool evidenziata) {
   auto esito = TestoSuFondo(s, BoxTitolo(r), kTitoli[voce], 30, Y(r), bgi::LEFT_TEXT,
                             evidenziata ? bgi::LIGHTGREEN : bgi::YELLOW, evidenziata ? bgi::CYAN : bgi::BLUE);
-  if (!esito) return testing::AssertionFailure() << "title of row " << r << " (item " << voce << "): " << esito.message();
+  if (!esito)
+    return testing::AssertionFailure() << "title of row " << r << " (item " << voce << "): " << esito.message();
   return esito;
 }
 
@@ -188,7 +190,8 @@ testing::AssertionResult Finestra(const pc::Framebuffer& s, const std::string& t
     return testing::AssertionFailure() << "the title \"" << titolo << "\"";
   Punti linea;
   for (int x = 140; x <= 500; ++x) linea.emplace_back(x, 201);
-  if (Colore(s, bgi::BLUE, {123, 201, 517, 201}) != linea) return testing::AssertionFailure() << "the line under the title";
+  if (Colore(s, bgi::BLUE, {123, 201, 517, 201}) != linea)
+    return testing::AssertionFailure() << "the line under the title";
   for (const Riquadro& margine : {Riquadro{123, 202, 172, 407}, Riquadro{442, 202, 517, 407}})
     if (Colore(s, bgi::LIGHTGRAY, margine).size() != static_cast<std::size_t>(margine.area()))
       return testing::AssertionFailure() << "the window's margins beside its rows";
@@ -203,7 +206,8 @@ testing::AssertionResult Finestra(const pc::Framebuffer& s, const std::string& t
 }
 
 // A numeric window: the prompt in the first row, the empty cyan entry field under it.
-testing::AssertionResult FinestraNumerica(const pc::Framebuffer& s, const std::string& titolo, const std::string& prompt) {
+testing::AssertionResult FinestraNumerica(const pc::Framebuffer& s, const std::string& titolo,
+                                          const std::string& prompt) {
   return Finestra(s, titolo, {prompt, ""}, 1);
 }
 
@@ -239,9 +243,12 @@ TEST(ConfMenuApertura, DrawsTheFrameHeadingsAndTheFirstFourteenItems) {
   }
   EXPECT_EQ(Colore(s, bgi::LIGHTRED, {216, 12, 422, 37}),
             Testo("CAR CONFIGURATION MENU", 319, 25, bgi::CENTER_TEXT, {216, 12, 422, 37}));
-  EXPECT_EQ(Colore(s, bgi::LIGHTRED, {1, 60, 420, 83}), Testo("TYPE OF CONFIGURATION", 70, 75, bgi::LEFT_TEXT, {1, 60, 420, 83}));
-  EXPECT_EQ(Colore(s, bgi::LIGHTRED, {421, 60, 638, 83}), Testo("SELECTION ACTIVE", 430, 75, bgi::LEFT_TEXT, {421, 60, 638, 83}));
-  EXPECT_EQ(Colore(s, bgi::LIGHTRED, {1, 442, 638, 478}), Testo("Press <ESC> to quit", 30, 470, bgi::LEFT_TEXT, {1, 442, 638, 478}));
+  EXPECT_EQ(Colore(s, bgi::LIGHTRED, {1, 60, 420, 83}),
+            Testo("TYPE OF CONFIGURATION", 70, 75, bgi::LEFT_TEXT, {1, 60, 420, 83}));
+  EXPECT_EQ(Colore(s, bgi::LIGHTRED, {421, 60, 638, 83}),
+            Testo("SELECTION ACTIVE", 430, 75, bgi::LEFT_TEXT, {421, 60, 638, 83}));
+  EXPECT_EQ(Colore(s, bgi::LIGHTRED, {1, 442, 638, 478}),
+            Testo("Press <ESC> to quit", 30, 470, bgi::LEFT_TEXT, {1, 442, 638, 478}));
 }
 
 // The list after each key: the item in the top row and the highlighted row.
@@ -251,8 +258,8 @@ struct Vista {
 
 struct CasoNavigazione {
   const char* nome;
-  std::vector<Byte> passi;    // one key wait each
-  std::vector<Vista> viste;   // the list at the wait after each step
+  std::vector<Byte> passi;   // one key wait each
+  std::vector<Vista> viste;  // the list at the wait after each step
 };
 
 class ConfMenuNavigazione : public testing::TestWithParam<CasoNavigazione> {};
@@ -290,9 +297,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNavigazione{"down_on_item_20_does_nothing", {Giu(20), kGiu, kGiu}, {{7, 13}, {7, 13}, {7, 13}}},
         CasoNavigazione{"up_in_row_0_on_a_later_item", {Giu(20), Su(13), kSu, kSu}, {{7, 13}, {7, 0}, {6, 0}, {5, 0}}},
         CasoNavigazione{"back_to_item_0", {Giu(14), Su(13), kSu, kSu}, {{1, 13}, {1, 0}, {0, 0}, {0, 0}}},
-        CasoNavigazione{"capital_h_and_p", {{'P'}, {'P'}, {'H'}, Tasti("PPPPPPPPPPPPPP")}, {{0, 1}, {0, 2}, {0, 1}, {2, 13}}},
+        CasoNavigazione{
+            "capital_h_and_p", {{'P'}, {'P'}, {'H'}, Tasti("PPPPPPPPPPPPPP")}, {{0, 1}, {0, 2}, {0, 1}, {2, 13}}},
         CasoNavigazione{"the_zero_before_a_key_is_ignored", {{0}, {0, 0, 80}, {0}}, {{0, 0}, {0, 1}, {0, 1}}},
-        CasoNavigazione{"other_keys", {kGiu, {'x'}, {0, 77}, {0, 75}, {'h'}, {'p'}, {9}, {kBackspace}},
+        CasoNavigazione{"other_keys",
+                        {kGiu, {'x'}, {0, 77}, {0, 75}, {'h'}, {'p'}, {9}, {kBackspace}},
                         {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}}),
     test_support::CaseName());
 
@@ -304,10 +313,10 @@ struct CasoOpzioni {
   std::vector<const char*> unita;
   std::uint32_t hw;
   int voce;
-  int opzioni;                  // options offered
-  std::vector<Byte> finestra;   // one key wait each; the last closes the window
-  std::vector<int> evidenza;    // the option highlighted at each of those waits
-  int scelta;                   // the option written, -1 for none
+  int opzioni;                 // options offered
+  std::vector<Byte> finestra;  // one key wait each; the last closes the window
+  std::vector<int> evidenza;   // the option highlighted at each of those waits
+  int scelta;                  // the option written, -1 for none
 };
 
 class ConfMenuOpzioni : public testing::TestWithParam<CasoOpzioni> {};
@@ -330,7 +339,8 @@ TEST_P(ConfMenuOpzioni, EnterWritesTheHighlightedOptionAndEscSendsNothing) {
   const int iniziale = c.evidenza.front();
 
   if (c.scelta >= 0) {
-    EXPECT_EQ(v.inviati, Unisci({LetturaConfigurazione(false), CellaScritta(cella, static_cast<std::uint8_t>(c.scelta))}));
+    EXPECT_EQ(v.inviati,
+              Unisci({LetturaConfigurazione(false), CellaScritta(cella, static_cast<std::uint8_t>(c.scelta))}));
     EXPECT_EQ(v.memoria().read_cell(cella).bytes[0], c.scelta);
     EXPECT_EQ(zedra::attive[c.voce], c.scelta);
   } else {
@@ -463,8 +473,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSenzaTesto{"change_over_up_from_the_type_not_offered", 0, 2, 2, 2, {kSu, {kInvio}}, {2, 1}, 1},
         CasoSenzaTesto{"first_down_from_beyond_highlights_the_first", 3, 6, 6, 0x10, {kGiu, {kInvio}}, {-1, 0}, 0},
         CasoSenzaTesto{"first_up_from_beyond_highlights_the_first", 3, 7, 3, 9, {kSu, {kInvio}}, {-1, 0}, 0},
-        CasoSenzaTesto{"then_the_cursor_moves_as_usual", 3, 8, 6, 0xFF, {kGiu, kGiu, kSu, kGiu, {kInvio}},
-                       {-1, 0, 1, 0, 1}, 1}),
+        CasoSenzaTesto{
+            "then_the_cursor_moves_as_usual", 3, 8, 6, 0xFF, {kGiu, kGiu, kSu, kGiu, {kInvio}}, {-1, 0, 1, 0, 1}, 1}),
     test_support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
@@ -489,7 +499,8 @@ TEST_P(ConfMenuAccensione, RescalesTheSpeedBytesWithoutSendingThem) {
   v.passo({kEsc});
   EXPECT_EQ(v.esegui(), 0);
   if (c.nuovo >= 0) {
-    EXPECT_EQ(v.inviati, Unisci({LetturaConfigurazione(false), CellaScritta(0x80, static_cast<std::uint8_t>(c.nuovo))}));
+    EXPECT_EQ(v.inviati,
+              Unisci({LetturaConfigurazione(false), CellaScritta(0x80, static_cast<std::uint8_t>(c.nuovo))}));
     EXPECT_EQ(zedra::buffer[0], c.nuovo);
     EXPECT_EQ(v.memoria().read_cell(0x80).bytes[0], c.nuovo);
   } else {
@@ -527,7 +538,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct CasoNumerico {
   const char* nome;
   std::vector<const char*> unita;
-  int voce;  // reached with Down from the opening
+  int voce;            // reached with Down from the opening
   const char* prompt;  // nullptr: no window
   const char* valore;  // the row's value, before and after
 };
@@ -557,27 +568,26 @@ TEST_P(ConfMenuFinestre, OpensTheNumericWindowOnlyWhereTheItemApplies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Voci, ConfMenuFinestre,
-    testing::Values(
-        CasoNumerico{"change_speed_in_deceleration", {}, 3, "ENTER A VALUE", "2000 RPM"},
-        CasoNumerico{"overlap_in_deceleration", {}, 4, "ENTER A VALUE [0 - 1 s]", "0.5 S"},
-        CasoNumerico{"primer_in_deceleration", {}, 5, nullptr, kTrattini},
-        CasoNumerico{"change_speed_in_acceleration", {"cell:82=01"}, 3, "ENTER A VALUE", "2000 RPM"},
-        CasoNumerico{"primer_in_acceleration", {"cell:82=01"}, 5, nullptr, kTrattini},
-        CasoNumerico{"change_speed_starting_on_gas", {"cell:82=02"}, 3, nullptr, kTrattini},
-        CasoNumerico{"overlap_starting_on_gas", {"cell:82=02"}, 4, nullptr, kTrattini},
-        CasoNumerico{"primer_starting_on_gas", {"cell:82=02"}, 5, "ENTER A VALUE [0 - 5.1 s]", "1 S"},
-        CasoNumerico{"reading_delay", {}, 9, "ENTER A VALUE [5 - 1275 s]", "30 S"},
-        CasoNumerico{"full_throttle_position_off", {}, 11, "ENTER A VALUE [20 - 240]", "OFF"},
-        CasoNumerico{"full_throttle_tps_while_off", {}, 12, nullptr, kTrattini},
-        CasoNumerico{"full_throttle_tps_while_on", {"cell:8F=01"}, 12, "ENTER A VALUE [0 - 5 V]", "4 V"},
-        CasoNumerico{"maximum_opening", {}, 13, "ENTER A VALUE [20 - 240]", "200"},
-        CasoNumerico{"release_tps", {}, 14, "ENTER A VALUE [0 - 5 V]", "1 V"},
-        CasoNumerico{"minimum_opening", {}, 15, "ENTER A VALUE [0 - 240]", "40"},
-        CasoNumerico{"fixed_default_off", {}, 16, "ENTER A VALUE [20 - 240]", "OFF"},
-        CasoNumerico{"cut_off_speed_while_on", {}, 19, "ENTER A VALUE", "1500 RPM"},
-        CasoNumerico{"cut_off_position_while_on", {}, 20, "ENTER A VALUE [0 - 240]", "40"},
-        CasoNumerico{"cut_off_speed_while_off", {"cell:95=00"}, 19, nullptr, kTrattini},
-        CasoNumerico{"cut_off_position_while_off", {"cell:95=00"}, 20, nullptr, kTrattini}),
+    testing::Values(CasoNumerico{"change_speed_in_deceleration", {}, 3, "ENTER A VALUE", "2000 RPM"},
+                    CasoNumerico{"overlap_in_deceleration", {}, 4, "ENTER A VALUE [0 - 1 s]", "0.5 S"},
+                    CasoNumerico{"primer_in_deceleration", {}, 5, nullptr, kTrattini},
+                    CasoNumerico{"change_speed_in_acceleration", {"cell:82=01"}, 3, "ENTER A VALUE", "2000 RPM"},
+                    CasoNumerico{"primer_in_acceleration", {"cell:82=01"}, 5, nullptr, kTrattini},
+                    CasoNumerico{"change_speed_starting_on_gas", {"cell:82=02"}, 3, nullptr, kTrattini},
+                    CasoNumerico{"overlap_starting_on_gas", {"cell:82=02"}, 4, nullptr, kTrattini},
+                    CasoNumerico{"primer_starting_on_gas", {"cell:82=02"}, 5, "ENTER A VALUE [0 - 5.1 s]", "1 S"},
+                    CasoNumerico{"reading_delay", {}, 9, "ENTER A VALUE [5 - 1275 s]", "30 S"},
+                    CasoNumerico{"full_throttle_position_off", {}, 11, "ENTER A VALUE [20 - 240]", "OFF"},
+                    CasoNumerico{"full_throttle_tps_while_off", {}, 12, nullptr, kTrattini},
+                    CasoNumerico{"full_throttle_tps_while_on", {"cell:8F=01"}, 12, "ENTER A VALUE [0 - 5 V]", "4 V"},
+                    CasoNumerico{"maximum_opening", {}, 13, "ENTER A VALUE [20 - 240]", "200"},
+                    CasoNumerico{"release_tps", {}, 14, "ENTER A VALUE [0 - 5 V]", "1 V"},
+                    CasoNumerico{"minimum_opening", {}, 15, "ENTER A VALUE [0 - 240]", "40"},
+                    CasoNumerico{"fixed_default_off", {}, 16, "ENTER A VALUE [20 - 240]", "OFF"},
+                    CasoNumerico{"cut_off_speed_while_on", {}, 19, "ENTER A VALUE", "1500 RPM"},
+                    CasoNumerico{"cut_off_position_while_on", {}, 20, "ENTER A VALUE [0 - 240]", "40"},
+                    CasoNumerico{"cut_off_speed_while_off", {"cell:95=00"}, 19, nullptr, kTrattini},
+                    CasoNumerico{"cut_off_position_while_off", {"cell:95=00"}, 20, nullptr, kTrattini}),
     test_support::CaseName());
 
 // Changing the change-over type redraws the three rows that depend on it.
@@ -606,19 +616,18 @@ TEST_P(ConfMenuCambio, RedrawsTheThreeRowsThatDependOnIt) {
   EXPECT_EQ(Diversi(dopo, v.schermi[1], CelleValore({2, 3, 4, 5})), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tipi, ConfMenuCambio,
-    testing::Values(CasoCambio{"to_starting_on_gas",
-                               {},
-                               {0, 80, 0, 80, kInvio},
-                               2,
-                               {"STRTS ON GAS MODE", kTrattini, kTrattini, "1 S"}},
-                    CasoCambio{"from_starting_on_gas_to_acceleration",
-                               {"cell:82=02"},
-                               {0, 72, kInvio},
-                               1,
-                               {"ACCELERATION", "2000 RPM", "0.5 S", kTrattini}}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Tipi, ConfMenuCambio,
+                         testing::Values(CasoCambio{"to_starting_on_gas",
+                                                    {},
+                                                    {0, 80, 0, 80, kInvio},
+                                                    2,
+                                                    {"STRTS ON GAS MODE", kTrattini, kTrattini, "1 S"}},
+                                         CasoCambio{"from_starting_on_gas_to_acceleration",
+                                                    {"cell:82=02"},
+                                                    {0, 72, kInvio},
+                                                    1,
+                                                    {"ACCELERATION", "2000 RPM", "0.5 S", kTrattini}}),
+                         test_support::CaseName());
 
 // The new type decides at once: the primer time opens its window, the change-over speed not.
 TEST(ConfMenuCambioTempi, StartingOnGasMakesOnlyThePrimerEditable) {
@@ -626,10 +635,10 @@ TEST(ConfMenuCambioTempi, StartingOnGasMakesOnlyThePrimerEditable) {
   v.passo(Giu(2));
   v.passo({kInvio});
   v.passo({0, 80, 0, 80, kInvio});
-  v.passo(Giu(3));   // item 5
+  v.passo(Giu(3));  // item 5
   v.passo({kInvio});
-  v.passo({kEsc});   // leaves the primer entry
-  v.passo(Su(2));    // item 3
+  v.passo({kEsc});  // leaves the primer entry
+  v.passo(Su(2));   // item 3
   v.passo({kInvio});
   v.passo({kEsc});
   EXPECT_EQ(v.esegui(), 0);
@@ -647,8 +656,8 @@ TEST(ConfMenuCambioTempi, StartingOnGasMakesOnlyThePrimerEditable) {
 // Item 11 off: the position, then in a window of its own the TPS voltage.
 struct CasoAffondata {
   const char* nome;
-  Byte posizione, tps;  // typed in the two windows (tps empty: no second window)
-  Byte dopo;            // sent after the opening
+  Byte posizione, tps;   // typed in the two windows (tps empty: no second window)
+  Byte dopo;             // sent after the opening
   std::string righe[2];  // values of rows 11 and 12 afterwards
   std::uint8_t acceso;
 };
@@ -682,22 +691,21 @@ TEST_P(ConfMenuAffondata, SwitchingOnAsksThePositionThenItsTps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Voci, ConfMenuAffondata,
-    testing::Values(
-        CasoAffondata{"position_and_tps",
-                      Tasti("150\r"),
-                      Tasti("2.5\r"),
-                      Unisci({Parentesi(true), ScritturaIndirizzo(0xD0, 150), SelezioneCella(0x8F), ScritturaCella(1),
-                              Parentesi(false), CellaScritta(0x91, 128)}),
-                      {"150", "2.5 V"},
-                      1},
-        CasoAffondata{"position_then_esc_keeps_the_voltage",
-                      Tasti("150\r"),
-                      {kEsc},
-                      Unisci({Parentesi(true), ScritturaIndirizzo(0xD0, 150), SelezioneCella(0x8F), ScritturaCella(1),
-                              Parentesi(false)}),
-                      {"150", "4 V"},
-                      1},
-        CasoAffondata{"esc_at_the_position", {kEsc}, {}, {}, {"OFF", kTrattini}, 0}),
+    testing::Values(CasoAffondata{"position_and_tps",
+                                  Tasti("150\r"),
+                                  Tasti("2.5\r"),
+                                  Unisci({Parentesi(true), ScritturaIndirizzo(0xD0, 150), SelezioneCella(0x8F),
+                                          ScritturaCella(1), Parentesi(false), CellaScritta(0x91, 128)}),
+                                  {"150", "2.5 V"},
+                                  1},
+                    CasoAffondata{"position_then_esc_keeps_the_voltage",
+                                  Tasti("150\r"),
+                                  {kEsc},
+                                  Unisci({Parentesi(true), ScritturaIndirizzo(0xD0, 150), SelezioneCella(0x8F),
+                                          ScritturaCella(1), Parentesi(false)}),
+                                  {"150", "4 V"},
+                                  1},
+                    CasoAffondata{"esc_at_the_position", {kEsc}, {}, {}, {"OFF", kTrattini}, 0}),
     test_support::CaseName());
 
 TEST(ConfMenuAffondataSpenta, SwitchingOffWritesTheCellWithoutAWindow) {
@@ -806,12 +814,11 @@ TEST(ConfMenuCutOffInFondo, SwitchingInTheBottomRowRedrawsOnlyThatRow) {
   EXPECT_EQ(Diversi(v.schermi[2], v.schermi[1], CelleValore({13})), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stati, ConfMenuCutOff,
-    testing::Values(CasoCutOff{"on_to_off", {}, {0}, {"OFF", kTrattini, kTrattini}},
-                    CasoCutOff{"off_to_on", {"cell:95=00"}, {1}, {"ON", "1500 RPM", "40"}},
-                    CasoCutOff{"off_and_on_again", {}, {0, 1}, {"ON", "1500 RPM", "40"}}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Stati, ConfMenuCutOff,
+                         testing::Values(CasoCutOff{"on_to_off", {}, {0}, {"OFF", kTrattini, kTrattini}},
+                                         CasoCutOff{"off_to_on", {"cell:95=00"}, {1}, {"ON", "1500 RPM", "40"}},
+                                         CasoCutOff{"off_and_on_again", {}, {0, 1}, {"ON", "1500 RPM", "40"}}),
+                         test_support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // The EEPROM erase: sent with Enter on either row, it closes the menu at once.
@@ -823,7 +830,7 @@ struct RigheFinestra {
 
 struct CasoEeprom {
   const char* nome;
-  std::vector<Byte> finestra;     // one key wait each; the last closes the window
+  std::vector<Byte> finestra;  // one key wait each; the last closes the window
   std::vector<RigheFinestra> viste;
   bool cancella;
 };
@@ -868,14 +875,16 @@ const RigheFinestra kEepromDiNuovoPrima{{"", "RUN DELETION"}, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Tasti, ConfMenuEeprom,
-    testing::Values(CasoEeprom{"enter", {{kInvio}}, {kEepromPrima}, true},
-                    CasoEeprom{"down_then_enter", {kGiu, {kInvio}}, {kEepromPrima, kEepromSeconda}, true},
-                    CasoEeprom{"down_up_enter", {kGiu, kSu, {kInvio}}, {kEepromPrima, kEepromSeconda, kEepromDiNuovoPrima},
-                               true},
-                    CasoEeprom{"down_stops_at_the_second_row", {kGiu, kGiu, {kInvio}},
-                               {kEepromPrima, kEepromSeconda, kEepromSeconda}, true},
-                    CasoEeprom{"esc", {{kEsc}}, {kEepromPrima}, false},
-                    CasoEeprom{"down_then_esc", {kGiu, {kEsc}}, {kEepromPrima, kEepromSeconda}, false}),
+    testing::Values(
+        CasoEeprom{"enter", {{kInvio}}, {kEepromPrima}, true},
+        CasoEeprom{"down_then_enter", {kGiu, {kInvio}}, {kEepromPrima, kEepromSeconda}, true},
+        CasoEeprom{"down_up_enter", {kGiu, kSu, {kInvio}}, {kEepromPrima, kEepromSeconda, kEepromDiNuovoPrima}, true},
+        CasoEeprom{"down_stops_at_the_second_row",
+                   {kGiu, kGiu, {kInvio}},
+                   {kEepromPrima, kEepromSeconda, kEepromSeconda},
+                   true},
+        CasoEeprom{"esc", {{kEsc}}, {kEepromPrima}, false},
+        CasoEeprom{"down_then_esc", {kGiu, {kEsc}}, {kEepromPrima, kEepromSeconda}, false}),
     test_support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
@@ -938,10 +947,10 @@ TEST(ConfMenuParametri, SpaceShowsTheParameterDisplayAndComesBackToTheSameScreen
   EXPECT_TRUE(Lista(v.schermi[3], 0, 3));
 
   const Riquadro titolo{211, 16, 437, 42};
-  EXPECT_EQ(Colore(display, bgi::LIGHTRED, titolo),
-            PuntiDiColore(TestoDisegnato("PARAMETER DISPLAY", 319, 25, bgi::DEFAULT_FONT, 1, bgi::CENTER_TEXT,
-                                         bgi::TOP_TEXT),
-                          bgi::WHITE, titolo.x1, titolo.y1, titolo.x2, titolo.y2));
+  EXPECT_EQ(
+      Colore(display, bgi::LIGHTRED, titolo),
+      PuntiDiColore(TestoDisegnato("PARAMETER DISPLAY", 319, 25, bgi::DEFAULT_FONT, 1, bgi::CENTER_TEXT, bgi::TOP_TEXT),
+                    bgi::WHITE, titolo.x1, titolo.y1, titolo.x2, titolo.y2));
   const Byte entrata = Unisci({LetturaConfigurazione(false), CellaLetta(0x80), CellaLetta(0x87), CellaLetta(0x85)});
   ASSERT_GT(v.inviati.size(), entrata.size());
   EXPECT_EQ(Byte(v.inviati.begin(), v.inviati.begin() + static_cast<long>(entrata.size())), entrata);
@@ -958,8 +967,8 @@ void ScriviUnita(CentralinaScritta& c, const Byte& muta) {
   c.avvio_sano(ZEDRA_CLIENTE, 3);
   const Byte ok{0x82, 0x82};
   auto dato = [](std::uint8_t d) { return Byte{0x82, d, static_cast<std::uint8_t>(0x82 + d)}; };
-  const std::pair<std::uint8_t, std::uint8_t> celle[] = {{0x80, 0}, {0x81, 0}, {0x82, 0},   {0x85, 0},
-                                                         {0x86, 0}, {0x87, 0}, {0x89, 2},   {0x8F, 0},
+  const std::pair<std::uint8_t, std::uint8_t> celle[] = {{0x80, 0},   {0x81, 0},  {0x82, 0}, {0x85, 0},
+                                                         {0x86, 0},   {0x87, 0},  {0x89, 2}, {0x8F, 0},
                                                          {0x91, 205}, {0x93, 51}, {0x98, 0}, {0x95, 1}};
   for (const auto& [cella, valore] : celle) {
     c.sempre(SelezioneCella(cella), ok);
@@ -967,8 +976,8 @@ void ScriviUnita(CentralinaScritta& c, const Byte& muta) {
     if (SelezioneCella(cella) == muta) c.prossime(muta, ok);
   }
   const std::pair<std::uint8_t, std::uint8_t> indirizzi[] = {
-      {0xA6, 58}, {0xA7, 125}, {0xA8, 50}, {0xDD, 6}, {0xD0, 220}, {0xCD, 200}, {0xCC, 40}, {0xD2, 78},
-      {0xD3, 40}, {0xA9, 25},  {0xAA, 25}, {0xAB, 50}, {0xAD, 2},  {0xAC, 10},  {0xBF, 36}};
+      {0xA6, 58}, {0xA7, 125}, {0xA8, 50}, {0xDD, 6},  {0xD0, 220}, {0xCD, 200}, {0xCC, 40}, {0xD2, 78},
+      {0xD3, 40}, {0xA9, 25},  {0xAA, 25}, {0xAB, 50}, {0xAD, 2},   {0xAC, 10},  {0xBF, 36}};
   for (const auto& [a, d] : indirizzi) c.sempre(LetturaIndirizzo(a), dato(d));
   c.sempre(SelezioneCella(0x9A), ok);
   for (std::uint8_t k = 0; k <= 5; ++k) c.sempre(ScritturaCella(k), ok);
@@ -980,9 +989,9 @@ struct CasoMuto {
   int voce;
   Byte finestra;  // keys in the item's window; empty for item 18, which has none
   Byte muta;
-  Byte dopo;      // sent after the opening
-  bool editor;    // the square-wave editor follows the time-out
-  bool chiude;    // the menu closes after the time-out
+  Byte dopo;    // sent after the opening
+  bool editor;  // the square-wave editor follows the time-out
+  bool chiude;  // the menu closes after the time-out
   const char* valore;
 };
 

@@ -88,8 +88,7 @@ Onda OndaAttuale() {
   return o;
 }
 Onda OndaNellUnita(const unit::Memory& m) {
-  return {m.read_address(0xA9), m.read_address(0xAA), m.read_address(0xAB), m.read_address(0xAD),
-          m.read_address(0xAC)};
+  return {m.read_address(0xA9), m.read_address(0xAA), m.read_address(0xAB), m.read_address(0xAD), m.read_address(0xAC)};
 }
 
 // The standard wave, request by request: one bracket around the five address writes.
@@ -118,8 +117,9 @@ std::function<int()> Costruzione() {
 }
 
 Punti Ordinati(Punti p) {
-  std::sort(p.begin(), p.end(),
-            [](const auto& a, const auto& b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+  std::sort(p.begin(), p.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second < b.second : a.first < b.first;
+  });
   p.erase(std::unique(p.begin(), p.end()), p.end());
   return p;
 }
@@ -291,10 +291,10 @@ TEST(CostruzioneOnda, AsksTheFourFieldsEachOverTheWaveAsItStands) {
   v.passo(kGiu);
   v.passo({kInvio});
   v.passo({'0'});
-  v.passo(Tasti(".5\r"));  // high 0.5 s: 25
-  v.passo(Tasti("0.3\r"));  // low 0.3 s: 15
+  v.passo(Tasti(".5\r"));    // high 0.5 s: 25
+  v.passo(Tasti("0.3\r"));   // low 0.3 s: 15
   v.passo(Tasti("6.12\r"));  // disconnected 6.12 s: remainder 50, 2 units
-  v.passo(Tasti("4\r"));  // 4 waves
+  v.passo(Tasti("4\r"));     // 4 waves
   v.passo({'k'});
   EXPECT_EQ(v.esegui(Costruzione()), kRitornato);
   EXPECT_EQ(v.inviati, Unisci({ScritturaIndirizzo(0xA9, 25), ScritturaIndirizzo(0xAA, 15), Parentesi(true),
@@ -374,15 +374,15 @@ Byte Sconnessa(std::uint8_t resto, std::uint8_t unita) {
   return Unisci({Parentesi(true), ScritturaIndirizzo(0xAB, resto), ScritturaIndirizzo(0xAD, unita), Parentesi(false)});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Campo3, QuartoCampo,
-    testing::Values(CasoQuarto{"time_entered_as_0", 0, 1, Tasti("0\r"), false, Sconnessa(0, 0)},
-                    CasoQuarto{"time_entered", 0, 0, Tasti("6.12\r"), true, Sconnessa(50, 2)},
-                    CasoQuarto{"remainder_only_entered", 0, 0, Tasti("0.5\r"), true, Sconnessa(25, 1)},
-                    CasoQuarto{"esc_keeps_a_phase", 0, 1, {kEsc}, true, {}},
-                    CasoQuarto{"esc_keeps_a_remainder_only", 50, 0, {kEsc}, true, {}},
-                    CasoQuarto{"esc_keeps_no_phase", 0, 0, {kEsc}, false, {}}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Campo3, QuartoCampo,
+                         testing::Values(CasoQuarto{"time_entered_as_0", 0, 1, Tasti("0\r"), false, Sconnessa(0, 0)},
+                                         CasoQuarto{"time_entered", 0, 0, Tasti("6.12\r"), true, Sconnessa(50, 2)},
+                                         CasoQuarto{"remainder_only_entered", 0, 0, Tasti("0.5\r"), true,
+                                                    Sconnessa(25, 1)},
+                                         CasoQuarto{"esc_keeps_a_phase", 0, 1, {kEsc}, true, {}},
+                                         CasoQuarto{"esc_keeps_a_remainder_only", 50, 0, {kEsc}, true, {}},
+                                         CasoQuarto{"esc_keeps_no_phase", 0, 0, {kEsc}, false, {}}),
+                         test_support::CaseName());
 
 // --- The picture -----------------------------------------------------------------------------------
 
@@ -499,131 +499,146 @@ TEST_P(FiguraOnda, DrawsTheWaveToScaleWithItsTimings) {
   EXPECT_EQ(PuntiDiColore(visto, bgi::WHITE, 0, 0, 19, 479), Punti{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Esempi, FiguraOnda,
-    testing::Values(
-        // 36 pixels a period from x = 30: 16 whole periods to x = 606, the 17th high level cut
-        // at 620, no edge there.
-        CasoFigura{"continuous_18_18_cut_at_620", {18, 18, 0, 0, 0}, {"0.36", "0.36", nullptr, nullptr},
-                   [](Figura& f) {
-                     f.avvio();
-                     for (int s = 30; s < 606; s += 36) {
-                       f.alto(s, s + 18);
-                       f.fronte(s + 18);
-                       f.basso(s + 18, s + 36);
-                       f.fronte(s + 36);
-                     }
-                     f.alto(606, 620);
-                   }},
-        // Gaps of 100 pixels at 270-370 and, 3 periods on each side, at 110-210 and 430-530;
-        // each block ends without its last edge.
-        CasoFigura{"interrupted_10_10_three_waves", kEsempio, kEtichetteEsempio,
-                   [](Figura& f) {
-                     for (int x : {320, 160, 480}) f.tri_state(x);
-                     // Left: from 270 down to 210, then from 110 down to 50, high level first.
-                     for (int r : {270, 110}) {
-                       f.alto(r - 10, r);
-                       f.fronte(r - 10);
-                       f.basso(r - 20, r - 10);
-                       f.fronte(r - 20);
-                       f.alto(r - 30, r - 20);
-                       f.fronte(r - 30);
-                       f.basso(r - 40, r - 30);
-                       f.fronte(r - 40);
-                       f.alto(r - 50, r - 40);
-                       f.fronte(r - 50);
-                       f.basso(r - 60, r - 50);
-                     }
-                     // Right: from 370 up to 430, then from 530 up to 590, low level first.
-                     for (int r : {370, 530}) {
-                       f.basso(r, r + 10);
-                       f.fronte(r + 10);
-                       f.alto(r + 10, r + 20);
-                       f.fronte(r + 20);
-                       f.basso(r + 20, r + 30);
-                       f.fronte(r + 30);
-                       f.alto(r + 30, r + 40);
-                       f.fronte(r + 40);
-                       f.basso(r + 40, r + 50);
-                       f.fronte(r + 50);
-                       f.alto(r + 50, r + 60);
-                     }
-                   }},
-        // 2 pixels a period: 295 periods from 30, the last edge at 620.
-        CasoFigura{"continuous_1_1_fills_to_620", {1, 1, 0, 0, 0}, {"0.02", "0.02", nullptr, nullptr},
-                   [](Figura& f) {
-                     f.avvio();
-                     for (int s = 30; s <= 618; s += 2) {
-                       f.alto(s, s + 1);
-                       f.fronte(s + 1);
-                       f.basso(s + 1, s + 2);
-                       f.fronte(s + 2);
-                     }
-                   }},
-        // A count of 0 is written as 0 and drawn as blocks of 255 periods: both sides run to
-        // the edges of the line with no further gap.
-        CasoFigura{"zero_waves_drawn_as_255", {10, 10, 0, 1, 0}, {"0.2", "0.2", "5.12", "0"},
-                   [](Figura& f) {
-                     f.tri_state(320);
-                     for (int a = 270; a >= 50; a -= 20) {  // 12 periods down to x = 30
-                       f.alto(a - 10, a);
-                       f.fronte(a - 10);
-                       f.basso(a - 20, a - 10);
-                       f.fronte(a - 20);
-                     }
-                     for (int a = 370; a <= 590; a += 20) {  // 12 periods up to x = 610
-                       f.basso(a, a + 10);
-                       f.fronte(a + 10);
-                       f.alto(a + 10, a + 20);
-                       f.fronte(a + 20);
-                     }
-                     f.basso(610, 620);  // the 13th low level, its edge at 620
-                     f.fronte(620);
-                   }},
-        // 30 pixels a period, blocks of 150: the left one ends at 120 and the right one at
-        // 520, exactly 100 pixels short of the end, where the right side is done: no further
-        // gap or label on either side.
-        CasoFigura{"interrupted_15_15_right_block_ends_at_520", {15, 15, 0, 1, 5}, {"0.3", "0.3", "5.12", "5"},
-                   [](Figura& f) {
-                     f.tri_state(320);
-                     f.blocco_sinistro(270, 15, 15, 5);
-                     f.blocco_destro(370, 15, 15, 5);
-                   }},
-        // 28 pixels a period, blocks of 140: the left one ends at 130, where the left side is
-        // done; the right one at 510, followed by a gap to 610 labelled at 560 and the low
-        // level of the next block cut at 620.
-        CasoFigura{"interrupted_14_14_left_block_ends_at_130", {14, 14, 0, 1, 5}, {"0.28", "0.28", "5.12", "5"},
-                   [](Figura& f) {
-                     f.tri_state(320);
-                     f.tri_state(560);
-                     f.blocco_sinistro(270, 14, 14, 5);
-                     f.blocco_destro(370, 14, 14, 5);
-                     f.basso(610, 620);
-                   }},
-        // One period of 139 pixels a block: the left one ends at 131, one pixel short of the
-        // stop, so a gap is labelled at 81 and the next block's high level runs from 31 to 30;
-        // right of the gap at 509-609 the next low level is cut at 620.
-        CasoFigura{"interrupted_70_69_left_block_ends_at_131", {70, 69, 0, 1, 1}, {"1.4", "1.4", "5.12", "1"},
-                   [](Figura& f) {
-                     for (int x : {320, 81, 559}) f.tri_state(x);
-                     f.blocco_sinistro(270, 70, 69, 1);
-                     f.alto(30, 31);
-                     f.blocco_destro(370, 70, 69, 1);
-                     f.basso(609, 620);
-                   }},
-        // 149 pixels: the right block ends at 519, one pixel short of the stop: a gap labelled
-        // at 569, the next low level from 619 to 620; the left block ends at 121.
-        CasoFigura{"interrupted_75_74_right_block_ends_at_519", {75, 74, 0, 1, 1}, {"1.5", "1.5", "5.12", "1"},
-                   [](Figura& f) {
-                     for (int x : {320, 569}) f.tri_state(x);
-                     f.blocco_sinistro(270, 75, 74, 1);
-                     f.blocco_destro(370, 75, 74, 1);
-                     f.basso(619, 620);
-                   }},
-        // No time at all: the labels and the lead-in, no period.
-        CasoFigura{"continuous_without_time_draws_no_period", {0, 0, 0, 0, 0}, {"0", "0", nullptr, nullptr},
-                   [](Figura& f) { f.avvio(); }}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Esempi, FiguraOnda,
+                         testing::Values(
+                             // 36 pixels a period from x = 30: 16 whole periods to x = 606, the 17th high level cut
+                             // at 620, no edge there.
+                             CasoFigura{"continuous_18_18_cut_at_620",
+                                        {18, 18, 0, 0, 0},
+                                        {"0.36", "0.36", nullptr, nullptr},
+                                        [](Figura& f) {
+                                          f.avvio();
+                                          for (int s = 30; s < 606; s += 36) {
+                                            f.alto(s, s + 18);
+                                            f.fronte(s + 18);
+                                            f.basso(s + 18, s + 36);
+                                            f.fronte(s + 36);
+                                          }
+                                          f.alto(606, 620);
+                                        }},
+                             // Gaps of 100 pixels at 270-370 and, 3 periods on each side, at 110-210 and 430-530;
+                             // each block ends without its last edge.
+                             CasoFigura{"interrupted_10_10_three_waves", kEsempio, kEtichetteEsempio,
+                                        [](Figura& f) {
+                                          for (int x : {320, 160, 480}) f.tri_state(x);
+                                          // Left: from 270 down to 210, then from 110 down to 50, high level first.
+                                          for (int r : {270, 110}) {
+                                            f.alto(r - 10, r);
+                                            f.fronte(r - 10);
+                                            f.basso(r - 20, r - 10);
+                                            f.fronte(r - 20);
+                                            f.alto(r - 30, r - 20);
+                                            f.fronte(r - 30);
+                                            f.basso(r - 40, r - 30);
+                                            f.fronte(r - 40);
+                                            f.alto(r - 50, r - 40);
+                                            f.fronte(r - 50);
+                                            f.basso(r - 60, r - 50);
+                                          }
+                                          // Right: from 370 up to 430, then from 530 up to 590, low level first.
+                                          for (int r : {370, 530}) {
+                                            f.basso(r, r + 10);
+                                            f.fronte(r + 10);
+                                            f.alto(r + 10, r + 20);
+                                            f.fronte(r + 20);
+                                            f.basso(r + 20, r + 30);
+                                            f.fronte(r + 30);
+                                            f.alto(r + 30, r + 40);
+                                            f.fronte(r + 40);
+                                            f.basso(r + 40, r + 50);
+                                            f.fronte(r + 50);
+                                            f.alto(r + 50, r + 60);
+                                          }
+                                        }},
+                             // 2 pixels a period: 295 periods from 30, the last edge at 620.
+                             CasoFigura{"continuous_1_1_fills_to_620",
+                                        {1, 1, 0, 0, 0},
+                                        {"0.02", "0.02", nullptr, nullptr},
+                                        [](Figura& f) {
+                                          f.avvio();
+                                          for (int s = 30; s <= 618; s += 2) {
+                                            f.alto(s, s + 1);
+                                            f.fronte(s + 1);
+                                            f.basso(s + 1, s + 2);
+                                            f.fronte(s + 2);
+                                          }
+                                        }},
+                             // A count of 0 is written as 0 and drawn as blocks of 255 periods: both sides run to
+                             // the edges of the line with no further gap.
+                             CasoFigura{"zero_waves_drawn_as_255",
+                                        {10, 10, 0, 1, 0},
+                                        {"0.2", "0.2", "5.12", "0"},
+                                        [](Figura& f) {
+                                          f.tri_state(320);
+                                          for (int a = 270; a >= 50; a -= 20) {  // 12 periods down to x = 30
+                                            f.alto(a - 10, a);
+                                            f.fronte(a - 10);
+                                            f.basso(a - 20, a - 10);
+                                            f.fronte(a - 20);
+                                          }
+                                          for (int a = 370; a <= 590; a += 20) {  // 12 periods up to x = 610
+                                            f.basso(a, a + 10);
+                                            f.fronte(a + 10);
+                                            f.alto(a + 10, a + 20);
+                                            f.fronte(a + 20);
+                                          }
+                                          f.basso(610, 620);  // the 13th low level, its edge at 620
+                                          f.fronte(620);
+                                        }},
+                             // 30 pixels a period, blocks of 150: the left one ends at 120 and the right one at
+                             // 520, exactly 100 pixels short of the end, where the right side is done: no further
+                             // gap or label on either side.
+                             CasoFigura{"interrupted_15_15_right_block_ends_at_520",
+                                        {15, 15, 0, 1, 5},
+                                        {"0.3", "0.3", "5.12", "5"},
+                                        [](Figura& f) {
+                                          f.tri_state(320);
+                                          f.blocco_sinistro(270, 15, 15, 5);
+                                          f.blocco_destro(370, 15, 15, 5);
+                                        }},
+                             // 28 pixels a period, blocks of 140: the left one ends at 130, where the left side is
+                             // done; the right one at 510, followed by a gap to 610 labelled at 560 and the low
+                             // level of the next block cut at 620.
+                             CasoFigura{"interrupted_14_14_left_block_ends_at_130",
+                                        {14, 14, 0, 1, 5},
+                                        {"0.28", "0.28", "5.12", "5"},
+                                        [](Figura& f) {
+                                          f.tri_state(320);
+                                          f.tri_state(560);
+                                          f.blocco_sinistro(270, 14, 14, 5);
+                                          f.blocco_destro(370, 14, 14, 5);
+                                          f.basso(610, 620);
+                                        }},
+                             // One period of 139 pixels a block: the left one ends at 131, one pixel short of the
+                             // stop, so a gap is labelled at 81 and the next block's high level runs from 31 to 30;
+                             // right of the gap at 509-609 the next low level is cut at 620.
+                             CasoFigura{"interrupted_70_69_left_block_ends_at_131",
+                                        {70, 69, 0, 1, 1},
+                                        {"1.4", "1.4", "5.12", "1"},
+                                        [](Figura& f) {
+                                          for (int x : {320, 81, 559}) f.tri_state(x);
+                                          f.blocco_sinistro(270, 70, 69, 1);
+                                          f.alto(30, 31);
+                                          f.blocco_destro(370, 70, 69, 1);
+                                          f.basso(609, 620);
+                                        }},
+                             // 149 pixels: the right block ends at 519, one pixel short of the stop: a gap labelled
+                             // at 569, the next low level from 619 to 620; the left block ends at 121.
+                             CasoFigura{"interrupted_75_74_right_block_ends_at_519",
+                                        {75, 74, 0, 1, 1},
+                                        {"1.5", "1.5", "5.12", "1"},
+                                        [](Figura& f) {
+                                          for (int x : {320, 569}) f.tri_state(x);
+                                          f.blocco_sinistro(270, 75, 74, 1);
+                                          f.blocco_destro(370, 75, 74, 1);
+                                          f.basso(619, 620);
+                                        }},
+                             // No time at all: the labels and the lead-in, no period.
+                             CasoFigura{"continuous_without_time_draws_no_period",
+                                        {0, 0, 0, 0, 0},
+                                        {"0", "0", nullptr, nullptr},
+                                        [](Figura& f) { f.avvio(); }}),
+                         test_support::CaseName());
 
 // The label lines alone: times with at most 2 significant digits, the disconnected time with
 // at most 4, trailing zeros dropped.

@@ -303,11 +303,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasoAccensione{"position", 11, {}, {Tasti("100\r")}, 1, 1, 0, 0, "", "", "OFF"},
         // Only the probe is answered: the bracket times out, the item is on all the same.
-        CasoAccensione{"position_unit_silent", 11, {"mute-after=1"}, {Tasti("100\r"), {'k'}}, 1, 1, 0, 0, "", "", "OFF"},
+        CasoAccensione{
+            "position_unit_silent", 11, {"mute-after=1"}, {Tasti("100\r"), {'k'}}, 1, 1, 0, 0, "", "", "OFF"},
         CasoAccensione{"position_left_with_esc", 11, {}, {Tasti("100\x1b")}, 0, 0, 0, 0, "OFF", " ------ ", "OFF"},
         CasoAccensione{"default", 16, {}, {Tasti("120\r")}, 0, 0, 1, 1, "OFF", " ------ ", ""},
-        CasoAccensione{"default_unit_silent", 16, {"mute-after=1"}, {Tasti("120\r"), {'k'}}, 0, 0, 1, 1, "OFF",
-                       " ------ ", ""},
+        CasoAccensione{
+            "default_unit_silent", 16, {"mute-after=1"}, {Tasti("120\r"), {'k'}}, 0, 0, 1, 1, "OFF", " ------ ", ""},
         CasoAccensione{"default_left_with_esc", 16, {}, {Tasti("120\x1b")}, 0, 0, 0, 0, "OFF", " ------ ", "OFF"}),
     test_support::CaseName());
 
@@ -341,8 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The seventh character is refused: "000001" is what was taken.
         CasoDigitazione{"seventh_character_refused", 34, Tasti("0000012\r"), Scrive(0xAC, 1), {200}, {17, 1}},
         // The point counts as one of the six.
-        CasoDigitazione{"seventh_character_refused_after_a_point", 5, Tasti("1.23456\r"), Scrive(0xA8, 61), {200},
-                        {3, 61}},
+        CasoDigitazione{
+            "seventh_character_refused_after_a_point", 5, Tasti("1.23456\r"), Scrive(0xA8, 61), {200}, {3, 61}},
         CasoDigitazione{"second_point_refused", 4, Tasti("0.1.2\r"), Scrive(0xA7, 30), {200}, {2, 30}},
         CasoDigitazione{"leading_point_refused", 4, Tasti(".5\r"), Scrive(0xA7, 255), {200}, {2, 255}},
         // Back to one character, the point may be typed again: "1.2".
@@ -350,18 +351,26 @@ INSTANTIATE_TEST_SUITE_P(
         // One Backspace takes the 5 away, the point stays and a second one is refused.
         CasoDigitazione{"point_kept_after_one_backspace", 5, Tasti("1.5\b.2\r"), Scrive(0xA8, 60), {200}, {3, 60}},
         // The point taken away with two characters left may be typed again: "00.5", not "005".
-        CasoDigitazione{"point_again_once_erased_with_two_characters_left", 30, Tasti("00.\b.5\r"),
-                        Scrive(0xA9, 25), {}, {13, 25}},
+        CasoDigitazione{
+            "point_again_once_erased_with_two_characters_left", 30, Tasti("00.\b.5\r"), Scrive(0xA9, 25), {}, {13, 25}},
         // The overlap time the same way: "00.5" is 0.5 s, the byte 125; were the point refused,
         // "005" would be stored as 255.
-        CasoDigitazione{"overlap_point_again_once_erased_with_two_characters_left", 4, Tasti("00.\b.5\r"),
-                        Scrive(0xA7, 125), {}, {2, 125}},
+        CasoDigitazione{"overlap_point_again_once_erased_with_two_characters_left",
+                        4,
+                        Tasti("00.\b.5\r"),
+                        Scrive(0xA7, 125),
+                        {},
+                        {2, 125}},
         // Nor does a second point slip in once the first is back: "12.5" with the point retyped.
-        CasoDigitazione{"second_point_refused_after_the_point_was_retyped", 4, Tasti("12.\b..5\r"),
-                        Scrive(0xA7, 255), {200}, {2, 255}},
+        CasoDigitazione{"second_point_refused_after_the_point_was_retyped",
+                        4,
+                        Tasti("12.\b..5\r"),
+                        Scrive(0xA7, 255),
+                        {200},
+                        {2, 255}},
         CasoDigitazione{"backspace_then_another_digit", 34, Tasti("19\b2\r"), Scrive(0xAC, 12), {}, {17, 12}},
-        CasoDigitazione{"other_keys_sound_their_code", 34, Tasti("a -,5\r"), Scrive(0xAC, 5), {204, 74, 100, 98},
-                        {17, 5}},
+        CasoDigitazione{
+            "other_keys_sound_their_code", 34, Tasti("a -,5\r"), Scrive(0xAC, 5), {204, 74, 100, 98}, {17, 5}},
         CasoDigitazione{"backspace_on_an_empty_field", 34, Tasti("\b7\r"), Scrive(0xAC, 7), {26}, {17, 7}},
         CasoDigitazione{"backspace_past_the_first_character", 34, Tasti("1\b\b4\r"), Scrive(0xAC, 4), {26}, {17, 4}},
         // An arrow key: its 0 and its scan code are two keys, each with its tone.
@@ -413,17 +422,18 @@ TEST_P(PuntoDecimale, IsTakenOnlyByTheFractionalValues) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codici, PuntoDecimale,
-    testing::Values(CasoPunto{"change_over_speed", 3, false}, CasoPunto{"overlap_time", 4, true},
-                    CasoPunto{"primer_time", 5, true}, CasoPunto{"reading_delay", 9, false},
-                    CasoPunto{"full_throttle_position", 11, false}, CasoPunto{"full_throttle_tps", 12, true},
-                    CasoPunto{"maximum_opening", 13, false}, CasoPunto{"release_tps", 14, true},
-                    CasoPunto{"minimum_opening", 15, false}, CasoPunto{"fixed_default", 16, false},
-                    CasoPunto{"cut_off_speed", 19, false}, CasoPunto{"cut_off_position", 20, false},
-                    CasoPunto{"high_time", 30, true}, CasoPunto{"low_time", 31, true},
-                    CasoPunto{"disconnected_time", 33, true}, CasoPunto{"wave_count", 34, false}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Codici, PuntoDecimale,
+                         testing::Values(CasoPunto{"change_over_speed", 3, false}, CasoPunto{"overlap_time", 4, true},
+                                         CasoPunto{"primer_time", 5, true}, CasoPunto{"reading_delay", 9, false},
+                                         CasoPunto{"full_throttle_position", 11, false},
+                                         CasoPunto{"full_throttle_tps", 12, true},
+                                         CasoPunto{"maximum_opening", 13, false}, CasoPunto{"release_tps", 14, true},
+                                         CasoPunto{"minimum_opening", 15, false}, CasoPunto{"fixed_default", 16, false},
+                                         CasoPunto{"cut_off_speed", 19, false},
+                                         CasoPunto{"cut_off_position", 20, false}, CasoPunto{"high_time", 30, true},
+                                         CasoPunto{"low_time", 31, true}, CasoPunto{"disconnected_time", 33, true},
+                                         CasoPunto{"wave_count", 34, false}),
+                         test_support::CaseName());
 
 // --- The field on screen -------------------------------------------------------------------------
 
@@ -448,7 +458,7 @@ TEST_P(CampoDisegnato, DrawsTheCharactersAndErasesWithTheFill) {
   const int x = c.x, y = c.y, l = c.l;
   // After "12." the first Backspace erases from x + 16, the second from x + 8, each box to
   // (x + l, y + 6).
-  const std::vector<Segno> segni = {{x + 16, y - 8, 1}, {x + l, y + 6, 1},  {x + 15, y - 8, 2}, {x + 8, y + 6, 2},
+  const std::vector<Segno> segni = {{x + 16, y - 8, 1}, {x + l, y + 6, 1}, {x + 15, y - 8, 2}, {x + 8, y + 6, 2},
                                     {x + 7, y - 8, 0},  {x + l + 1, y, 0}, {x + 16, y + 7, 0}, {x + 16, y - 9, 0}};
   VisitaConf v;
   PreparaRecord({});
@@ -468,7 +478,7 @@ TEST_P(CampoDisegnato, DrawsTheCharactersAndErasesWithTheFill) {
   ASSERT_EQ(v.schermi.size(), 6u);
 
   const char* mostrato[] = {"", "1", "12", "12.", "12", "1"};
-  const int cancellazioni[] = {0, 0, 0, 0, 1, 2};  // Backspaces pressed before each wait
+  const int cancellazioni[] = {0, 0, 0, 0, 1, 2};                // Backspaces pressed before each wait
   const int x1 = x - 4, y1 = y - 9, x2 = x + l + 1, y2 = y + 7;  // the field and its marks
   for (std::size_t w = 0; w < v.schermi.size(); ++w) {
     const pc::Framebuffer& s = v.schermi[w];

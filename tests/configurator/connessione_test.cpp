@@ -110,11 +110,11 @@ TEST_P(SenzaIdentificazione, EndsTheProgramAtItsLimitWithoutDisconnecting) {
   EXPECT_EQ(banco.centralina().quante(kDisconnessione), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Risposte, SenzaIdentificazione,
-    testing::Values(CasoRisposta{"silent_unit_21_waits", {}, 21},
-                    CasoRisposta{"refused_for_ever", {0x7C, 0x7C}, zedra::max_tentativi_non_contati}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Risposte, SenzaIdentificazione,
+                         testing::Values(CasoRisposta{"silent_unit_21_waits", {}, 21},
+                                         CasoRisposta{
+                                             "refused_for_ever", {0x7C, 0x7C}, zedra::max_tentativi_non_contati}),
+                         test_support::CaseName());
 
 // A key waiting during the handshake neither ends nor disturbs it, and stays for the menu.
 TEST(Connessione, WaitingKeyStaysUnread) {
@@ -151,8 +151,7 @@ TEST_P(Disconnessione, StopsAtTheAcknowledgementOrAtItsLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Risposte, Disconnessione,
-    testing::Values(CasoRisposta{"acknowledged", {0x82, 0x82}, 1},
-                    CasoRisposta{"silent_unit_20_waits", {}, 20},
+    testing::Values(CasoRisposta{"acknowledged", {0x82, 0x82}, 1}, CasoRisposta{"silent_unit_20_waits", {}, 20},
                     CasoRisposta{"refused_for_ever", {0x7C, 0x7C}, zedra::max_tentativi_non_contati},
                     CasoRisposta{"wrong_pair_for_ever", {0x82, 0x83}, zedra::max_tentativi_non_contati}),
     test_support::CaseName());

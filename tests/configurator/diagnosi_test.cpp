@@ -30,14 +30,15 @@ struct Testi {
 };
 
 #ifdef ZEDRA_LINGUA_IT
-const Testi kTesti{{"SONDA NON FUNZIONANTE", "TROPPO TEMPO IN RICCO", "TROPPO TEMPO IN MAGRO", "CANCELLAZIONE DIAGNOSI"},
-                   "DISABILITATO",
-                   "ERRORE",
-                   "MENU DI DIAGNOSI",
-                   "Premere <ESC> per uscire",
-                   "TIPO DI DIAGNOSI",
-                   "DIAGNOSI",
-                   "ESEGUI CANCELLAZIONE"};
+const Testi kTesti{
+    {"SONDA NON FUNZIONANTE", "TROPPO TEMPO IN RICCO", "TROPPO TEMPO IN MAGRO", "CANCELLAZIONE DIAGNOSI"},
+    "DISABILITATO",
+    "ERRORE",
+    "MENU DI DIAGNOSI",
+    "Premere <ESC> per uscire",
+    "TIPO DI DIAGNOSI",
+    "DIAGNOSI",
+    "ESEGUI CANCELLAZIONE"};
 #else
 const Testi kTesti{{"SENSOR NOT WORKING", "TOO LONG ON RICH MIXTURE", "TOO LONG ON LEAN MIXTURE", "DIAGNOSIS DELETION"},
                    "DISABLED",
@@ -54,16 +55,11 @@ enum class Stato { vuoto, ok, errore, disabilitato, altro };
 
 const char* Testo(Stato s) {
   switch (s) {
-    case Stato::vuoto:
-      return "";
-    case Stato::ok:
-      return "OK";
-    case Stato::errore:
-      return kTesti.errore;
-    case Stato::disabilitato:
-      return kTesti.disabilitato;
-    default:
-      return "?";
+    case Stato::vuoto: return "";
+    case Stato::ok: return "OK";
+    case Stato::errore: return kTesti.errore;
+    case Stato::disabilitato: return kTesti.disabilitato;
+    default: return "?";
   }
 }
 
@@ -150,7 +146,6 @@ class Visita {
   Banco banco_;
 };
 
-
 // Entry: the three watches read in order, each state from the unit's two bytes (the first 0
 // while the watch is on; the second, for the sensor watch only, a recorded fault), whatever
 // an earlier visit left; the clearing row shows nothing.
@@ -180,19 +175,17 @@ TEST_P(DiagnosiEntrata, ShowsTheWatchesAsTheUnitReportsThem) {
   EXPECT_EQ(zedra::stato[3], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Guardie, DiagnosiEntrata,
-    testing::Values(
-        CasoEntrata{"factory", {}, {Stato::ok, Stato::ok, Stato::ok}, {1, 1, 1}},
-        CasoEntrata{"sensor_fault_recorded",
-                    {"diag:41=00,01", "diag:42=01,00", "diag:43=00,07"},
-                    {Stato::errore, Stato::disabilitato, Stato::ok},
-                    {1, 0, 1}},
-        CasoEntrata{"off_with_a_record",
-                    {"diag:41=01,01", "diag:42=00,09", "diag:43=05,00"},
-                    {Stato::disabilitato, Stato::ok, Stato::disabilitato},
-                    {0, 1, 0}}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Guardie, DiagnosiEntrata,
+                         testing::Values(CasoEntrata{"factory", {}, {Stato::ok, Stato::ok, Stato::ok}, {1, 1, 1}},
+                                         CasoEntrata{"sensor_fault_recorded",
+                                                     {"diag:41=00,01", "diag:42=01,00", "diag:43=00,07"},
+                                                     {Stato::errore, Stato::disabilitato, Stato::ok},
+                                                     {1, 0, 1}},
+                                         CasoEntrata{"off_with_a_record",
+                                                     {"diag:41=01,01", "diag:42=00,09", "diag:43=05,00"},
+                                                     {Stato::disabilitato, Stato::ok, Stato::disabilitato},
+                                                     {0, 1, 0}}),
+                         test_support::CaseName());
 
 // The highlight: Up and Down (as extended keys or as their second code alone) move it, not
 // past the first or the last row; other keys do nothing.
@@ -219,7 +212,8 @@ TEST_P(DiagnosiEvidenza, FollowsUpAndDownWithinTheRows) {
 
 INSTANTIATE_TEST_SUITE_P(Tasti, DiagnosiEvidenza,
                          testing::Values(CasoEvidenza{"up_on_the_first_row", {kSu}, {0}},
-                                         CasoEvidenza{"down_to_the_last_and_past_it", {kGiu, kGiu, kGiu, kGiu}, {1, 2, 3, 3}},
+                                         CasoEvidenza{
+                                             "down_to_the_last_and_past_it", {kGiu, kGiu, kGiu, kGiu}, {1, 2, 3, 3}},
                                          CasoEvidenza{"second_codes_alone", {{'P'}, {'P'}, {'H'}}, {1, 2, 1}},
                                          CasoEvidenza{"other_keys", {kGiu, {'x'}, {0, 77}, {' '}}, {1, 1, 1, 1}}),
                          test_support::CaseName());
@@ -272,13 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Stato::ok,
                    1},
         CasoCambio{"rich_off", {}, 1, 1, Unisci({Seleziona(0x42), Scrivi(0)}), Stato::disabilitato, 0},
-        CasoCambio{"lean_on_record_not_shown",
-                   {"diag:43=01,01"},
-                   2,
-                   1,
-                   Unisci({Seleziona(0x43), Scrivi(1)}),
-                   Stato::ok,
-                   1}),
+        CasoCambio{
+            "lean_on_record_not_shown", {"diag:43=01,01"}, 2, 1, Unisci({Seleziona(0x43), Scrivi(1)}), Stato::ok, 1}),
     test_support::CaseName());
 
 // The clearing window on the last row: keys other than Enter and ESC beep and leave it open;
@@ -443,9 +432,9 @@ TEST_P(DiagnosiMuta, KeepsTheStateTheUnitLastConfirmed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scambi, DiagnosiMuta,
-    testing::Values(CasoMuta{"switch", {{kInvio}}, Ripeti(Seleziona(0x41), 21), 0, Stato::errore, 0},
-                    CasoMuta{"clearing", {kGiu, kGiu, kGiu, {kInvio}, {kInvio}}, Ripeti(Seleziona(0x40), 21), 0,
-                             Stato::errore, 3}),
+    testing::Values(
+        CasoMuta{"switch", {{kInvio}}, Ripeti(Seleziona(0x41), 21), 0, Stato::errore, 0},
+        CasoMuta{"clearing", {kGiu, kGiu, kGiu, {kInvio}, {kInvio}}, Ripeti(Seleziona(0x40), 21), 0, Stato::errore, 3}),
     test_support::CaseName());
 
 }  // namespace

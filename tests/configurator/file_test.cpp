@@ -187,7 +187,8 @@ class Giro {
     inviati.assign(tutti.begin() + static_cast<long>(dopo_sonda), tutti.end());
   }
   void esegui(const std::function<void()>& prima, const std::function<void()>& dopo) {
-    esegui(prima, [] { zedra::GestioneFile(); }, dopo);
+    esegui(
+        prima, [] { zedra::GestioneFile(); }, dopo);
   }
   Banco& banco() { return banco_; }
   // The host folder of drive C.
@@ -283,12 +284,11 @@ TEST_P(FileEsistente, IsOverwrittenOnlyAfterYes) {
   EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0]));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Risposte, FileEsistente,
-    testing::Values(CasoEsistente{"no_then_escape", {{'y', 'x', 'n'}, {kEsc}}, false},
-                    CasoEsistente{"no_then_empty_name", {{'N'}, {kInvio}}, false},
-                    CasoEsistente{"yes", {{'y', 'S'}}, true}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Risposte, FileEsistente,
+                         testing::Values(CasoEsistente{"no_then_escape", {{'y', 'x', 'n'}, {kEsc}}, false},
+                                         CasoEsistente{"no_then_empty_name", {{'N'}, {kInvio}}, false},
+                                         CasoEsistente{"yes", {{'y', 'S'}}, true}),
+                         test_support::CaseName());
 
 // A name that was free when the save began and that another program gives a file while the
 // save runs: either while the unit's bytes are read, or in the moment between the save's new
@@ -312,8 +312,8 @@ TEST_P(NomePresoDaAltri, IsAskedAboutAndNeverReplacedUnasked) {
   const std::string cartella = g.cartella_c();
   const std::string percorso = cartella + "/RACE.ZDR";
   auto scrivi_altrui = [percorso, altrui] {
-    std::ofstream(percorso, std::ios::binary).write(reinterpret_cast<const char*>(altrui.data()),
-                                                    static_cast<std::streamsize>(altrui.size()));
+    std::ofstream(percorso, std::ios::binary)
+        .write(reinterpret_cast<const char*>(altrui.data()), static_cast<std::streamsize>(altrui.size()));
   };
   g.passo({'1'});
   g.passo([&g, &c, cartella, scrivi_altrui] {
@@ -326,9 +326,7 @@ TEST_P(NomePresoDaAltri, IsAskedAboutAndNeverReplacedUnasked) {
     }
     // Looks at the folder every 10 us of machine time: the first entry beyond those there now
     // is the save's new file, not yet under its name; the other program's file comes then.
-    const auto voci = [cartella] {
-      return std::distance(fs::directory_iterator(cartella), fs::directory_iterator());
-    };
+    const auto voci = [cartella] { return std::distance(fs::directory_iterator(cartella), fs::directory_iterator()); };
     auto guarda = std::make_shared<std::function<void()>>();
     *guarda = [&b, voci, prima = voci(), scrivi_altrui, guarda] {
       if (voci() > prima) {
@@ -346,8 +344,10 @@ TEST_P(NomePresoDaAltri, IsAskedAboutAndNeverReplacedUnasked) {
   g.esegui([] {}, [] {});
 
   Byte unita;
-  for (int a = 0xA2; a <= 0xDF; ++a) unita.push_back(g.banco().unita().memory().read_address(static_cast<std::uint8_t>(a)));
-  EXPECT_EQ(FileDellaCartella(cartella), (std::map<std::string, Byte>{{"RACE.ZDR", c.risposta == 's' ? unita : altrui}}));
+  for (int a = 0xA2; a <= 0xDF; ++a)
+    unita.push_back(g.banco().unita().memory().read_address(static_cast<std::uint8_t>(a)));
+  EXPECT_EQ(FileDellaCartella(cartella),
+            (std::map<std::string, Byte>{{"RACE.ZDR", c.risposta == 's' ? unita : altrui}}));
   EXPECT_EQ(LettureDistinte(g.inviati), LettureSalvataggio());
   EXPECT_EQ(g.inviati.size(), 62u * 3u);
   ASSERT_EQ(g.schermi.size(), c.risposta == 'n' ? 5u : 4u);
@@ -360,12 +360,12 @@ TEST_P(NomePresoDaAltri, IsAskedAboutAndNeverReplacedUnasked) {
   EXPECT_TRUE(Uguali(g.schermi.back(), g.schermi[0]));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Momenti, NomePresoDaAltri,
-    testing::Values(CasoConteso{"during_the_reads_no", true, 'n'}, CasoConteso{"during_the_reads_yes", true, 's'},
-                    CasoConteso{"before_the_rename_no", false, 'n'},
-                    CasoConteso{"before_the_rename_yes", false, 's'}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Momenti, NomePresoDaAltri,
+                         testing::Values(CasoConteso{"during_the_reads_no", true, 'n'},
+                                         CasoConteso{"during_the_reads_yes", true, 's'},
+                                         CasoConteso{"before_the_rename_no", false, 'n'},
+                                         CasoConteso{"before_the_rename_yes", false, 's'}),
+                         test_support::CaseName());
 
 // A save that the unit breaks off (it falls silent: the time-out screen; or a key is pressed)
 // touches nothing on the disk: the old file stays byte for byte, a new name gets no file, and
@@ -429,16 +429,15 @@ TEST_P(SalvataggioInterrotto, LeavesTheDiskAsItWas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Guasti, SalvataggioInterrotto,
-    testing::Values(CasoInterrotto{"overwrite_unit_silent_at_the_first_read", true, 1},
-                    CasoInterrotto{"overwrite_unit_silent_midway", true, 31},
-                    CasoInterrotto{"overwrite_unit_silent_at_the_last_read", true, 62},
-                    CasoInterrotto{"overwrite_key_pressed_midway", true, 0},
-                    CasoInterrotto{"new_name_unit_silent_midway", false, 31},
-                    CasoInterrotto{"new_name_unit_silent_at_the_last_read", false, 62},
-                    CasoInterrotto{"new_name_key_pressed_midway", false, 0}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Guasti, SalvataggioInterrotto,
+                         testing::Values(CasoInterrotto{"overwrite_unit_silent_at_the_first_read", true, 1},
+                                         CasoInterrotto{"overwrite_unit_silent_midway", true, 31},
+                                         CasoInterrotto{"overwrite_unit_silent_at_the_last_read", true, 62},
+                                         CasoInterrotto{"overwrite_key_pressed_midway", true, 0},
+                                         CasoInterrotto{"new_name_unit_silent_midway", false, 31},
+                                         CasoInterrotto{"new_name_unit_silent_at_the_last_read", false, 62},
+                                         CasoInterrotto{"new_name_key_pressed_midway", false, 0}),
+                         test_support::CaseName());
 
 // While it is in force, no file of this process may grow beyond `byte` bytes: a write beyond
 // fails (the signal that would end the process is ignored), as on a disk that is full.
@@ -540,17 +539,15 @@ TEST_P(NomeFile, KeepsOnlyTheAllowedCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tasti, NomeFile,
-    testing::Values(CasoNome{"letters_and_underscore", {'a', 'B', '_', kInvio}, 1, "aB_.zdr"},
-                    CasoNome{"digit_first_refused", {'1', 'x', '2', kInvio}, 1, "x2.zdr"},
-                    CasoNome{"underscore_then_digit", {'_', '9', kInvio}, 1, "_9.zdr"},
-                    CasoNome{"ninth_character_refused", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', kInvio}, 1,
-                             "abcdefgh.zdr"},
-                    CasoNome{"path_characters_refused", {'.', '.', '\\', 'a', ':', '/', 'b', '.', kInvio}, 1, "ab.zdr"},
-                    CasoNome{"backspace", {'a', 'b', 8, 'c', kInvio}, 1, "ac.zdr"},
-                    CasoNome{"backspace_to_empty", {'a', 8, 8, kInvio}, 0, ""},
-                    CasoNome{"empty", {kInvio}, 0, ""},
-                    CasoNome{"escape", {'a', 'b', kEsc}, 0, ""},
-                    CasoNome{"extended_key_codes", {0, 75, 'k', kInvio}, 1, "Kk.zdr"}),
+    testing::Values(
+        CasoNome{"letters_and_underscore", {'a', 'B', '_', kInvio}, 1, "aB_.zdr"},
+        CasoNome{"digit_first_refused", {'1', 'x', '2', kInvio}, 1, "x2.zdr"},
+        CasoNome{"underscore_then_digit", {'_', '9', kInvio}, 1, "_9.zdr"},
+        CasoNome{"ninth_character_refused", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', kInvio}, 1, "abcdefgh.zdr"},
+        CasoNome{"path_characters_refused", {'.', '.', '\\', 'a', ':', '/', 'b', '.', kInvio}, 1, "ab.zdr"},
+        CasoNome{"backspace", {'a', 'b', 8, 'c', kInvio}, 1, "ac.zdr"},
+        CasoNome{"backspace_to_empty", {'a', 8, 8, kInvio}, 0, ""}, CasoNome{"empty", {kInvio}, 0, ""},
+        CasoNome{"escape", {'a', 'b', kEsc}, 0, ""}, CasoNome{"extended_key_codes", {0, 75, 'k', kInvio}, 1, "Kk.zdr"}),
     test_support::CaseName());
 
 // The name entry's tones: each refused key sounds (2 x code + 10) Hz for 50 ms, the code as a
@@ -730,11 +727,9 @@ TEST(GestioneFile, RefusalsOfTheDiskAreShown) {
     bool nel_riquadro;  // in the message box, else at (100, 240) on a cleared screen
   };
   const Caso casi[] = {
-      {"overwrite_read_only", {{'1'}, {'F', 'I', 'S', 'S', 'O', kInvio}, {'s'}}, kAccessoNegato,
-       true},
+      {"overwrite_read_only", {{'1'}, {'F', 'I', 'S', 'S', 'O', kInvio}, {'s'}}, kAccessoNegato, true},
       {"delete_read_only", {{'2'}, {0, 83}, {'y'}}, kNonCancellato, false},
-      {"name_of_a_directory", {{'1'}, {'C', 'A', 'R', 'T', 'E', 'L', 'L', 'A', kInvio}},
-       kAccessoNegato, true},
+      {"name_of_a_directory", {{'1'}, {'C', 'A', 'R', 'T', 'E', 'L', 'L', 'A', kInvio}}, kAccessoNegato, true},
       // A host entry that is no file (a named pipe): not listed, yet the name is taken.
       {"name_of_a_pipe", {{'1'}, Tasti("TUBO\r")}, kAccessoNegato, true},
   };
@@ -792,7 +787,8 @@ bool AclSoloLettura(const std::string& percorso, uid_t negato) {
   };
   constexpr std::uint32_t nessuno = 0xFFFFFFFF;
   // In the order the kernel asks for: owner, named users, owning group, mask, others.
-  const Voce voci[] = {{0x01, 6, nessuno}, {0x02, 4, negato}, {0x04, 6, nessuno}, {0x10, 6, nessuno}, {0x20, 6, nessuno}};
+  const Voce voci[] = {
+      {0x01, 6, nessuno}, {0x02, 4, negato}, {0x04, 6, nessuno}, {0x10, 6, nessuno}, {0x20, 6, nessuno}};
   char dati[4 + sizeof voci];
   const std::uint32_t versione = 2;
   std::memcpy(dati, &versione, 4);
@@ -817,7 +813,7 @@ TEST(GestioneFile, FileTheUserMayNotWriteIsNeitherReplacedNorDeleted) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user, which only root can make";
   struct Caso {
     const char* nome;
-    bool acl;  // else another user's 0644 file
+    bool acl;                 // else another user's 0644 file
     std::vector<Byte> passi;  // up to the message
     const char* messaggio;
     bool nel_riquadro;  // in the message box, else at (100, 240) on a cleared screen
@@ -865,7 +861,7 @@ TEST(GestioneFile, FileTheUserMayNotWriteIsNeitherReplacedNorDeleted) {
       continue;
     }
     EXPECT_EQ(dopo, (Byte{9, 9}));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_TRUE(RichiesteDopoSonda(g.banco().centralina()).empty());
@@ -885,15 +881,12 @@ TEST(GestioneFile, DrawsTheScreen) {
   const pc::Framebuffer& s = g.schermi[0];
   for (auto [x, y] : {std::pair{0, 0}, {639, 479}, {30, 60}, {609, 449}, {320, 60}})
     EXPECT_EQ(s.get(x, y), bgi::YELLOW) << x << "," << y;
-  for (auto [x, y] : {std::pair{210, 15}, {438, 43}, {300, 43}})
-    EXPECT_EQ(s.get(x, y), bgi::LIGHTRED) << x << "," << y;
+  for (auto [x, y] : {std::pair{210, 15}, {438, 43}, {300, 43}}) EXPECT_EQ(s.get(x, y), bgi::LIGHTRED) << x << "," << y;
   EXPECT_EQ(PuntiDiColore(s, bgi::YELLOW, 50, 100, 400, 107),
-            PuntiDiColore(TestoDisegnato(kSalva, 50, 100, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT,
-                                         bgi::TOP_TEXT),
+            PuntiDiColore(TestoDisegnato(kSalva, 50, 100, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT, bgi::TOP_TEXT),
                           bgi::WHITE, 50, 100, 400, 107));
   EXPECT_EQ(PuntiDiColore(s, bgi::LIGHTRED, 30, 462, 300, 478),
-            PuntiDiColore(TestoDisegnato(kEsci, 30, 470, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT,
-                                         bgi::CENTER_TEXT),
+            PuntiDiColore(TestoDisegnato(kEsci, 30, 470, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT, bgi::CENTER_TEXT),
                           bgi::WHITE, 30, 462, 300, 478));
 }
 
@@ -939,24 +932,23 @@ const Byte kSx{0, 75}, kDx{0, 77}, kPgSu{0, 73}, kPgGiu{0, 81}, kCanc{0, 83};
 
 INSTANTIATE_TEST_SUITE_P(
     Tasti, Browser,
-    testing::Values(
-        CasoBrowser{"first", 3, {{kInvio}}, 0, 0}, CasoBrowser{"escape", 3, {{kEsc}}, 1, -1},
-        CasoBrowser{"delete", 3, {kGiu, kGiu, kCanc}, 2, 2},
-        CasoBrowser{"down_stops_at_the_last_name", 3, {kGiu, kGiu, kGiu, {kInvio}}, 0, 2},
-        CasoBrowser{"up_stops_at_row_0", 3, {kSu, kGiu, kSu, kSu, {kInvio}}, 0, 0},
-        CasoBrowser{"one_full_column_right_stays", 25, {kGiu, kDx, {kInvio}}, 0, 1},
-        CasoBrowser{"second_column_from_row_0", 26, {kDx, kGiu, {kInvio}}, 0, 25},
-        CasoBrowser{"second_column_not_from_row_1", 26, {kGiu, kDx, {kInvio}}, 0, 1},
-        CasoBrowser{"left", 60, {kDx, kDx, kDx, kSx, {kInvio}}, 0, 25},
-        CasoBrowser{"hundred_no_next_page", 100, {kPgGiu, kDx, kDx, kDx, kDx, kGiu, {kInvio}}, 0, 76},
-        CasoBrowser{"next_page", 101, {kPgGiu, kDx, kGiu, {kInvio}}, 0, 100},
-        CasoBrowser{"next_page_and_back", 101, {kPgGiu, kPgSu, kGiu, {kInvio}}, 0, 1},
-        CasoBrowser{"page_1_column_2_row_3", 160, {kPgGiu, kDx, kDx, kGiu, kGiu, kGiu, {kInvio}}, 0, 153},
-        CasoBrowser{"page_1_second_full_column", 150, {kPgGiu, kDx, kDx, kGiu, {kInvio}}, 0, 126},
-        CasoBrowser{"three_pages_and_back", 300, {kPgGiu, kPgGiu, kPgGiu, kPgSu, kGiu, {kInvio}}, 0, 101},
-        CasoBrowser{"two_pages_back", 300, {kPgGiu, kPgGiu, kPgSu, kPgSu, {kInvio}}, 0, 0},
-        CasoBrowser{"empty_list", 0, {{kInvio}}, 1, -1},
-        CasoBrowser{"other_keys", 3, {{'x'}, kGiu, {kInvio}}, 0, 1}),
+    testing::Values(CasoBrowser{"first", 3, {{kInvio}}, 0, 0}, CasoBrowser{"escape", 3, {{kEsc}}, 1, -1},
+                    CasoBrowser{"delete", 3, {kGiu, kGiu, kCanc}, 2, 2},
+                    CasoBrowser{"down_stops_at_the_last_name", 3, {kGiu, kGiu, kGiu, {kInvio}}, 0, 2},
+                    CasoBrowser{"up_stops_at_row_0", 3, {kSu, kGiu, kSu, kSu, {kInvio}}, 0, 0},
+                    CasoBrowser{"one_full_column_right_stays", 25, {kGiu, kDx, {kInvio}}, 0, 1},
+                    CasoBrowser{"second_column_from_row_0", 26, {kDx, kGiu, {kInvio}}, 0, 25},
+                    CasoBrowser{"second_column_not_from_row_1", 26, {kGiu, kDx, {kInvio}}, 0, 1},
+                    CasoBrowser{"left", 60, {kDx, kDx, kDx, kSx, {kInvio}}, 0, 25},
+                    CasoBrowser{"hundred_no_next_page", 100, {kPgGiu, kDx, kDx, kDx, kDx, kGiu, {kInvio}}, 0, 76},
+                    CasoBrowser{"next_page", 101, {kPgGiu, kDx, kGiu, {kInvio}}, 0, 100},
+                    CasoBrowser{"next_page_and_back", 101, {kPgGiu, kPgSu, kGiu, {kInvio}}, 0, 1},
+                    CasoBrowser{"page_1_column_2_row_3", 160, {kPgGiu, kDx, kDx, kGiu, kGiu, kGiu, {kInvio}}, 0, 153},
+                    CasoBrowser{"page_1_second_full_column", 150, {kPgGiu, kDx, kDx, kGiu, {kInvio}}, 0, 126},
+                    CasoBrowser{"three_pages_and_back", 300, {kPgGiu, kPgGiu, kPgGiu, kPgSu, kGiu, {kInvio}}, 0, 101},
+                    CasoBrowser{"two_pages_back", 300, {kPgGiu, kPgGiu, kPgSu, kPgSu, {kInvio}}, 0, 0},
+                    CasoBrowser{"empty_list", 0, {{kInvio}}, 1, -1},
+                    CasoBrowser{"other_keys", 3, {{'x'}, kGiu, {kInvio}}, 0, 1}),
     test_support::CaseName());
 
 // PgDn twice and PgUp twice over 300 names: each page as it was first drawn, page 0 with its
@@ -976,9 +968,9 @@ TEST(Browser, PagingBackShowsTheFirstPageAndLoadsItsFirstName) {
   const pc::Framebuffer& pagina_0 = g.schermi[1];
   const auto nome_in = [](const pc::Framebuffer& s, int i, int x, int y) {
     return PuntiDiColore(s, bgi::YELLOW, x, y, x + 63, y + 7) ==
-           PuntiDiColore(TestoDisegnato(NomeNumero(i).c_str(), x, y, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT,
-                                        bgi::TOP_TEXT),
-                         bgi::WHITE, x, y, x + 63, y + 7);
+           PuntiDiColore(
+               TestoDisegnato(NomeNumero(i).c_str(), x, y, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT, bgi::TOP_TEXT),
+               bgi::WHITE, x, y, x + 63, y + 7);
   };
   EXPECT_TRUE(nome_in(pagina_0, 0, 40, 40));
   EXPECT_TRUE(nome_in(pagina_0, 99, 520, 424));
@@ -1052,9 +1044,9 @@ TEST_P(PercorsoLungo, ListsTheCurrentDirectoryAndLoadsFromIt) {
     EXPECT_EQ(s.get(sx, 4), bgi::LIGHTRED);
     EXPECT_EQ(s.get(dx, 28), bgi::LIGHTRED);
     EXPECT_EQ(PuntiDiColore(s, bgi::LIGHTRED, sx + 1, 5, dx - 1, 27),
-              PuntiDiColore(TestoDisegnato(intestazione.c_str(), 319, 12, bgi::DEFAULT_FONT, 1, bgi::CENTER_TEXT,
-                                           bgi::TOP_TEXT),
-                            bgi::WHITE, sx + 1, 5, dx - 1, 27));
+              PuntiDiColore(
+                  TestoDisegnato(intestazione.c_str(), 319, 12, bgi::DEFAULT_FONT, 1, bgi::CENTER_TEXT, bgi::TOP_TEXT),
+                  bgi::WHITE, sx + 1, 5, dx - 1, 27));
   } else {
     // Centred on column 40 of row 3, inside the frame of columns 1 and 79.
     const std::string dentro = riga_3.substr(1, 77);
@@ -1065,13 +1057,12 @@ TEST_P(PercorsoLungo, ListsTheCurrentDirectoryAndLoadsFromIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Percorsi, PercorsoLungo,
-    testing::Values(
-        CasoPercorso{"fifty_characters_whole", kCartelleLunghe,
-                     "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FF\\", true},
-        CasoPercorso{"sixty_eight_characters_cut", kCartellePiuLunghe,
-                     "...AAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FF\\GGGGGGGG\\HHHHHHHH\\", true},
-        CasoPercorso{"sixty_eight_characters_cut_text_form", kCartellePiuLunghe,
-                     "...AAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FF\\GGGGGGGG\\HHHHHHHH\\", false}),
+    testing::Values(CasoPercorso{"fifty_characters_whole", kCartelleLunghe,
+                                 "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FF\\", true},
+                    CasoPercorso{"sixty_eight_characters_cut", kCartellePiuLunghe,
+                                 "...AAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FF\\GGGGGGGG\\HHHHHHHH\\", true},
+                    CasoPercorso{"sixty_eight_characters_cut_text_form", kCartellePiuLunghe,
+                                 "...AAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FF\\GGGGGGGG\\HHHHHHHH\\", false}),
     test_support::CaseName());
 
 // Two host names that differ only in case are one DOS name: listed once, and Enter loads the
@@ -1084,8 +1075,7 @@ TEST(Browser, HostNamesDifferingInCaseAreListedOnce) {
   g.passo({kEsc});
   const Byte maiuscolo = Configurazione();
   std::ofstream(g.cartella_c() + "/keep.zdr", std::ios::binary) << std::string(62, '\x22');
-  std::ofstream(g.cartella_c() + "/KEEP.ZDR", std::ios::binary)
-      << std::string(maiuscolo.begin(), maiuscolo.end());
+  std::ofstream(g.cartella_c() + "/KEEP.ZDR", std::ios::binary) << std::string(maiuscolo.begin(), maiuscolo.end());
   g.esegui([] {}, [] {});
   ASSERT_EQ(zedra::num_file, 1);
   EXPECT_STREQ(zedra::file_buffer[0], "KEEP.ZDR");
@@ -1097,8 +1087,11 @@ TEST(Browser, TooManyFilesKeepsThreeHundred) {
   Giro g(Peer::scritta);
   g.passo({' '});
   g.passo({kEsc});
-  g.esegui([] { for (int i = 0; i < 302; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {}); },
-           [] { zedra::CercaFileZanto(0); }, [] {});
+  g.esegui(
+      [] {
+        for (int i = 0; i < 302; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {});
+      },
+      [] { zedra::CercaFileZanto(0); }, [] {});
   EXPECT_EQ(zedra::num_file, 300);
   ASSERT_EQ(g.schermi.size(), 2u);
   // The message on a cleared screen, at (10, maxy / 2).
@@ -1112,8 +1105,11 @@ TEST(Browser, DrawsThePagesAndTheirHints) {
   Giro g(Peer::scritta);
   g.passo(kPgGiu);
   g.passo({kEsc});
-  g.esegui([] { for (int i = 0; i < 101; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {}); },
-           [] { zedra::CercaFileZanto(0); }, [] {});
+  g.esegui(
+      [] {
+        for (int i = 0; i < 101; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {});
+      },
+      [] { zedra::CercaFileZanto(0); }, [] {});
   ASSERT_EQ(g.schermi.size(), 2u);
   // The text t as drawn at (x, y), and what the screen shows in colour c over the same cells.
   const auto testo = [](const std::string& t, int x, int y) {
@@ -1145,12 +1141,15 @@ TEST(Browser, CustomerForms) {
     Giro g(Peer::scritta);
     g.passo(kGiu);
     g.passo({kEsc});
-    g.esegui([] { for (int i = 0; i < 3; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {}); },
-             [] {
-               zedra::cliente = ZEDRA_CLIENTE == ZEDRA_GRUPPO_GRAFICO_A ? ZEDRA_GRUPPO_GRAFICO_B : ZEDRA_GRUPPO_GRAFICO_A;
-               zedra::CercaFileZanto(0);
-             },
-             [] {});
+    g.esegui(
+        [] {
+          for (int i = 0; i < 3; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {});
+        },
+        [] {
+          zedra::cliente = ZEDRA_CLIENTE == ZEDRA_GRUPPO_GRAFICO_A ? ZEDRA_GRUPPO_GRAFICO_B : ZEDRA_GRUPPO_GRAFICO_A;
+          zedra::CercaFileZanto(0);
+        },
+        [] {});
     ASSERT_EQ(g.schermi.size(), 2u);
     EXPECT_EQ(g.schermi[1].get(36, 36), bgi::LIGHTGRAY);
     EXPECT_EQ(g.schermi[1].get(36, 52), bgi::CYAN);
@@ -1159,16 +1158,19 @@ TEST(Browser, CustomerForms) {
     Giro g(Peer::scritta);
     std::vector<std::string> righe;
     g.banco().alla_prossima_attesa([&] {
-      righe = {g.banco().testo(1, 3, 80), g.banco().testo(2, 5, 2), g.banco().testo(5, 5, 8), g.banco().testo(5, 22, 8),
-               g.banco().testo(25, 5, 8), g.banco().testo(65, 22, 12)};
+      righe = {g.banco().testo(1, 3, 80), g.banco().testo(2, 5, 2),  g.banco().testo(5, 5, 8),
+               g.banco().testo(5, 22, 8), g.banco().testo(25, 5, 8), g.banco().testo(65, 22, 12)};
       g.banco().tastiera().press(kEsc);
     });
-    g.esegui([] { for (int i = 0; i < 80; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {}); },
-             [] {
-               zedra::cliente = 7;
-               zedra::CercaFileZanto(0);
-             },
-             [] {});
+    g.esegui(
+        [] {
+          for (int i = 0; i < 80; ++i) ScriviSuDisco(NomeNumero(i).c_str(), {});
+        },
+        [] {
+          zedra::cliente = 7;
+          zedra::CercaFileZanto(0);
+        },
+        [] {});
     ASSERT_EQ(righe.size(), 6u);
     EXPECT_NE(righe[0].find(" DIRECTORY C:\\ "), std::string::npos) << righe[0];
     EXPECT_EQ(righe[1], "->");

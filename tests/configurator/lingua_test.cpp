@@ -29,14 +29,15 @@ struct Lingua {
 };
 
 #ifdef ZEDRA_LINGUA_IT
-const Lingua kLingua{"SONDA LAMBDA AUTOREGISTRANTE",
-                     {"VISUALIZZAZIONE PARAMETRI", "MENU DI CONFIGURAZIONE VETTURA", "MENU DI DIAGNOSI", "GESTIONE FILE"},
-                     " Q. USCITA",
-                     "CONNESSIONE CON LA CENTRALINA, ATTENDERE ....",
-                     "Impossibile connettersi.....",
-                     "IMPOSSIBILE INIZIALIZZARE LA MODALITA' GRAFICA",
-                     "Premere un tasto per continuare",
-                     "Errore: Memoria Insufficiente"};
+const Lingua kLingua{
+    "SONDA LAMBDA AUTOREGISTRANTE",
+    {"VISUALIZZAZIONE PARAMETRI", "MENU DI CONFIGURAZIONE VETTURA", "MENU DI DIAGNOSI", "GESTIONE FILE"},
+    " Q. USCITA",
+    "CONNESSIONE CON LA CENTRALINA, ATTENDERE ....",
+    "Impossibile connettersi.....",
+    "IMPOSSIBILE INIZIALIZZARE LA MODALITA' GRAFICA",
+    "Premere un tasto per continuare",
+    "Errore: Memoria Insufficiente"};
 #else
 const Lingua kLingua{"SELF-ADJUSTING LAMBDA SENSOR",
                      {"PARAMETER DISPLAY", "CAR CONFIGURATION MENU", "DIAGNOSIS MENU", "FILE MANAGEMENT"},
@@ -136,15 +137,16 @@ TEST_P(Fallimento, ShowsTheMessageAndExitsWith1) {
 
 INSTANTIATE_TEST_SUITE_P(
     Avvio, Fallimento,
-    testing::Values(
-        CasoFallimento{"graphics_driver_missing", [](Banco& b) { b.senza_driver_grafico(); }, kLingua.grafica,
-                       kLingua.premere, true, false},
-        CasoFallimento{"no_port_answers", [](Banco& b) { ASSERT_FALSE(b.unita().apply("probe=0").has_value()); },
-                       kLingua.impossibile, kLingua.premere, true, false},
-        CasoFallimento{"unit_rejected", [](Banco& b) { ASSERT_FALSE(b.unita().apply("customer=7").has_value()); },
-                       "CONNECTION ERROR !", "Press any key to continue", true, true},
-        CasoFallimento{"no_memory_for_the_driver", [](Banco& b) { b.heap().fail_after(0); },
-                       kLingua.memoria, kLingua.premere, false, false}),
+    testing::Values(CasoFallimento{"graphics_driver_missing", [](Banco& b) { b.senza_driver_grafico(); },
+                                   kLingua.grafica, kLingua.premere, true, false},
+                    CasoFallimento{"no_port_answers",
+                                   [](Banco& b) { ASSERT_FALSE(b.unita().apply("probe=0").has_value()); },
+                                   kLingua.impossibile, kLingua.premere, true, false},
+                    CasoFallimento{"unit_rejected",
+                                   [](Banco& b) { ASSERT_FALSE(b.unita().apply("customer=7").has_value()); },
+                                   "CONNECTION ERROR !", "Press any key to continue", true, true},
+                    CasoFallimento{"no_memory_for_the_driver", [](Banco& b) { b.heap().fail_after(0); },
+                                   kLingua.memoria, kLingua.premere, false, false}),
     test_support::CaseName());
 
 // With nothing answering on either port the search takes its four sweeps of two probes, each

@@ -111,16 +111,12 @@ std::size_t Lunghezza(std::uint8_t comando) {
     case unit::kProbe:
     case unit::kLiveData:
     case unit::kStoreLoad:
-    case unit::kHardwareVersion:
-      return 2;
+    case unit::kHardwareVersion: return 2;
     case unit::kCellSelect:
     case unit::kAddressRead:
-    case unit::kWriteBracket:
-      return 3;
-    case unit::kAddressWrite:
-      return 4;
-    default:
-      return 0;
+    case unit::kWriteBracket: return 3;
+    case unit::kAddressWrite: return 4;
+    default: return 0;
   }
 }
 
@@ -298,13 +294,13 @@ INSTANTIATE_TEST_SUITE_P(
 // transaction.
 struct CasoSenzaPosto {
   const char* nome;
-  std::int16_t posto;                 // bytes the transmit buffer takes
-  std::function<int()> scambio;       // its result, or what it left in hw_ver
-  int tasto_ms;                       // a key pressed then (0: none)
-  int esito, stato;                   // the exchange's result, the program's exit status
-  std::int16_t attese;                // answer waits counted as run out
-  const char* schermo;                // the message at column 5, row 12, or none
-  int durata_ms;                      // at least this long before giving up
+  std::int16_t posto;            // bytes the transmit buffer takes
+  std::function<int()> scambio;  // its result, or what it left in hw_ver
+  int tasto_ms;                  // a key pressed then (0: none)
+  int esito, stato;              // the exchange's result, the program's exit status
+  std::int16_t attese;           // answer waits counted as run out
+  const char* schermo;           // the message at column 5, row 12, or none
+  int durata_ms;                 // at least this long before giving up
   friend void PrintTo(const CasoSenzaPosto& c, std::ostream* os) { *os << c.nome; }
 };
 

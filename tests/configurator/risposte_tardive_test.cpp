@@ -29,12 +29,9 @@ constexpr int kRisposteTardive = 3;
 int LunghezzaRichiesta(std::uint8_t comando) { return comando == 0x06 || comando == 0x07 ? 3 : 2; }
 int LunghezzaRisposta(std::uint8_t comando) {
   switch (comando) {
-    case 0x06:
-      return 2;
-    case 0x0B:
-      return 11;
-    default:
-      return 3;  // the one-byte reads, 04 and 07
+    case 0x06: return 2;
+    case 0x0B: return 11;
+    default: return 3;  // the one-byte reads, 04 and 07
   }
 }
 
@@ -136,17 +133,18 @@ void Visita(Banco& banco) {
 
 std::vector<std::pair<std::int16_t, std::uint8_t>> g_letti;
 
-const Scambi kGenerali{"general_reads", {0x07, 0xBE},
-                       [](Banco&) {
-                         g_letti.clear();
-                         for (std::uint8_t a = 0xBE; a <= 0xC1; ++a)
-                           g_letti.emplace_back(zedra::RiceviDatoGenerale(0x07, 1, a, 0), zedra::recived_byte);
-                       },
-                       [] {
-                         const std::vector<std::pair<std::int16_t, std::uint8_t>> attesi = {
-                             {0, 0x0A}, {0, 0x24}, {0, 0x64}, {0, 0xB4}};
-                         EXPECT_EQ(g_letti, attesi);
-                       }};
+const Scambi kGenerali{
+    "general_reads",
+    {0x07, 0xBE},
+    [](Banco&) {
+      g_letti.clear();
+      for (std::uint8_t a = 0xBE; a <= 0xC1; ++a)
+        g_letti.emplace_back(zedra::RiceviDatoGenerale(0x07, 1, a, 0), zedra::recived_byte);
+    },
+    [] {
+      const std::vector<std::pair<std::int16_t, std::uint8_t>> attesi = {{0, 0x0A}, {0, 0x24}, {0, 0x64}, {0, 0xB4}};
+      EXPECT_EQ(g_letti, attesi);
+    }};
 const Scambi kSoglieLette{"threshold_reads", {0x07, 0xBE}, Visita, [] {
                             constexpr std::uint8_t attese[4] = {10, 3, 9, 17};
                             for (int i = 0; i < 4; ++i)

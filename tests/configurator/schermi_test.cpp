@@ -109,8 +109,7 @@ TEST_P(Centrata, StartsHalfTheLengthLeftOfTheMiddle) {
 
 INSTANTIATE_TEST_SUITE_P(Testi, Centrata,
                          testing::Values(CasoCentrato{"HELLO WORLD", 10, 40, 35, false},
-                                         CasoCentrato{"EVEN", 3, 40, 38, true},
-                                         CasoCentrato{"X", 24, 5, 5, true}));
+                                         CasoCentrato{"EVEN", 3, 40, 38, true}, CasoCentrato{"X", 24, 5, 5, true}));
 
 // ContornaTesto: the frame 8 pixels around the 8x8 text cell, for each justification.
 struct CasoContorno {
@@ -145,15 +144,14 @@ TEST_P(Contorno, FramesTheTextCell) {
   EXPECT_EQ(PuntiDiColore(schermo, bgi::BLUE).size(), 640u * 480u - atteso.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Giustificazioni, Contorno,
-    testing::Values(CasoContorno{"0123456789", 1, 1, 320, 100, 272, 88, 368, 112},
-                    CasoContorno{"0123456789", 0, 0, 320, 100, 312, 84, 408, 108},
-                    CasoContorno{"0123456789", 2, 2, 320, 100, 232, 92, 328, 116},
-                    CasoContorno{"ODD", 1, 0, 100, 50, 84, 34, 116, 58},
-                    CasoContorno{"ABCDE", 1, 2, 200, 300, 176, 292, 224, 316},
-                    CasoContorno{"ABCDE", 0, 1, 10, 20, 2, 8, 58, 32},
-                    CasoContorno{"ABCDE", 1, 3, 200, 300, 1, 1, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Giustificazioni, Contorno,
+                         testing::Values(CasoContorno{"0123456789", 1, 1, 320, 100, 272, 88, 368, 112},
+                                         CasoContorno{"0123456789", 0, 0, 320, 100, 312, 84, 408, 108},
+                                         CasoContorno{"0123456789", 2, 2, 320, 100, 232, 92, 328, 116},
+                                         CasoContorno{"ODD", 1, 0, 100, 50, 84, 34, 116, 58},
+                                         CasoContorno{"ABCDE", 1, 2, 200, 300, 176, 292, 224, 316},
+                                         CasoContorno{"ABCDE", 0, 1, 10, 20, 2, 8, 58, 32},
+                                         CasoContorno{"ABCDE", 1, 3, 200, 300, 1, 1, 0, 0}));
 
 }  // namespace
 }  // namespace prova

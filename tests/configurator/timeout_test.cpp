@@ -77,7 +77,8 @@ TEST_P(FormaTimeOut, FollowsTheCustomerGroupAndEatsOneKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clienti, FormaTimeOut,
-                         testing::Values(CasoForma{ZEDRA_GRUPPO_GRAFICO_A, true}, CasoForma{ZEDRA_GRUPPO_GRAFICO_B, true},
+                         testing::Values(CasoForma{ZEDRA_GRUPPO_GRAFICO_A, true},
+                                         CasoForma{ZEDRA_GRUPPO_GRAFICO_B, true},
                                          CasoForma{ZEDRA_CLIENTE_UNIVERSALE, false}, CasoForma{7, false}),
                          [](const auto& info) { return "code_" + std::to_string(info.param.cliente); });
 

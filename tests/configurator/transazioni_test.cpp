@@ -56,17 +56,16 @@ TEST_P(Attesa, EndsOnBytesKeyOrItsCount) {
   EXPECT_LT(durata, pc::Millis(c.durata_ms + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casi, Attesa,
-    testing::Values(CasoAttesa{"one_byte_runs_out", false, 1, {}, false, 1, 1, 0, 26},
-                    CasoAttesa{"two_bytes_run_out", false, 2, {}, false, 1, 1, 0, 28},
-                    CasoAttesa{"fewer_bytes_than_asked", false, 2, {0x82}, false, 1, 1, 0, 28},
-                    CasoAttesa{"bytes_there", false, 2, {0x82, 0x82}, false, 0, 0, 0, 0},
-                    CasoAttesa{"key_waiting", false, 2, {}, true, 1, 0, 1, 0},
-                    CasoAttesa{"key_beats_the_bytes", false, 2, {0x82, 0x82}, true, 1, 0, 1, 0},
-                    CasoAttesa{"blind_bytes_despite_key", true, 2, {0x82, 0x82}, true, 0, 0, 0, 0},
-                    CasoAttesa{"blind_runs_out_despite_key", true, 2, {}, true, 1, 1, 0, 28}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Casi, Attesa,
+                         testing::Values(CasoAttesa{"one_byte_runs_out", false, 1, {}, false, 1, 1, 0, 26},
+                                         CasoAttesa{"two_bytes_run_out", false, 2, {}, false, 1, 1, 0, 28},
+                                         CasoAttesa{"fewer_bytes_than_asked", false, 2, {0x82}, false, 1, 1, 0, 28},
+                                         CasoAttesa{"bytes_there", false, 2, {0x82, 0x82}, false, 0, 0, 0, 0},
+                                         CasoAttesa{"key_waiting", false, 2, {}, true, 1, 0, 1, 0},
+                                         CasoAttesa{"key_beats_the_bytes", false, 2, {0x82, 0x82}, true, 1, 0, 1, 0},
+                                         CasoAttesa{"blind_bytes_despite_key", true, 2, {0x82, 0x82}, true, 0, 0, 0, 0},
+                                         CasoAttesa{"blind_runs_out_despite_key", true, 2, {}, true, 1, 1, 0, 28}),
+                         test_support::CaseName());
 
 struct CasoLettura {
   const char* nome;
@@ -140,17 +139,17 @@ TEST_P(Comando, SendsTheRequestAndTakesTheAcknowledgement) {
   EXPECT_EQ(richieste[0].byte, c.richiesta);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Richieste, Comando,
-    testing::Values(CasoComando{"select_cell", 6, 1, 0x80, 0, 0, {0x06, 0x80, 0x86}},
-                    CasoComando{"write_cell_two_byte_form", 5, 1, 0, 1, 3, {0x05, 0x03, 0x00, 0x08}},
-                    CasoComando{"write_cell_one_byte_form", 5, 1, 5, 0, 0, {0x05, 0x05, 0x0A}},
-                    CasoComando{"erase_eeprom", 5, 1, 0, 1, 5, {0x05, 0x05, 0x00, 0x0A}},
-                    CasoComando{"write_address", 8, 1, 0x20, 1, 0xA6, {0x08, 0xA6, 0x20, 0xCE}},
-                    CasoComando{"bracket_open", 12, 1, 1, 0, 0, {0x0C, 0x01, 0x0D}},
-                    CasoComando{"bracket_close", 12, 1, 0, 0, 0, {0x0C, 0x00, 0x0C}},
-                    CasoComando{"after_load", 13, 0, 0, 0, 0, {0x0D, 0x0D}}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Richieste, Comando,
+                         testing::Values(CasoComando{"select_cell", 6, 1, 0x80, 0, 0, {0x06, 0x80, 0x86}},
+                                         CasoComando{
+                                             "write_cell_two_byte_form", 5, 1, 0, 1, 3, {0x05, 0x03, 0x00, 0x08}},
+                                         CasoComando{"write_cell_one_byte_form", 5, 1, 5, 0, 0, {0x05, 0x05, 0x0A}},
+                                         CasoComando{"erase_eeprom", 5, 1, 0, 1, 5, {0x05, 0x05, 0x00, 0x0A}},
+                                         CasoComando{"write_address", 8, 1, 0x20, 1, 0xA6, {0x08, 0xA6, 0x20, 0xCE}},
+                                         CasoComando{"bracket_open", 12, 1, 1, 0, 0, {0x0C, 0x01, 0x0D}},
+                                         CasoComando{"bracket_close", 12, 1, 0, 0, 0, {0x0C, 0x00, 0x0C}},
+                                         CasoComando{"after_load", 13, 0, 0, 0, 0, {0x0D, 0x0D}}),
+                         test_support::CaseName());
 
 // One transaction of either kind, its request and the answer that satisfies it.
 struct Transazione {
@@ -160,10 +159,10 @@ struct Transazione {
   Byte buona;
 };
 
-const Transazione kLettura{"read", [] { return RiceviDatoGenerale(0x07, 1, 0x80, 0); }, {0x07, 0x80, 0x87},
-                           {0x82, 0x05, 0x87}};
-const Transazione kComando{"command", [] { return MandaComandoGenerale(0x06, 1, 0x80, 0, 0); }, {0x06, 0x80, 0x86},
-                           {0x82, 0x82}};
+const Transazione kLettura{
+    "read", [] { return RiceviDatoGenerale(0x07, 1, 0x80, 0); }, {0x07, 0x80, 0x87}, {0x82, 0x05, 0x87}};
+const Transazione kComando{
+    "command", [] { return MandaComandoGenerale(0x06, 1, 0x80, 0, 0); }, {0x06, 0x80, 0x86}, {0x82, 0x82}};
 
 // A first answer that is not right, and what the transaction makes of it before the next try.
 struct CasoRitento {
@@ -202,19 +201,18 @@ TEST_P(Ritento, RetriesAsTheAnswerDeserves) {
     EXPECT_LT(intervallo, kSubito);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Risposte, Ritento,
-    testing::Values(CasoRitento{"read_refused", &kLettura, {0x7C, 0x7C}, false, 0},
-                    CasoRitento{"read_bad_checksum", &kLettura, {0x82, 0x05, 0x88}, false, 0},
-                    CasoRitento{"read_not_an_answer", &kLettura, {0x55, 0x55}, true, 0},
-                    CasoRitento{"read_last_byte_missing", &kLettura, {0x82, 0x05}, true, 1},
-                    CasoRitento{"read_silence", &kLettura, {}, true, 1},
-                    CasoRitento{"command_refused", &kComando, {0x7C, 0x7C}, false, 0},
-                    CasoRitento{"command_bad_acknowledgement", &kComando, {0x82, 0x83}, false, 0},
-                    CasoRitento{"command_not_an_answer", &kComando, {0x55, 0x55}, true, 0},
-                    CasoRitento{"command_half_acknowledgement", &kComando, {0x82}, true, 1},
-                    CasoRitento{"command_silence", &kComando, {}, true, 1}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Risposte, Ritento,
+                         testing::Values(CasoRitento{"read_refused", &kLettura, {0x7C, 0x7C}, false, 0},
+                                         CasoRitento{"read_bad_checksum", &kLettura, {0x82, 0x05, 0x88}, false, 0},
+                                         CasoRitento{"read_not_an_answer", &kLettura, {0x55, 0x55}, true, 0},
+                                         CasoRitento{"read_last_byte_missing", &kLettura, {0x82, 0x05}, true, 1},
+                                         CasoRitento{"read_silence", &kLettura, {}, true, 1},
+                                         CasoRitento{"command_refused", &kComando, {0x7C, 0x7C}, false, 0},
+                                         CasoRitento{"command_bad_acknowledgement", &kComando, {0x82, 0x83}, false, 0},
+                                         CasoRitento{"command_not_an_answer", &kComando, {0x55, 0x55}, true, 0},
+                                         CasoRitento{"command_half_acknowledgement", &kComando, {0x82}, true, 1},
+                                         CasoRitento{"command_silence", &kComando, {}, true, 1}),
+                         test_support::CaseName());
 
 // A key pressed while the unit refuses, or while it is silent, ends the transaction without the
 // time-out screen, and the key is still there for the caller.
@@ -328,7 +326,8 @@ TEST_P(UnitaMuta, GivesUpAtThe21stWaitWithTheTimeOutScreen) {
   EXPECT_GE(schermata - richieste.back().fine, kPausa);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transazioni, UnitaMuta, testing::Values(CasoSilenzio{"read", &kLettura}, CasoSilenzio{"command", &kComando}),
+INSTANTIATE_TEST_SUITE_P(Transazioni, UnitaMuta,
+                         testing::Values(CasoSilenzio{"read", &kLettura}, CasoSilenzio{"command", &kComando}),
                          test_support::CaseName());
 
 }  // namespace

@@ -78,9 +78,9 @@ class Visualizzazione {
 // The yellow value of field row y as the 8x8 font writes `testo` at (208, y).
 bool Campo(const pc::Framebuffer& s, int y, const std::string& testo) {
   const Punti visti = PuntiDiColore(s, bgi::YELLOW, 208, y, 246 + 16, y + 8);
-  const Punti attesi = PuntiDiColore(
-      TestoDisegnato(testo.c_str(), 208, y, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT, bgi::TOP_TEXT), bgi::WHITE, 208, y,
-      246 + 16, y + 8);
+  const Punti attesi =
+      PuntiDiColore(TestoDisegnato(testo.c_str(), 208, y, bgi::DEFAULT_FONT, 1, bgi::LEFT_TEXT, bgi::TOP_TEXT),
+                    bgi::WHITE, 208, y, 246 + 16, y + 8);
   return visti == attesi;
 }
 
@@ -101,8 +101,9 @@ TEST_P(EntrataParametri, ReadsTheConfigurationAndThresholdsInOrder) {
   Visualizzazione v(unita);
   v.a(1000, {}, {kEsc});
   v.esegui();
-  const Byte entrata{6, 0x80, 0x86, 4, 4, 6, 0x87, 0x8D, 4, 4, 6, 0x85, 0x8B, 4, 4, 7, 0xCD, 0xD4, 7, 0xCC, 0xD3,
-                     7, 0xBD, 0xC4, 7, 0x7A, 0x81, 7, 0xBE, 0xC5, 7, 0xBF, 0xC6, 7, 0xC0, 0xC7, 7, 0xC1, 0xC8};
+  const Byte entrata{6,    0x80, 0x86, 4,    4,    6,    0x87, 0x8D, 4,    4,    6,    0x85, 0x8B,
+                     4,    4,    7,    0xCD, 0xD4, 7,    0xCC, 0xD3, 7,    0xBD, 0xC4, 7,    0x7A,
+                     0x81, 7,    0xBE, 0xC5, 7,    0xBF, 0xC6, 7,    0xC0, 0xC7, 7,    0xC1, 0xC8};
   ASSERT_GT(v.inviati.size(), entrata.size());
   EXPECT_EQ(Byte(v.inviati.begin(), v.inviati.begin() + static_cast<long>(entrata.size())), entrata);
   const Byte vivi(v.inviati.begin() + static_cast<long>(entrata.size()), v.inviati.end());
@@ -139,17 +140,20 @@ TEST_P(CampiParametri, ShowTheBlockConverted) {
   for (int f = 0; f < 7; ++f) EXPECT_TRUE(Campo(v.schermi[0], kRighe[f], c.campi[f])) << "field row " << kRighe[f];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blocchi, CampiParametri,
-    testing::Values(CasoCampi{"plain", {"live=128,0,128,51,1,100,58,0,255"}, {"2.5", "2.5", "1", "1200", "2000", "0", "255"}},
-                    CasoCampi{"lambda_type_3_tps_type_1",
-                              {"cell:87=03", "cell:85=01", "live=51,0,128,51,1,255,4,77,3"},
-                              {"4", "2.5", "4", "0", "29300", "77", "3"}},
-                    CasoCampi{"lambda_type_4", {"cell:87=04", "live=0,0,0,0,1,0,0,0,0"},
-                              {"5", "0", "0", "29300", "29300", "0", "0"}},
-                    CasoCampi{"eight_cylinders", {"cell:80=03", "live=0,0,255,0,1,100,50,128,9"},
-                              {"0", "5", "0", "600", "1200", "128", "9"}}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Blocchi, CampiParametri,
+                         testing::Values(CasoCampi{"plain",
+                                                   {"live=128,0,128,51,1,100,58,0,255"},
+                                                   {"2.5", "2.5", "1", "1200", "2000", "0", "255"}},
+                                         CasoCampi{"lambda_type_3_tps_type_1",
+                                                   {"cell:87=03", "cell:85=01", "live=51,0,128,51,1,255,4,77,3"},
+                                                   {"4", "2.5", "4", "0", "29300", "77", "3"}},
+                                         CasoCampi{"lambda_type_4",
+                                                   {"cell:87=04", "live=0,0,0,0,1,0,0,0,0"},
+                                                   {"5", "0", "0", "29300", "29300", "0", "0"}},
+                                         CasoCampi{"eight_cylinders",
+                                                   {"cell:80=03", "live=0,0,255,0,1,100,50,128,9"},
+                                                   {"0", "5", "0", "600", "1200", "128", "9"}}),
+                         test_support::CaseName());
 
 // The gauges for one block: the needle's tip, the lit lamp, the lit TPS bars and their
 // colours, the actuator split line, the limit marks and (only with the unit's default flag)
@@ -294,9 +298,9 @@ TEST_P(CambioParametri, RedrawsWhatMoved) {
   }
   EXPECT_EQ(s.get(DentroBarra(3).first, DentroBarra(3).second), bgi::LIGHTGRAY);
   EXPECT_EQ(s.get(560, 276 - 20 * 6), bgi::BLUE);  // 0.64 V went
-  EXPECT_EQ(s.get(560, 276 - 20 * 9), bgi::RED);  // 3.9 V: past the top; the colour code did not change
-  EXPECT_NE(s.get(129, 399), bgi::RED);  // the needle left 0 rpm
-  EXPECT_EQ(s.get(150, 348), bgi::RED);  // 3000 rpm
+  EXPECT_EQ(s.get(560, 276 - 20 * 9), bgi::RED);   // 3.9 V: past the top; the colour code did not change
+  EXPECT_NE(s.get(129, 399), bgi::RED);            // the needle left 0 rpm
+  EXPECT_EQ(s.get(150, 348), bgi::RED);            // 3000 rpm
   for (int x = 402; x <= 422; ++x) EXPECT_EQ(s.get(x, RigaAttuatore(150)), bgi::WHITE) << x;
   for (int x = 403; x <= 421; ++x) EXPECT_NE(s.get(x, RigaAttuatore(0)), bgi::WHITE) << x;
   EXPECT_EQ(s.get(394, RigaAttuatore(150)), bgi::LIGHTRED);
@@ -307,17 +311,16 @@ TEST_P(CambioParametri, RedrawsWhatMoved) {
   EXPECT_TRUE(v.schermi[2].pixels == s.pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blocchi, CambioParametri,
-    testing::Values(CasoCambio{"flag_from_the_start",
-                               {"addr:7A=08", "live=33,2,128,0,1,255,0,0,72"},
-                               {"live=200,2,40,0,1,39,0,150,150"},
-                               true},
-                    CasoCambio{"flag_raised_while_shown",
-                               {"live=33,2,128,0,1,255,0,0,72"},
-                               {"addr:7A=08", "live=200,2,40,0,1,39,0,150,150"},
-                               false}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Blocchi, CambioParametri,
+                         testing::Values(CasoCambio{"flag_from_the_start",
+                                                    {"addr:7A=08", "live=33,2,128,0,1,255,0,0,72"},
+                                                    {"live=200,2,40,0,1,39,0,150,150"},
+                                                    true},
+                                         CasoCambio{"flag_raised_while_shown",
+                                                    {"live=33,2,128,0,1,255,0,0,72"},
+                                                    {"addr:7A=08", "live=200,2,40,0,1,39,0,150,150"},
+                                                    false}),
+                         test_support::CaseName());
 
 // Keys in the live loop: any key but ESC is read and ignored (an extended key's two codes
 // too); ESC returns.
@@ -360,9 +363,9 @@ TEST(UnitaMutaParametri, TimeOutScreensThenTheLinkFailureMessage) {
     EXPECT_EQ(s.get(502, 294), bgi::RED);
   }
   const Punti rossi = PuntiDiColore(schermi.back(), bgi::RED, 139, 216, 501, 293);
-  const Punti attesi = PuntiDiColore(
-      TestoDisegnato("TIME_OUT ERROR", 319, 239, bgi::TRIPLEX_FONT, 0, bgi::CENTER_TEXT, bgi::TOP_TEXT), bgi::WHITE,
-      139, 216, 501, 293);
+  const Punti attesi =
+      PuntiDiColore(TestoDisegnato("TIME_OUT ERROR", 319, 239, bgi::TRIPLEX_FONT, 0, bgi::CENTER_TEXT, bgi::TOP_TEXT),
+                    bgi::WHITE, 139, 216, 501, 293);
   EXPECT_EQ(rossi, attesi);
 }
 
@@ -372,7 +375,8 @@ TEST(SoglieParametri, RefusedUntilAKey) {
   Banco banco;
   CentralinaScritta& c = banco.centralina();
   c.avvio_sano(ZEDRA_CLIENTE, 3);
-  for (std::uint8_t cella : {0x80, 0x87, 0x85}) c.sempre({6, cella, static_cast<std::uint8_t>(6 + cella)}, {0x82, 0x82});
+  for (std::uint8_t cella : {0x80, 0x87, 0x85})
+    c.sempre({6, cella, static_cast<std::uint8_t>(6 + cella)}, {0x82, 0x82});
   c.sempre({4, 4}, {0x82, 0, 0x82});
   for (std::uint8_t a : {0xCD, 0xCC, 0xBD, 0x7A}) c.sempre({7, a, static_cast<std::uint8_t>(7 + a)}, {0x82, 0, 0x82});
   c.sempre({7, 0xBE, 0xC5}, {0x7C, 0x7C});

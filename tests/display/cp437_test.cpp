@@ -51,7 +51,8 @@ TEST(Cp437, EveryCodeShowsTheCharacterOfItsGlyphInTheConsoleFont) {
   ASSERT_EQ(table.size(), 256u) << "default8x16.psf.gz with its Unicode table is needed";
   for (int code = 1; code < 256; ++code)
     EXPECT_TRUE(table[code].count(pc::cp437_to_unicode(static_cast<std::uint8_t>(code))))
-        << "code 0x" << std::hex << code << " shows U+" << static_cast<unsigned>(pc::cp437_to_unicode(static_cast<std::uint8_t>(code)));
+        << "code 0x" << std::hex << code << " shows U+"
+        << static_cast<unsigned>(pc::cp437_to_unicode(static_cast<std::uint8_t>(code)));
 }
 
 TEST(Cp437, KnownCodesAsUtf8) {
@@ -60,9 +61,9 @@ TEST(Cp437, KnownCodesAsUtf8) {
     const char* text;
   };
   const Case cases[] = {
-      {0x00, " "},  {0x01, "☺"}, {0x1A, "→"}, {0x20, " "}, {0x41, "A"}, {0x7E, "~"}, {0x7F, "⌂"},
-      {0x85, "à"},  {0xB3, "│"}, {0xBA, "║"}, {0xBB, "╗"}, {0xBC, "╝"}, {0xC4, "─"}, {0xC8, "╚"},
-      {0xC9, "╔"},  {0xCD, "═"}, {0xDB, "█"}, {0xE1, "ß"}, {0xF8, "°"}, {0xFF, "\u00A0"},
+      {0x00, " "}, {0x01, "☺"}, {0x1A, "→"}, {0x20, " "}, {0x41, "A"}, {0x7E, "~"},      {0x7F, "⌂"},
+      {0x85, "à"}, {0xB3, "│"}, {0xBA, "║"}, {0xBB, "╗"}, {0xBC, "╝"}, {0xC4, "─"},      {0xC8, "╚"},
+      {0xC9, "╔"}, {0xCD, "═"}, {0xDB, "█"}, {0xE1, "ß"}, {0xF8, "°"}, {0xFF, "\u00A0"},
   };
   for (const Case& c : cases) EXPECT_EQ(utf8(pc::cp437_to_unicode(c.code)), c.text) << int(c.code);
 }
@@ -84,12 +85,16 @@ TEST(Cp437, Utf8TextToCodes) {
   const Case cases[] = {
       {"Ab 1;", {'A', 'b', ' ', '1', ';'}},
       {"è ù É ñ", {0x8A, ' ', 0x97, ' ', 0x90, ' ', 0xA4}},
-      {"\u20AC", {}},           // not in the code page
-      {"☺", {}},                // a picture of the control range is not a typed character
-      {"\x7F\t", {}},           // control characters are keys of their own, not text
-      {"\xFF" "a", {'a'}},      // an invalid byte
-      {"\xC3" "a", {'a'}},      // a lead byte without its continuation
-      {"a\xE2\x82", {'a'}},     // a sequence cut off at the end
+      {"\u20AC", {}},  // not in the code page
+      {"☺", {}},       // a picture of the control range is not a typed character
+      {"\x7F\t", {}},  // control characters are keys of their own, not text
+      {"\xFF"
+       "a",
+       {'a'}},  // an invalid byte
+      {"\xC3"
+       "a",
+       {'a'}},                       // a lead byte without its continuation
+      {"a\xE2\x82", {'a'}},          // a sequence cut off at the end
       {"\xF0\x9F\x98\x80z", {'z'}},  // a four-byte character the code page lacks
   };
   for (const Case& c : cases) EXPECT_EQ(pc::utf8_to_cp437(c.text), c.codes) << c.text;

@@ -66,10 +66,10 @@ TEST_F(ScreenShot, GraphicsModeIsTheFramebufferThroughThePalette) {
 
 TEST_F(ScreenShot, TextModeDrawsGlyphsInTheirAttributes) {
   pc::TextScreen& text = video.text;
-  text.at(0, 0) = {0xDB, 0x1E};   // full block, yellow on blue
-  text.at(1, 0) = {' ', 0x1E};    // blank, blue
-  text.at(79, 24) = {'A', 0x4F};  // white on red, in the last cell
-  text.at(40, 12) = {0xC4, 0x9A}; // horizontal line, light green; bit 7 (blink) leaves a blue background
+  text.at(0, 0) = {0xDB, 0x1E};    // full block, yellow on blue
+  text.at(1, 0) = {' ', 0x1E};     // blank, blue
+  text.at(79, 24) = {'A', 0x4F};   // white on red, in the last cell
+  text.at(40, 12) = {0xC4, 0x9A};  // horizontal line, light green; bit 7 (blink) leaves a blue background
   text.cursor_x = 5;
   text.cursor_y = 3;
   std::string error;

@@ -149,7 +149,8 @@ bool window_shows(Display* display, Window window, const pc::RgbImage& expected,
       unsigned long want = 0;
       if (y >= top && y < top + expected.height) {
         auto at = static_cast<std::size_t>(((y - top) * expected.width + x) * 3);
-        want = (static_cast<unsigned long>(expected.rgb[at]) << 16) | (expected.rgb[at + 1] << 8) | expected.rgb[at + 2];
+        want =
+            (static_cast<unsigned long>(expected.rgb[at]) << 16) | (expected.rgb[at + 1] << 8) | expected.rgb[at + 2];
       }
       unsigned long got = XGetPixel(image, x, y) & 0xFFFFFF;
       if (got != want) {
@@ -222,7 +223,8 @@ TEST_F(WindowOnXvfb, KeysArriveAsDosCodesAndClosingSwitchesTheMachineOff) {
   // The screen the program wrote, as the window must show it once it has caught up.
   pc::TextScreen screen;
   std::string text = "keyecho";
-  for (std::size_t i = 0; i < text.size(); ++i) screen.at(static_cast<int>(i), 0).ch = static_cast<std::uint8_t>(text[i]);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    screen.at(static_cast<int>(i), 0).ch = static_cast<std::uint8_t>(text[i]);
   std::string font_error;
   const pc::PsfFont* font = pc::text_mode_font(&font_error);
   ASSERT_NE(font, nullptr) << font_error;
@@ -286,7 +288,7 @@ TEST_F(WindowOnXvfb, ShowingTheScreenNeverHoldsUpTheMachine) {
     return 0;
   });
   EXPECT_LE(late, kSteps / 50) << "steps of 1 ms that took more than 3 ms; the longest took " << longest.count()
-                                << " us";
+                               << " us";
 }
 
 // Xvfb has no graphics acceleration: OpenGL there runs on Mesa's rasteriser, which takes a

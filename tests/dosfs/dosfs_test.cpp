@@ -171,7 +171,8 @@ TEST_F(DosFiles, ReadFaultGivesTheBytesBeforeItThenFails) {
 
 TEST_F(DosFiles, OpenFilesAreLimitedAndHandlesReused) {
   std::vector<int> handles;
-  for (std::size_t i = 0; i < pc::DosFs::kMaxOpen; ++i) handles.push_back(dos::open("C:\\ZEDRA\\NOTES.TXT", dos::OPEN_READ));
+  for (std::size_t i = 0; i < pc::DosFs::kMaxOpen; ++i)
+    handles.push_back(dos::open("C:\\ZEDRA\\NOTES.TXT", dos::OPEN_READ));
   EXPECT_EQ(std::set<int>(handles.begin(), handles.end()).size(), pc::DosFs::kMaxOpen);
   EXPECT_EQ(dos::open("C:\\ZEDRA\\NOTES.TXT", dos::OPEN_READ), -1);
   EXPECT_EQ(dos::doserrno(), dos::ERR_TOOMANY);
@@ -265,7 +266,7 @@ TEST_F(DosFiles, EveryCallTakesMachineTime) {
   char cwd[80];
   dos::ffblk b{};
   const std::function<void()> calls[] = {
-      [] { dos::access("C:\\ZEDRA"); }, [] { dos::mkdir("C:\\ZEDRA"); }, [] { dos::chdir("C:\\ZEDRA"); },
+      [] { dos::access("C:\\ZEDRA"); },      [] { dos::mkdir("C:\\ZEDRA"); },       [] { dos::chdir("C:\\ZEDRA"); },
       [&] { dos::getcwd(cwd, sizeof cwd); }, [&] { dos::findfirst("*.*", &b, 0); }, [] { dos::getdisk(); },
   };
   for (const auto& call : calls) {

@@ -1,8 +1,8 @@
 // Host symbolic links on a drive: read and listed when they lead to a place inside the drive,
 // never written, created or deleted through.
 #include <functional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "dosfs_fixture.h"

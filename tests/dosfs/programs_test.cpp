@@ -16,9 +16,9 @@ namespace {
 struct Creation {
   const char* name;
   int (*open)(const char*);
-  const char* path;         // the DOS path written
-  const char* host;         // the host file below drive C it lands in
-  fs::perms before;         // of the host file there before; none: no file there
+  const char* path;  // the DOS path written
+  const char* host;  // the host file below drive C it lands in
+  fs::perms before;  // of the host file there before; none: no file there
   mode_t umask;
   fs::perms after;
 };
@@ -80,10 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         Creation{"umask_without_run_bits", dos::creat, "C:\\ZEDRA\\ZEDRA.EXE", "ZEDRA/ZEDRA.EXE", P::none, 0133,
                  P::owner_read | P::owner_write | P::group_read | P::others_read},
         Creation{"new_data_file", dos::creat, "C:\\ZEDRA\\NEW.ZDR", "ZEDRA/NEW.ZDR", P::none, 022, r_w_r_r},
-        Creation{"exe_as_the_name_not_the_extension", dos::creat, "C:\\ZEDRA\\EXE", "ZEDRA/EXE", P::none, 022,
-                 r_w_r_r},
-        Creation{"replacing_a_program_without_run_bits", dos::creat, "C:\\ZEDRA\\PROG.EXE", "ZEDRA/PROG.EXE",
-                 r_w_r_r, 022, rwxr_xr_x},
+        Creation{"exe_as_the_name_not_the_extension", dos::creat, "C:\\ZEDRA\\EXE", "ZEDRA/EXE", P::none, 022, r_w_r_r},
+        Creation{"replacing_a_program_without_run_bits", dos::creat, "C:\\ZEDRA\\PROG.EXE", "ZEDRA/PROG.EXE", r_w_r_r,
+                 022, rwxr_xr_x},
         Creation{"replacing_a_program_only_its_owner_reads", dos::creat, "C:\\ZEDRA\\PROG.EXE", "ZEDRA/PROG.EXE",
                  P::owner_read | P::owner_write, 022, P::owner_all},
         Creation{"replacing_a_data_file", dos::creat, "C:\\ZEDRA\\OLD.ZDR", "ZEDRA/OLD.ZDR",

@@ -45,7 +45,7 @@ TEST_F(DosFiles, NewFileAppearsWhenClosedAndItsTemporaryFileIsNeverListed) {
   int h = dos::creatnew("C:\\ZEDRA\\NEW.ZDR");
   ASSERT_GE(h, 5);
   ASSERT_EQ(dos::write(h, k62.data(), 62), 62);
-  EXPECT_EQ(tree(root).size(), before.size() + 1);  // the temporary file is on the disk ...
+  EXPECT_EQ(tree(root).size(), before.size() + 1);    // the temporary file is on the disk ...
   EXPECT_EQ(search("C:\\ZEDRA\\*.*", 0x37), listed);  // ... but no search shows it
   EXPECT_EQ(search("C:\\ZEDRA\\*", 0x37), std::vector<std::string>({".", "..", "OLD"}));
   EXPECT_EQ(dos::access("C:\\ZEDRA\\NEW.ZDR"), -1);

@@ -61,8 +61,9 @@ TEST_F(AutoPort, TheAdapterIsFoundAndSaidAndTheUnitAnswersOnIt) {
 
 TEST_F(AutoPort, NoAdapterIsAClearError) {
   EXPECT_EQ(run_.run(CONFIGURATOR_EN, Options({"--com1=auto", "--com2=none"}), "idle\nkey q\n"), 2);
-  EXPECT_NE(run_.file("stderr.txt").find("--com1=auto: no USB-serial adapter found (stable names looked for in " + by_id_),
-            std::string::npos)
+  EXPECT_NE(
+      run_.file("stderr.txt").find("--com1=auto: no USB-serial adapter found (stable names looked for in " + by_id_),
+      std::string::npos)
       << run_.file("stderr.txt");
   EXPECT_EQ(run_.file("transcript.txt"), "");
 }

@@ -49,19 +49,17 @@ std::string SoloApertura() { return Script({"idle", "key 2", "idle", "key Esc", 
 // follows, so no key is pressed while the tool talks to the unit (a key pressed then would end
 // the exchange).
 std::string Modifiche(const HeadlessRun& e) {
-  return Script({
-      "idle", "key 2", "idle",
-      // TYPE OF TPS: from "LINEAR 0-5 V" four rows down to "MONO BOSCH".
-      Giu(6) + " Enter", "idle", "shot " + e.path("opzioni.png"), Giu(4) + " Enter", "idle",
-      // SENSOR READING DELAY: 47 s.
-      Giu(3) + " Enter", "idle", "type 47", "idle", "shot " + e.path("numero.png"), "key Enter", "idle",
-      // TYPE OF EMULATION: "SQUARE WAVE", then the wave built field by field.
-      Giu(1) + " Enter", "idle", Giu(2) + " Enter", "idle", Giu(1) + " Enter", "idle",
-      "type 0.2", "key Enter", "idle", "type 0.2", "key Enter", "idle", "type 5.12", "key Enter", "idle",
-      "type 3", "key Enter", "idle", "shot " + e.path("onda.png"), "key Enter", "idle",
-      // MAXIMUM ACTUATOR OPENING: 250, above the limit.
-      Giu(3) + " Enter", "idle", "type 250", "key Enter", "idle",
-      "key Esc", "idle", "key q"});
+  return Script({"idle", "key 2", "idle",
+                 // TYPE OF TPS: from "LINEAR 0-5 V" four rows down to "MONO BOSCH".
+                 Giu(6) + " Enter", "idle", "shot " + e.path("opzioni.png"), Giu(4) + " Enter", "idle",
+                 // SENSOR READING DELAY: 47 s.
+                 Giu(3) + " Enter", "idle", "type 47", "idle", "shot " + e.path("numero.png"), "key Enter", "idle",
+                 // TYPE OF EMULATION: "SQUARE WAVE", then the wave built field by field.
+                 Giu(1) + " Enter", "idle", Giu(2) + " Enter", "idle", Giu(1) + " Enter", "idle", "type 0.2",
+                 "key Enter", "idle", "type 0.2", "key Enter", "idle", "type 5.12", "key Enter", "idle", "type 3",
+                 "key Enter", "idle", "shot " + e.path("onda.png"), "key Enter", "idle",
+                 // MAXIMUM ACTUATOR OPENING: 250, above the limit.
+                 Giu(3) + " Enter", "idle", "type 250", "key Enter", "idle", "key Esc", "idle", "key q"});
 }
 
 // "cell 85" -> "00", "addr A6" -> "3A": the unit dump as a map.
@@ -89,19 +87,15 @@ std::map<std::string, std::string> Cambiate(const std::map<std::string, std::str
 
 // The frames of the confirmed changes, in the order sent, each acknowledged.
 const std::vector<std::string> kScritture{
-    "COM1 TX 06 85 8B",    "COM1 RX 82 82",  // TYPE OF TPS: option 4
-    "COM1 TX 05 04 00 09", "COM1 RX 82 82",
-    "COM1 TX 08 DD 09 EE", "COM1 RX 82 82",  // 47 s / 5 s = 9.4: 9
-    "COM1 TX 06 89 8F",    "COM1 RX 82 82",  // TYPE OF EMULATION: square wave
-    "COM1 TX 05 02 00 07", "COM1 RX 82 82",
-    "COM1 TX 08 A9 0A BB", "COM1 RX 82 82",  // high 0.2 s: 10 units of 20 ms
-    "COM1 TX 08 AA 0A BC", "COM1 RX 82 82",  // low the same
+    "COM1 TX 06 85 8B",    "COM1 RX 82 82",                                          // TYPE OF TPS: option 4
+    "COM1 TX 05 04 00 09", "COM1 RX 82 82", "COM1 TX 08 DD 09 EE", "COM1 RX 82 82",  // 47 s / 5 s = 9.4: 9
+    "COM1 TX 06 89 8F",    "COM1 RX 82 82",                                          // TYPE OF EMULATION: square wave
+    "COM1 TX 05 02 00 07", "COM1 RX 82 82", "COM1 TX 08 A9 0A BB", "COM1 RX 82 82",  // high 0.2 s: 10 units of 20 ms
+    "COM1 TX 08 AA 0A BC", "COM1 RX 82 82",                                          // low the same
     "COM1 TX 0C 01 0D",    "COM1 RX 82 82",  // 5.12 s: one unit of 5.12 s, remainder 0
-    "COM1 TX 08 AB 00 B3", "COM1 RX 82 82",
-    "COM1 TX 08 AD 01 B6", "COM1 RX 82 82",
-    "COM1 TX 0C 00 0C",    "COM1 RX 82 82",
-    "COM1 TX 08 AC 03 B7", "COM1 RX 82 82",  // 3 waves
-    "COM1 TX 06 92 98",    "COM1 RX 82 82",  // maximum opening 250: 240
+    "COM1 TX 08 AB 00 B3", "COM1 RX 82 82", "COM1 TX 08 AD 01 B6", "COM1 RX 82 82",
+    "COM1 TX 0C 00 0C",    "COM1 RX 82 82", "COM1 TX 08 AC 03 B7", "COM1 RX 82 82",  // 3 waves
+    "COM1 TX 06 92 98",    "COM1 RX 82 82",                                          // maximum opening 250: 240
     "COM1 TX 05 F0 00 F5", "COM1 RX 82 82",
 };
 
@@ -150,16 +144,21 @@ TEST(ConfigurazioneE2e, LanguageBuildsSendTheSameFrames) {
 // each list without moving sends nothing, and the unit keeps what it holds.
 TEST(ConfigurazioneE2e, UnmovedEnterKeepsTheUnitsOptionWithoutText) {
   auto opzioni = [](const HeadlessRun& e) {
-    return std::vector<std::string>{"--com1=sim",        "--com2=none",        "--unit=hw=0",
-                                    "--unit=cell:82=02", "--unit=cell:85=07",  "--unit=cell:86=09",
-                                    "--unit-dump=" + e.path("dump.txt"), "--drive=C=" + e.drive_c()};
+    return std::vector<std::string>{"--com1=sim",
+                                    "--com2=none",
+                                    "--unit=hw=0",
+                                    "--unit=cell:82=02",
+                                    "--unit=cell:85=07",
+                                    "--unit=cell:86=09",
+                                    "--unit-dump=" + e.path("dump.txt"),
+                                    "--drive=C=" + e.drive_c()};
   };
   HeadlessRun base, invio;
   ASSERT_EQ(base.run(CONFIGURATOR_EN, opzioni(base), SoloApertura()), 0) << base.file("stderr.txt");
   ASSERT_EQ(invio.run(CONFIGURATOR_EN, opzioni(invio),
                       Script({"idle", "key 2", "idle", Giu(2) + " Enter", "idle", "key Enter", "idle",
-                              Giu(4) + " Enter", "idle", "key Enter", "idle", Giu(1) + " Enter", "idle",
-                              "key Enter", "idle", "key Esc", "idle", "key q"})),
+                              Giu(4) + " Enter", "idle", "key Enter", "idle", Giu(1) + " Enter", "idle", "key Enter",
+                              "idle", "key Esc", "idle", "key q"})),
             0)
       << invio.file("stderr.txt");
 
@@ -214,13 +213,13 @@ void Punti(const Shot& s, const std::vector<Punto>& punti) {
 struct CasoLingua {
   const char* nome;
   const char* programma;
-  const char* voce_7;        // the item in the top row of the list at its end
-  const char* voce_20;       // the last item
-  const char* titolo_tps;    // item 6
+  const char* voce_7;      // the item in the top row of the list at its end
+  const char* voce_20;     // the last item
+  const char* titolo_tps;  // item 6
   const char* titolo_ritardo;
   const char* richiesta_ritardo;
-  const char* alto, * basso, * sconnessa, * impulsi;  // the labels of the built wave
-  const char* alto_continua;                           // the high-time label of the continuous wave
+  const char *alto, *basso, *sconnessa, *impulsi;  // the labels of the built wave
+  const char* alto_continua;                       // the high-time label of the continuous wave
 };
 
 void PrintTo(const CasoLingua& c, std::ostream* os) { *os << c.nome; }
@@ -233,8 +232,8 @@ TEST_P(SchermateConf, ListScrolledToItsEnd) {
   const CasoLingua& c = GetParam();
   HeadlessRun e;
   ASSERT_EQ(e.run(c.programma, Opzioni(e),
-                     Script({"idle", "key 2", "idle", Giu(20), "idle", "shot " + e.path("fine.png"), "key Esc",
-                             "idle", "key q"})),
+                  Script({"idle", "key 2", "idle", Giu(20), "idle", "shot " + e.path("fine.png"), "key Esc", "idle",
+                          "key q"})),
             0)
       << e.file("stderr.txt");
   const Shot s = read_png(e.path("fine.png"));
@@ -252,10 +251,22 @@ TEST_P(SchermateConf, OptionWindow) {
   HeadlessRun e;
   ASSERT_EQ(e.run(c.programma, Opzioni(e), Modifiche(e)), 0) << e.file("stderr.txt");
   const Shot s = read_png(e.path("opzioni.png"));
-  Punti(s, {{120, 300, kGiallo}, {121, 300, kGrigio}, {122, 300, kGiallo}, {123, 300, kGrigio},
-            {520, 300, kGiallo}, {519, 300, kGrigio}, {518, 300, kGiallo}, {300, 185, kGiallo},
-            {300, 410, kGiallo}, {140, 201, kBlu}, {500, 201, kBlu}, {139, 201, kGrigio},
-            {501, 201, kGrigio}, {173, 207, kCiano}, {441, 221, kCiano}, {173, 232, kGrigio},
+  Punti(s, {{120, 300, kGiallo},
+            {121, 300, kGrigio},
+            {122, 300, kGiallo},
+            {123, 300, kGrigio},
+            {520, 300, kGiallo},
+            {519, 300, kGrigio},
+            {518, 300, kGiallo},
+            {300, 185, kGiallo},
+            {300, 410, kGiallo},
+            {140, 201, kBlu},
+            {500, 201, kBlu},
+            {139, 201, kGrigio},
+            {501, 201, kGrigio},
+            {173, 207, kCiano},
+            {441, 221, kCiano},
+            {173, 232, kGrigio},
             {441, 246, kGrigio}});
   EXPECT_TRUE(Centrato(RiquadroIn(s, kBlu, 123, 188, 517, 199), 320, c.titolo_tps));
   const auto testi = RiquadroIn(s, kBlu, 173, 207, 441, 407);
@@ -273,8 +284,12 @@ TEST_P(SchermateConf, NumericWindow) {
   HeadlessRun e;
   ASSERT_EQ(e.run(c.programma, Opzioni(e), Modifiche(e)), 0) << e.file("stderr.txt");
   const Shot s = read_png(e.path("numero.png"));
-  Punti(s, {{120, 300, kGiallo}, {121, 300, kGrigio}, {173, 232, kCiano}, {441, 246, kCiano},
-            {172, 240, kGrigio}, {442, 240, kGrigio}});
+  Punti(s, {{120, 300, kGiallo},
+            {121, 300, kGrigio},
+            {173, 232, kCiano},
+            {441, 246, kCiano},
+            {172, 240, kGrigio},
+            {442, 240, kGrigio}});
   EXPECT_TRUE(Centrato(RiquadroIn(s, kBlu, 123, 188, 517, 199), 320, c.titolo_ritardo));
   EXPECT_TRUE(Testo(RiquadroIn(s, kBlu, 123, 207, 517, 222), 177, c.richiesta_ritardo));
   EXPECT_TRUE(Testo(RiquadroIn(s, kBlu, 173, 232, 441, 246), 177, "47"));
@@ -288,13 +303,13 @@ TEST_P(SchermateConf, BuiltWaveWithADisconnectedPhase) {
   HeadlessRun e;
   ASSERT_EQ(e.run(c.programma, Opzioni(e), Modifiche(e)), 0) << e.file("stderr.txt");
   const Shot s = read_png(e.path("onda.png"));
-  Punti(s, {{2, 240, kGrigio},     {3, 240, kGrigioScuro}, {4, 240, kGrigio},      {320, 38, kVerde},
-            {265, 70, kBianco},    {255, 120, kBianco},    {260, 95, kBianco},     {210, 120, kBianco},
-            {270, 95, kGrigioScuro}, {320, 70, kGrigioScuro}, {320, 120, kGrigioScuro},
-            {205, 70, kGrigioScuro}, {205, 120, kGrigioScuro}, {105, 70, kBianco}, {55, 120, kBianco},
-            {45, 70, kGrigioScuro}, {45, 120, kGrigioScuro}, {375, 120, kBianco},  {380, 95, kBianco},
-            {425, 70, kBianco},    {435, 70, kGrigioScuro}, {435, 120, kGrigioScuro}, {535, 120, kBianco},
-            {585, 70, kBianco},    {595, 70, kGrigioScuro}, {595, 120, kGrigioScuro}});
+  Punti(s, {{2, 240, kGrigio},        {3, 240, kGrigioScuro},   {4, 240, kGrigio},        {320, 38, kVerde},
+            {265, 70, kBianco},       {255, 120, kBianco},      {260, 95, kBianco},       {210, 120, kBianco},
+            {270, 95, kGrigioScuro},  {320, 70, kGrigioScuro},  {320, 120, kGrigioScuro}, {205, 70, kGrigioScuro},
+            {205, 120, kGrigioScuro}, {105, 70, kBianco},       {55, 120, kBianco},       {45, 70, kGrigioScuro},
+            {45, 120, kGrigioScuro},  {375, 120, kBianco},      {380, 95, kBianco},       {425, 70, kBianco},
+            {435, 70, kGrigioScuro},  {435, 120, kGrigioScuro}, {535, 120, kBianco},      {585, 70, kBianco},
+            {595, 70, kGrigioScuro},  {595, 120, kGrigioScuro}});
   EXPECT_TRUE(Centrato(RiquadroIn(s, kRossoChiaro, 271, 80, 369, 110), 320, "TRI-STATE"));
   EXPECT_TRUE(Centrato(RiquadroIn(s, kRossoChiaro, 111, 80, 209, 110), 160, "TRI-STATE"));
   EXPECT_TRUE(Centrato(RiquadroIn(s, kRossoChiaro, 431, 80, 529, 110), 480, "TRI-STATE"));
@@ -313,21 +328,30 @@ TEST_P(SchermateConf, ContinuousWave) {
   const CasoLingua& c = GetParam();
   HeadlessRun e;
   const std::string costruzione = Giu(1) + " Enter";
-  ASSERT_EQ(e.run(c.programma, Opzioni(e),
-                  Script({"idle", "key 2", "idle", Giu(10) + " Enter", "idle", Giu(2) + " Enter", "idle",
-                          costruzione, "idle", "type 0.36", "key Enter", "idle", "type 0.36", "key Enter", "idle",
-                          "type 0", "key Enter", "idle",
-                          // Square wave again (the cursor stands on it), the editor's first field.
-                          "key Enter", "idle", "key Enter", "idle", costruzione, "idle",
-                             "shot " + e.path("continua.png"), "key Esc", "idle", "key Esc", "idle", "key Esc",
-                          "idle", "key Esc", "idle", "key q"})),
-            0)
+  ASSERT_EQ(
+      e.run(c.programma, Opzioni(e),
+            Script({"idle", "key 2", "idle", Giu(10) + " Enter", "idle", Giu(2) + " Enter", "idle", costruzione, "idle",
+                    "type 0.36", "key Enter", "idle", "type 0.36", "key Enter", "idle", "type 0", "key Enter", "idle",
+                    // Square wave again (the cursor stands on it), the editor's first field.
+                    "key Enter", "idle", "key Enter", "idle", costruzione, "idle", "shot " + e.path("continua.png"),
+                    "key Esc", "idle", "key Esc", "idle", "key Esc", "idle", "key Esc", "idle", "key q"})),
+      0)
       << e.file("stderr.txt");
   const Shot s = read_png(e.path("continua.png"));
-  Punti(s, {{19, 120, kGrigioScuro}, {25, 120, kBianco}, {30, 95, kBianco},   {40, 70, kBianco},
-            {48, 95, kBianco},       {57, 120, kBianco}, {66, 95, kBianco},   {606, 95, kBianco},
-            {597, 120, kBianco},     {615, 70, kBianco}, {620, 70, kBianco},  {621, 70, kGrigioScuro},
-            {615, 120, kGrigioScuro}, {620, 95, kGrigioScuro}});
+  Punti(s, {{19, 120, kGrigioScuro},
+            {25, 120, kBianco},
+            {30, 95, kBianco},
+            {40, 70, kBianco},
+            {48, 95, kBianco},
+            {57, 120, kBianco},
+            {66, 95, kBianco},
+            {606, 95, kBianco},
+            {597, 120, kBianco},
+            {615, 70, kBianco},
+            {620, 70, kBianco},
+            {621, 70, kGrigioScuro},
+            {615, 120, kGrigioScuro},
+            {620, 95, kGrigioScuro}});
   EXPECT_EQ(RiquadroIn(s, kRossoChiaro, 5, 60, 635, 130), kNessuno);
   EXPECT_TRUE(Testo(RiquadroIn(s, kBianco, 40, 153, 635, 167), 50, c.alto_continua));
   EXPECT_EQ(RiquadroIn(s, kBianco, 40, 193, 635, 227), kNessuno);
@@ -335,15 +359,15 @@ TEST_P(SchermateConf, ContinuousWave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lingue, SchermateConf,
-    testing::Values(
-        CasoLingua{"en", CONFIGURATOR_EN, "INDICATOR SENSOR TYPE", "ACTUATOR POSITION IN CUT-OFF", "TYPE OF TPS",
-                   "SENSOR READING DELAY", "ENTER A VALUE [5 - 1275 s]", "HIGH TIME [Sec] = 0.2",
-                   "LOW TIME [Sec] = 0.2", "DISCONNECTED SENSOR TIME [Sec] = 5.12",
-                   "IMPULSE NUMBER BEFORE DISCONNECTED SENSOR = 3", "HIGH TIME [Sec] = 0.36"},
-        CasoLingua{"it", CONFIGURATOR_IT, "TIPO SENSORE INDICATORE", "POSIZIONE ATTUATORE IN CUT-OFF", "TIPO DI TPS",
-                   "RITARDO LETTURA SONDA", "IMMETTERE UN VALORE [5 - 1275 s]", "TEMPO DI ALTO [Sec] = 0.2",
-                   "TEMPO DI BASSO [Sec] = 0.2", "TEMPO DI SONDA SCONNESSA [Sec] = 5.12",
-                   "NUMERO IMPULSI PRIMA DI SONDA SCONNESSA = 3", "TEMPO DI ALTO [Sec] = 0.36"}),
+    testing::Values(CasoLingua{"en", CONFIGURATOR_EN, "INDICATOR SENSOR TYPE", "ACTUATOR POSITION IN CUT-OFF",
+                               "TYPE OF TPS", "SENSOR READING DELAY", "ENTER A VALUE [5 - 1275 s]",
+                               "HIGH TIME [Sec] = 0.2", "LOW TIME [Sec] = 0.2", "DISCONNECTED SENSOR TIME [Sec] = 5.12",
+                               "IMPULSE NUMBER BEFORE DISCONNECTED SENSOR = 3", "HIGH TIME [Sec] = 0.36"},
+                    CasoLingua{"it", CONFIGURATOR_IT, "TIPO SENSORE INDICATORE", "POSIZIONE ATTUATORE IN CUT-OFF",
+                               "TIPO DI TPS", "RITARDO LETTURA SONDA", "IMMETTERE UN VALORE [5 - 1275 s]",
+                               "TEMPO DI ALTO [Sec] = 0.2", "TEMPO DI BASSO [Sec] = 0.2",
+                               "TEMPO DI SONDA SCONNESSA [Sec] = 5.12", "NUMERO IMPULSI PRIMA DI SONDA SCONNESSA = 3",
+                               "TEMPO DI ALTO [Sec] = 0.36"}),
     test_support::CaseName());
 
 }  // namespace

@@ -43,8 +43,8 @@ class Refusal : public testing::Test {
 
 TEST_F(Refusal, FromTheDesktopShowsTheReasonInABoxUntilDismissed) {
   // Standard error on a pipe, as a desktop's launcher leaves it.
-  test_support::UnitSimProcess program(CONFIGURATOR_EN,
-                                       {std::string("--com1=") + kNoDevice, "--com2=none", "--drive=C=" + e_.drive_c()});
+  test_support::UnitSimProcess program(
+      CONFIGURATOR_EN, {std::string("--com1=") + kNoDevice, "--com2=none", "--drive=C=" + e_.drive_c()});
   ASSERT_GT(program.pid(), 0);
   std::string box;
   for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -36,17 +36,16 @@ TEST_P(Diagnosi, SwitchesTheSensorWatchOff) {
   HeadlessRun e;
   const std::string script = "idle\nkey 3\nidle\nshot " + e.path("prima.png") + "\nkey Enter\nidle\nshot " +
                              e.path("dopo.png") + "\nkey Esc\nidle\nshot " + e.path("menu.png") + "\nkey q\n";
-  const int stato = e.run(c.programma,
-                             {"--com1=sim", "--unit=diag:41=00,01", "--unit-dump=" + e.path("dump.txt"),
-                              "--drive=C=" + e.drive_c()},
-                          script);
+  const int stato = e.run(
+      c.programma,
+      {"--com1=sim", "--unit=diag:41=00,01", "--unit-dump=" + e.path("dump.txt"), "--drive=C=" + e.drive_c()}, script);
   ASSERT_EQ(stato, 0) << e.file("stderr.txt");
 
   const std::vector<std::string> t = e.transcript();
   const std::vector<std::string> diagnosi{
-      "COM1 TX 06 41 47", "COM1 RX 82 82", "COM1 TX 04 04", "COM1 RX 82 00 01 83",  // sensor: on, fault recorded
-      "COM1 TX 06 42 48", "COM1 RX 82 82", "COM1 TX 04 04", "COM1 RX 82 00 00 82",
-      "COM1 TX 06 43 49", "COM1 RX 82 82", "COM1 TX 04 04", "COM1 RX 82 00 00 82",
+      "COM1 TX 06 41 47", "COM1 RX 82 82", "COM1 TX 04 04",    "COM1 RX 82 00 01 83",  // sensor: on, fault recorded
+      "COM1 TX 06 42 48", "COM1 RX 82 82", "COM1 TX 04 04",    "COM1 RX 82 00 00 82",
+      "COM1 TX 06 43 49", "COM1 RX 82 82", "COM1 TX 04 04",    "COM1 RX 82 00 00 82",
       "COM1 TX 06 41 47", "COM1 RX 82 82", "COM1 TX 05 00 05", "COM1 RX 82 82",  // switched off
       "COM1 TX 09 09",    "COM1 RX 82 82"};
   ASSERT_GE(t.size(), diagnosi.size());
@@ -71,7 +70,8 @@ TEST_P(Diagnosi, SwitchesTheSensorWatchOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lingue, Diagnosi,
-                         testing::Values(CasoLingua{"en", CONFIGURATOR_EN, 5, 8}, CasoLingua{"it", CONFIGURATOR_IT, 6, 12}),
+                         testing::Values(CasoLingua{"en", CONFIGURATOR_EN, 5, 8},
+                                         CasoLingua{"it", CONFIGURATOR_IT, 6, 12}),
                          test_support::CaseName());
 
 }  // namespace

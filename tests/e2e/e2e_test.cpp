@@ -41,7 +41,7 @@ class Menu : public testing::TestWithParam<CasoLingua> {};
 TEST_P(Menu, ScreenShotShowsTheLayout) {
   HeadlessRun e;
   const int stato = e.run(GetParam().programma, {"--com1=sim", "--drive=C=" + e.drive_c()},
-                             "idle\nshot " + e.path("menu.png") + "\nkey q\n");
+                          "idle\nshot " + e.path("menu.png") + "\nkey q\n");
   ASSERT_EQ(stato, 0) << e.file("stderr.txt");
   const Shot s = read_png(e.path("menu.png"));
   ASSERT_EQ(s.width, 640);
@@ -73,8 +73,12 @@ INSTANTIATE_TEST_SUITE_P(Lingue, Menu,
 
 TEST(Menu, LanguagesDifferInTheirTextsOnly) {
   HeadlessRun en, it;
-  ASSERT_EQ(en.run(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + en.drive_c()}, "idle\nshot " + en.path("m.png") + "\nkey q\n"), 0);
-  ASSERT_EQ(it.run(CONFIGURATOR_IT, {"--com1=sim", "--drive=C=" + it.drive_c()}, "idle\nshot " + it.path("m.png") + "\nkey q\n"), 0);
+  ASSERT_EQ(en.run(CONFIGURATOR_EN, {"--com1=sim", "--drive=C=" + en.drive_c()},
+                   "idle\nshot " + en.path("m.png") + "\nkey q\n"),
+            0);
+  ASSERT_EQ(it.run(CONFIGURATOR_IT, {"--com1=sim", "--drive=C=" + it.drive_c()},
+                   "idle\nshot " + it.path("m.png") + "\nkey q\n"),
+            0);
   EXPECT_NE(en.file("m.png"), it.file("m.png"));
   EXPECT_EQ(en.transcript(), it.transcript());
 }
@@ -125,12 +129,11 @@ TEST(Menu, OtherKeysBeep) {
 // everything after it.
 TEST(Porte, UnitOnCom2IsFound) {
   HeadlessRun e;
-  const int stato =
-      e.run(CONFIGURATOR_EN, {"--com1=none", "--com2=sim", "--drive=C=" + e.drive_c()}, "idle\nkey q\n");
+  const int stato = e.run(CONFIGURATOR_EN, {"--com1=none", "--com2=sim", "--drive=C=" + e.drive_c()}, "idle\nkey q\n");
   EXPECT_EQ(stato, 0);
-  const std::vector<std::string> attese{"COM1 TX 0A 0A", "COM2 TX 0A 0A", "COM2 RX 82",    "COM2 TX 01 01",
-                                        "COM2 RX 2A 2A", "COM2 TX 12 12", "COM2 RX 82 03 85", "COM2 TX 09 09",
-                                        "COM2 RX 82 82"};
+  const std::vector<std::string> attese{"COM1 TX 0A 0A",    "COM2 TX 0A 0A", "COM2 RX 82",
+                                        "COM2 TX 01 01",    "COM2 RX 2A 2A", "COM2 TX 12 12",
+                                        "COM2 RX 82 03 85", "COM2 TX 09 09", "COM2 RX 82 82"};
   EXPECT_EQ(e.transcript(), attese);
 }
 
@@ -139,10 +142,10 @@ TEST(Porte, UnitOnCom2IsFound) {
 TEST(Versione, FourRefusalsShowVersionZero) {
   HeadlessRun rifiuti, zero;
   ASSERT_EQ(rifiuti.run(CONFIGURATOR_EN, {"--com1=sim", "--unit=refuse-hw=4", "--drive=C=" + rifiuti.drive_c()},
-                           "idle\nshot " + rifiuti.path("m.png") + "\nkey q\n"),
+                        "idle\nshot " + rifiuti.path("m.png") + "\nkey q\n"),
             0);
   ASSERT_EQ(zero.run(CONFIGURATOR_EN, {"--com1=sim", "--unit=hw=0", "--drive=C=" + zero.drive_c()},
-                        "idle\nshot " + zero.path("m.png") + "\nkey q\n"),
+                     "idle\nshot " + zero.path("m.png") + "\nkey q\n"),
             0);
   EXPECT_EQ(Conta(rifiuti.transcript(), "COM1 TX 12 12"), 4);
   EXPECT_EQ(read_png(rifiuti.path("m.png")).colours, read_png(zero.path("m.png")).colours);
@@ -180,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
     Avvio, Fallimento,
     testing::Values(CasoFallimento{"graphics_en", CONFIGURATOR_EN, true, "IMPOSSIBLE TO INITIALIZE GRAPHIC MODE",
                                    "Press any key to continue"},
-                    CasoFallimento{"graphics_it", CONFIGURATOR_IT, true, "IMPOSSIBILE INIZIALIZZARE LA MODALITA' GRAFICA",
-                                   "Premere un tasto per continuare"},
+                    CasoFallimento{"graphics_it", CONFIGURATOR_IT, true,
+                                   "IMPOSSIBILE INIZIALIZZARE LA MODALITA' GRAFICA", "Premere un tasto per continuare"},
                     CasoFallimento{"no_port_en", CONFIGURATOR_EN, false, "Impossible to connect.....",
                                    "Press any key to continue"},
                     CasoFallimento{"no_port_it", CONFIGURATOR_IT, false, "Impossibile connettersi.....",

@@ -30,13 +30,12 @@ std::string Esa(const std::vector<int>& byte) {
 
 TEST(GestioneFileE2e, SavesAndLoadsBack) {
   HeadlessRun e;
-  const std::string script = "idle\nkey 4\nidle\nshot " + e.path("schermo.png") + "\nkey 1\nidle\ntype Prova_1\nidle\nshot " +
-                             e.path("nome.png") + "\nkey Enter\nidle\nshot " + e.path("salvato.png") +
-                             "\nkey 2\nidle\nshot " + e.path("browser.png") + "\nkey Enter\nidle\nshot " +
-                             e.path("caricato.png") + "\nkey Esc\nidle\nkey q\n";
+  const std::string script =
+      "idle\nkey 4\nidle\nshot " + e.path("schermo.png") + "\nkey 1\nidle\ntype Prova_1\nidle\nshot " +
+      e.path("nome.png") + "\nkey Enter\nidle\nshot " + e.path("salvato.png") + "\nkey 2\nidle\nshot " +
+      e.path("browser.png") + "\nkey Enter\nidle\nshot " + e.path("caricato.png") + "\nkey Esc\nidle\nkey q\n";
   const int stato = e.run(CONFIGURATOR_EN,
-                             {"--com1=sim", "--unit=addr:A2=5A", "--unit=addr:DF=3C", "--drive=C=" + e.drive_c()},
-                          script);
+                          {"--com1=sim", "--unit=addr:A2=5A", "--unit=addr:DF=3C", "--drive=C=" + e.drive_c()}, script);
   ASSERT_EQ(stato, 0) << e.file("stderr.txt");
 
   std::ifstream in(e.drive_c() + "/Prova_1.zdr", std::ios::binary);
@@ -62,8 +61,8 @@ TEST(GestioneFileE2e, SavesAndLoadsBack) {
     attese.push_back("COM1 TX" + Esa({8, a, v, (8 + a + v) & 0xFF}));
     attese.push_back("COM1 RX 82 82");
   }
-  for (const char* r : {"COM1 TX 0D 0D", "COM1 RX 82 82", "COM1 TX 0C 00 0C", "COM1 RX 82 82", "COM1 TX 09 09",
-                        "COM1 RX 82 82"})
+  for (const char* r :
+       {"COM1 TX 0D 0D", "COM1 RX 82 82", "COM1 TX 0C 00 0C", "COM1 RX 82 82", "COM1 TX 09 09", "COM1 RX 82 82"})
     attese.push_back(r);
   const std::vector<std::string> t = e.transcript();
   ASSERT_GE(t.size(), attese.size());
@@ -105,8 +104,8 @@ TEST(GestioneFileE2e, AnOverwriteTheUnitBreaksOffKeepsTheOldFile) {
                              "key 1\nidle\ntype TENUTO\nkey Enter\nidle\nshot " +
                              e.path("domanda.png") + "\nkey s\nidle\nshot " + e.path("timeout.png") +
                              "\nkey Space\nidle\nshot " + e.path("dopo.png") + "\nkey Esc\nidle\nkey q\n";
-  const int stato = e.run(
-      CONFIGURATOR_EN, {"--com1=sim", "--unit=addr:A2=5A", "--unit=addr:DF=3C", "--drive=C=" + e.drive_c()}, script);
+  const int stato = e.run(CONFIGURATOR_EN,
+                          {"--com1=sim", "--unit=addr:A2=5A", "--unit=addr:DF=3C", "--drive=C=" + e.drive_c()}, script);
   ASSERT_EQ(stato, 0) << e.file("stderr.txt");
 
   const std::vector<unsigned char> file = Contenuto(e.drive_c() + "/TENUTO.zdr");

@@ -20,7 +20,7 @@ class HeadlessRun {
   // and the tone log; returns the exit status.
   int run(const std::string& program, const std::vector<std::string>& options, const std::string& script);
 
-  std::string file(const std::string& name) const;   // a file the run wrote, "" when missing
+  std::string file(const std::string& name) const;  // a file the run wrote, "" when missing
   std::string path(const std::string& name) const;
   const std::string& drive_c() const { return drive_c_; }
   const std::string& empty_drive() const { return empty_drive_; }

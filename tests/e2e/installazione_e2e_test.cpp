@@ -47,7 +47,7 @@ TEST_P(Installazione, InstalledProgramStartsToItsMainMenu) {
   fs::create_directories(disco);
   const std::string drive_c = "--drive=C=" + disco.string();
   ASSERT_EQ(e.run((kDischetto / "setup").string(), {drive_c},
-                     "idle\nshot " + e.path("lingue.png") + "\nkey " + c.tasto + "\nidle\nkey Space\n"),
+                  "idle\nshot " + e.path("lingue.png") + "\nkey " + c.tasto + "\nidle\nkey Space\n"),
             0)
       << e.file("stderr.txt");
 

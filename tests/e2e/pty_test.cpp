@@ -40,8 +40,7 @@ TEST(Pty, StartUpAndQuitAgainstUnitSimInRealTime) {
   test_support::UnitSimProcess sim(UNIT_SIM, {"--pty", "--transcript=" + e.path("unit-transcript.txt")});
   const std::string pty = sim.first_line(std::chrono::seconds(10));
   ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
-  const int status = e.run(CONFIGURATOR_EN,
-                              {"--realtime", "--com1=" + pty, "--com2=none", "--drive=C=" + e.drive_c()},
+  const int status = e.run(CONFIGURATOR_EN, {"--realtime", "--com1=" + pty, "--com2=none", "--drive=C=" + e.drive_c()},
                            "idle 20000\nkey q\n");
   EXPECT_EQ(status, 0) << e.file("stderr.txt");
   EXPECT_EQ(sim.stop(), 0);
@@ -105,8 +104,7 @@ TEST(Pty, StaleBytesOnTheDeviceDoNotDelayTheProbe) {
     earlier.send(kProbe);
     ASSERT_TRUE(earlier.holds(2)) << "unit-sim did not answer the earlier session";
   }
-  const int status = e.run(CONFIGURATOR_EN,
-                              {"--realtime", "--com1=" + pty, "--com2=none", "--drive=C=" + e.drive_c()},
+  const int status = e.run(CONFIGURATOR_EN, {"--realtime", "--com1=" + pty, "--com2=none", "--drive=C=" + e.drive_c()},
                            "idle 20000\nkey q\n");
   EXPECT_EQ(status, 0) << e.file("stderr.txt");
   const std::vector<HeadlessRun::Line> t = e.lines();

@@ -52,10 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"script_a_device", {"--com1=sim", "--script=/dev/zero"}, 2, "it is a device"},
         BadOptions{"transcript_to_a_directory", {"--transcript=/"}, 2, "--transcript: cannot write /"},
         BadOptions{"tones_to_a_directory", {"--tones=/"}, 2, "--tones: cannot write /: it is a directory"},
-        BadOptions{"tones_in_a_missing_folder", {"--tones=/no/such/folder/tones.txt"}, 2,
+        BadOptions{"tones_in_a_missing_folder",
+                   {"--tones=/no/such/folder/tones.txt"},
+                   2,
                    "the folder /no/such/folder does not exist"},
         // sysfs keeps a read-only file read-only even for root.
-        BadOptions{"unit_dump_not_writable", {"--com1=sim", "--unit-dump=/sys/kernel/notes"}, 2,
+        BadOptions{"unit_dump_not_writable",
+                   {"--com1=sim", "--unit-dump=/sys/kernel/notes"},
+                   2,
                    "--unit-dump: cannot write /sys/kernel/notes"}),
     test_support::CaseName());
 
@@ -68,10 +72,10 @@ TEST(Ports, DeviceInUseIsRefusedNamingItsHolder) {
   int held = pc::tty::open_device(pty.slave_path, &error);
   ASSERT_GE(held, 0) << error;
   HeadlessRun e;
-  EXPECT_EQ(e.run(CONFIGURATOR_EN,
-                     {"--realtime", "--com1=" + pty.slave_path, "--com2=none", "--drive=C=" + e.drive_c()},
-                  "idle\nkey q\n"),
-            2);
+  EXPECT_EQ(
+      e.run(CONFIGURATOR_EN, {"--realtime", "--com1=" + pty.slave_path, "--com2=none", "--drive=C=" + e.drive_c()},
+            "idle\nkey q\n"),
+      2);
   EXPECT_NE(e.file("stderr.txt").find("--com1: cannot open " + pty.slave_path + ": "), std::string::npos)
       << e.file("stderr.txt");
   EXPECT_NE(e.file("stderr.txt").find("(process " + std::to_string(::getpid()) + ") is using it"), std::string::npos)
@@ -114,8 +118,7 @@ TEST(Script, RunningOutAtTheMenuGives124) {
 TEST(UnitDump, HoldsTheSettingsGiven) {
   HeadlessRun e;
   ASSERT_EQ(e.run(CONFIGURATOR_EN,
-                     {"--com1=sim", "--unit=cell:80=03", "--unit-dump=" + e.path("dump.txt"),
-                      "--drive=C=" + e.drive_c()},
+                  {"--com1=sim", "--unit=cell:80=03", "--unit-dump=" + e.path("dump.txt"), "--drive=C=" + e.drive_c()},
                   "idle\nunit addr:A6=20\nkey q\n"),
             0);
   const std::string dump = e.file("dump.txt");
@@ -141,10 +144,10 @@ TEST(Script, UnitCommandChangesTheUnitFromNowOn) {
 // Outputs may go to a device: the run goes through and writes nothing anywhere else.
 TEST(Outputs, MayBeDiscardedOnDevNull) {
   HeadlessRun e;
-  EXPECT_EQ(e.run(CONFIGURATOR_EN,
-                     {"--com1=sim", "--tones=/dev/null", "--unit-dump=/dev/null", "--drive=C=" + e.drive_c()},
-                  "idle\nkey q\n"),
-            0)
+  EXPECT_EQ(
+      e.run(CONFIGURATOR_EN, {"--com1=sim", "--tones=/dev/null", "--unit-dump=/dev/null", "--drive=C=" + e.drive_c()},
+            "idle\nkey q\n"),
+      0)
       << e.file("stderr.txt");
   EXPECT_EQ(e.file("stderr.txt"), "");
   EXPECT_NE(e.file("transcript.txt"), "");

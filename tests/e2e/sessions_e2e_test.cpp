@@ -111,7 +111,8 @@ TEST(Sessioni, UnaCartellaCheNonSiPuoFareNonFermaLaVisita) {
   std::ofstream(file) << "x";
   EXPECT_EQ(e.run(CONFIGURATOR_EN, Opzioni(e, "--record=" + file + "/sessioni"), kVisita), 3);
   const std::string errori = e.file("stderr.txt");
-  EXPECT_EQ(errori.rfind("configurator-en: --record stopped: cannot make the sessions folder " + file + "/sessioni", 0), 0u)
+  EXPECT_EQ(errori.rfind("configurator-en: --record stopped: cannot make the sessions folder " + file + "/sessioni", 0),
+            0u)
       << errori;
   EXPECT_NE(e.file("transcript.txt").find(" COM1 TX 0B 0B\n"), std::string::npos) << "the visit went on";
 }

@@ -19,7 +19,7 @@ TEST(Parametri, ShowsTheLiveBlockAndReturnsToTheMenu) {
                              e.path("menu.png") + "\nkey q\n";
   // 0.64 V with colour code 0 lights lamp 6 green; TPS 2.5 V, zone 1; 1200 rpm.
   const int stato = e.run(CONFIGURATOR_EN,
-                             {"--com1=sim", "--unit=live=33,0,128,0,1,100,58,120,72", "--drive=C=" + e.drive_c()}, script);
+                          {"--com1=sim", "--unit=live=33,0,128,0,1,100,58,120,72", "--drive=C=" + e.drive_c()}, script);
   ASSERT_EQ(stato, 0) << e.file("stderr.txt");
 
   const std::vector<std::string> t = e.transcript();
@@ -33,7 +33,7 @@ TEST(Parametri, ShowsTheLiveBlockAndReturnsToTheMenu) {
   const Shot s = read_png(e.path("vista.png"));
   EXPECT_EQ(bounding_box(s, kGiallo), (std::array<int, 4>{0, 0, 639, 479}));
   for (int x = 16; x <= 301; ++x) EXPECT_EQ(s.at(x, 54), kGiallo) << x;  // the values panel
-  EXPECT_EQ(s.at(210, 15), kRossoChiaro);  // the title box
+  EXPECT_EQ(s.at(210, 15), kRossoChiaro);                                // the title box
   EXPECT_EQ(s.at(438, 43), kRossoChiaro);
   EXPECT_EQ(s.at(150, 377), kRosso);  // the needle's hub
   EXPECT_EQ(s.at(560, 276 - 20 * 6), kVerde);

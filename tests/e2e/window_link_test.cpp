@@ -35,10 +35,10 @@ int RunInWindow(HeadlessRun& e, const std::string& program, const std::string& d
   setenv("DISPLAY", display.c_str(), 1);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, e.path("stdout.txt").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, e.path("stderr.txt").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, e.path("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, e.path("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid = -1;
   int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -72,9 +72,9 @@ TEST(WindowLink, EveryLiveRequestIsAnsweredInTimeByALateUnit) {
   test_support::UnitSimProcess sim(UNIT_SIM, {"delay=16", "--pty"});
   const std::string pty = sim.first_line(std::chrono::seconds(10));
   ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
-  const int status = RunInWindow(e, CONFIGURATOR_EN, xvfb.display(),
-                                 {"--com1=" + pty, "--com2=none", "--drive=C=" + e.drive_c()},
-                                 "idle 20000\nkey 1\nwait 10000\nkey Esc\nidle 20000\nkey q\n");
+  const int status =
+      RunInWindow(e, CONFIGURATOR_EN, xvfb.display(), {"--com1=" + pty, "--com2=none", "--drive=C=" + e.drive_c()},
+                  "idle 20000\nkey 1\nwait 10000\nkey Esc\nidle 20000\nkey q\n");
   ASSERT_EQ(status, 0) << e.file("stderr.txt");
   EXPECT_EQ(e.file("stderr.txt").find("ALSA"), std::string::npos) << e.file("stderr.txt");
 
@@ -95,8 +95,8 @@ TEST(WindowLink, EveryLiveRequestIsAnsweredInTimeByALateUnit) {
     // The line after a request: its answer, or, only once the wait has run out, what the
     // tool sends next.
     if (!answer_follows && i + 1 < t.size() && t[i + 1].text.rfind("COM1 TX ", 0) == 0) {
-      EXPECT_GE(t[i + 1].ms - t[i].ms, kAnswerWaitMs) << "a request left at " << t[i + 1].ms
-                                                      << " ms before the one at " << t[i].ms << " ms was answered";
+      EXPECT_GE(t[i + 1].ms - t[i].ms, kAnswerWaitMs)
+          << "a request left at " << t[i + 1].ms << " ms before the one at " << t[i].ms << " ms was answered";
     }
     // A transcript line is stamped when its first byte is on the line: the next request follows
     // the 11 bytes of the answer after the tool's poll, not a frame of the window later.

@@ -8,6 +8,7 @@
 // Input: a count byte (up to 15 names); for each a length byte (its low four bits) and the
 // name's bytes ("/" and NUL read as "_"), then the file's first byte; the rest is the bytes of
 // LOAD.ZDR, the file loaded.
+#include <strings.h>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <strings.h>
 #include <string>
 
 #include "COMUNI/HEADERS/COMUNI.h"

@@ -28,8 +28,7 @@ struct Stretch {
     if (bytes.empty()) return false;
     const std::size_t length = length_of(bytes.front());
     return length != 0 && bytes.size() >= length &&
-           unit::checksum(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length - 1)) ==
-               bytes[length - 1];
+           unit::checksum(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length - 1)) == bytes[length - 1];
   }
 };
 
@@ -67,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::check(!frame->empty() && frame->size() == length_of(frame->front()), "a frame has its command's length");
       fuzz::check(unit::checksum(frame->begin(), frame->end() - 1) == frame->back(), "a frame ends with its sum");
       const auto from = stretch.bytes.begin() + static_cast<std::ptrdiff_t>(stretch.taken);
-      fuzz::check(stretch.bytes.size() - stretch.taken >= frame->size() && std::equal(frame->begin(), frame->end(), from),
-                  "a frame starts its stretch or follows the frame taken before it");
+      fuzz::check(
+          stretch.bytes.size() - stretch.taken >= frame->size() && std::equal(frame->begin(), frame->end(), from),
+          "a frame starts its stretch or follows the frame taken before it");
       stretch.taken += frame->size();
     }
   }

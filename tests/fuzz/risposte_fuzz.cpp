@@ -37,7 +37,7 @@ struct Transazione {
   Byte richiesta() const {
     Byte r{codice};
     if (comando) {
-      if (flag_b) r.push_back(primo);   // due_byte: the high byte
+      if (flag_b) r.push_back(primo);    // due_byte: the high byte
       if (flag_a) r.push_back(secondo);  // si_dato: the value
     } else if (flag_a) {
       r.push_back(primo);  // si_address: the address
@@ -176,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& registro = banco.registro();
   for (std::size_t i = 0; i < esiti.size(); ++i) {
     if (esiti[i] != 0) continue;
-    const Byte risposta = Linea(registro, prova::Registro::Direction::rx, UltimoInvio(registro, inizi[i], fini[i]), fini[i]);
+    const Byte risposta =
+        Linea(registro, prova::Registro::Direction::rx, UltimoInvio(registro, inizi[i], fini[i]), fini[i]);
     if (!transazioni[i].accettabile(risposta)) {
       std::fprintf(stderr, "transaction %zu [%s] ended with 0 on the answer: %s\n", i,
                    Esadecimale(transazioni[i].richiesta()).c_str(), Esadecimale(risposta).c_str());

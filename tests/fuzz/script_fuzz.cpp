@@ -24,16 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(c.line > last && c.line <= lines, "commands follow the lines of the text");
     last = c.line;
     switch (c.kind) {
-      case app::ScriptCommand::Kind::keys:
-        fuzz::check(!c.codes.empty(), "a key command puts keys");
-        break;
+      case app::ScriptCommand::Kind::keys: fuzz::check(!c.codes.empty(), "a key command puts keys"); break;
       case app::ScriptCommand::Kind::idle:
-      case app::ScriptCommand::Kind::wait:
-        fuzz::check(c.time >= pc::Micros(0), "a wait is not negative");
-        break;
-      case app::ScriptCommand::Kind::shot:
-        fuzz::check(!c.text.empty(), "a shot names a file");
-        break;
+      case app::ScriptCommand::Kind::wait: fuzz::check(c.time >= pc::Micros(0), "a wait is not negative"); break;
+      case app::ScriptCommand::Kind::shot: fuzz::check(!c.text.empty(), "a shot names a file"); break;
       case app::ScriptCommand::Kind::unit:
         fuzz::check(c.text.find('=') != std::string::npos, "a unit command carries K=V");
         break;

@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a run has a port, a time and bytes");
     std::string again;
     const auto back = trace::parse_transcript_line(Line(*run), &again);
-    fuzz::check(back && back->at == run->at && back->com == run->com && back->dir == run->dir &&
-                    back->bytes == run->bytes,
-                "a run written back reads as the same run");
+    fuzz::check(
+        back && back->at == run->at && back->com == run->com && back->dir == run->dir && back->bytes == run->bytes,
+        "a run written back reads as the same run");
     auto& bytes = fed[{run->com, run->dir == trace::Direction::rx}];
     bytes.insert(bytes.end(), run->bytes.begin(), run->bytes.end());
   }
@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(!what.empty(), "a skipped line is told with its cause");
     told.push_back(number);
   });
-  fuzz::check(skipped == told.size() && told == bad, "exactly the lines that give no run are skipped, each once, in order");
+  fuzz::check(skipped == told.size() && told == bad,
+              "exactly the lines that give no run are skipped, each once, in order");
   for (const auto& [where, bytes] : decoded)
     if (!bytes.empty()) fuzz::check(fed.count(where) != 0, "an exchange holds only bytes that came");
   for (const auto& [where, bytes] : fed)

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (u.apply(setting)) fuzz::check(memory_of(u) == before, "a setting refused changes nothing");
   }
   // Probe, identification, version, a cell selected and read, an address read, live data.
-  const std::vector<std::uint8_t> conversation[] = {{0x0A, 0x0A}, {0x01, 0x01}, {0x12, 0x12}, {0x06, 0x80, 0x86},
+  const std::vector<std::uint8_t> conversation[] = {{0x0A, 0x0A}, {0x01, 0x01},       {0x12, 0x12}, {0x06, 0x80, 0x86},
                                                     {0x04, 0x04}, {0x07, 0xA6, 0xAD}, {0x0B, 0x0B}};
   pc::Micros at{0};
   for (const auto& request : conversation) {

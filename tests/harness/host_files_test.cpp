@@ -58,14 +58,13 @@ TEST_P(BadInput, IsRefusedNamingThePathAndTheCause) {
   EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Script, BadInput,
-    testing::Values(BadPath{"directory", "@/sub", "it is a directory"},
-                    BadPath{"missing", "@/none.txt", "No such file"},
-                    BadPath{"in_a_missing_folder", "@/none/script.txt", "No such file"},
-                    BadPath{"endless_device", "/dev/zero", "it is a device"},
-                    BadPath{"empty_device", "/dev/null", "it is a device"}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Script, BadInput,
+                         testing::Values(BadPath{"directory", "@/sub", "it is a directory"},
+                                         BadPath{"missing", "@/none.txt", "No such file"},
+                                         BadPath{"in_a_missing_folder", "@/none/script.txt", "No such file"},
+                                         BadPath{"endless_device", "/dev/zero", "it is a device"},
+                                         BadPath{"empty_device", "/dev/null", "it is a device"}),
+                         test_support::CaseName());
 
 TEST_F(HostFiles, InputIsReadWhole) {
   std::string error;

@@ -27,8 +27,8 @@ TEST(Options, EveryOptionIsRead) {
   std::string error;
   std::string dir = std::filesystem::temp_directory_path().string();
   auto o = parse({"--com1=sim", "--com2=/dev/ttyUSB0", "--unit=hw=3", "--unit=cell:80=01", "--drive=c=" + dir,
-                  "--headless", "--script=s.txt", "--transcript=t.txt", "--tones=tones.txt",
-                  "--unit-dump=d.txt", "--datalog=live.csv", "--scale=2"},
+                  "--headless", "--script=s.txt", "--transcript=t.txt", "--tones=tones.txt", "--unit-dump=d.txt",
+                  "--datalog=live.csv", "--scale=2"},
                  &error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->com[0].kind, PortChoice::Kind::sim);
@@ -97,9 +97,26 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
 
 TEST(Options, HelpNamesEveryOption) {
   std::string help = app::options_help("configurator-en");
-  for (const char* name : {"--com1", "--com2", "--unit", "--drive", "--headless", "--realtime", "--script",
-                           "--transcript", "--tones", "--unit-dump", "--datalog", "--record", "replay=", "--list-ports", "auto", "--scale",
-                           "ZEDRA_SERIAL_BY_ID", "124", "125", "3 where it would be 0",
+  for (const char* name : {"--com1",
+                           "--com2",
+                           "--unit",
+                           "--drive",
+                           "--headless",
+                           "--realtime",
+                           "--script",
+                           "--transcript",
+                           "--tones",
+                           "--unit-dump",
+                           "--datalog",
+                           "--record",
+                           "replay=",
+                           "--list-ports",
+                           "auto",
+                           "--scale",
+                           "ZEDRA_SERIAL_BY_ID",
+                           "124",
+                           "125",
+                           "3 where it would be 0",
                            "whole before the program starts"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }

@@ -20,11 +20,10 @@ TEST(ScriptParse, KeyNamesBecomeDosCodes) {
     const char* name;
     std::vector<std::uint8_t> codes;
   } cases[] = {
-      {"a", {'a'}},       {"Q", {'Q'}},       {"5", {'5'}},        {"Enter", {13}},   {"Esc", {27}},
-      {"Backspace", {8}}, {"Tab", {9}},       {"Space", {32}},     {"Up", {0, 72}},   {"Down", {0, 80}},
-      {"Left", {0, 75}},  {"Right", {0, 77}}, {"PgUp", {0, 73}},   {"PgDn", {0, 81}}, {"Home", {0, 71}},
-      {"End", {0, 79}},   {"Ins", {0, 82}},   {"Del", {0, 83}},    {"F1", {0, 59}},   {"F10", {0, 68}},
-      {"F11", {}},        {"Enterr", {}},
+      {"a", {'a'}},      {"Q", {'Q'}},      {"5", {'5'}},      {"Enter", {13}},   {"Esc", {27}},     {"Backspace", {8}},
+      {"Tab", {9}},      {"Space", {32}},   {"Up", {0, 72}},   {"Down", {0, 80}}, {"Left", {0, 75}}, {"Right", {0, 77}},
+      {"PgUp", {0, 73}}, {"PgDn", {0, 81}}, {"Home", {0, 71}}, {"End", {0, 79}},  {"Ins", {0, 82}},  {"Del", {0, 83}},
+      {"F1", {0, 59}},   {"F10", {0, 68}},  {"F11", {}},       {"Enterr", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(app::key_codes(c.name), c.codes) << c.name;
 }
@@ -61,14 +60,10 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
     const char* text;
     const char* error;
   } cases[] = {
-      {"key\n", "line 1: key needs"},
-      {"key 1\nkey Bogus\n", "line 2: unknown key Bogus"},
-      {"wait\n", "line 1: wait needs"},
-      {"wait soon\n", "line 1: wait needs"},
-      {"idle -5\n", "line 1: idle needs"},
-      {"shot\n", "line 1: shot needs"},
-      {"unit silent\n", "line 1: unit needs"},
-      {"press 1\n", "line 1: unknown command press"},
+      {"key\n", "line 1: key needs"},          {"key 1\nkey Bogus\n", "line 2: unknown key Bogus"},
+      {"wait\n", "line 1: wait needs"},        {"wait soon\n", "line 1: wait needs"},
+      {"idle -5\n", "line 1: idle needs"},     {"shot\n", "line 1: shot needs"},
+      {"unit silent\n", "line 1: unit needs"}, {"press 1\n", "line 1: unknown command press"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -85,7 +80,9 @@ TEST(ScriptParse, MalformedLinesShowTheirBytesEscaped) {
     const char* error;
   } cases[] = {
       {"key \x1b[2J\n", "line 1: unknown key \\x1B[2J"},
-      {"\a" "beep 1\n", "line 1: unknown command \\x07beep"},
+      {"\a"
+       "beep 1\n",
+       "line 1: unknown command \\x07beep"},
       {"key caf\xc3\xa9\n", "line 1: unknown key caf\\xC3\\xA9"},
       {"key back\\slash\x7f\n", "line 1: unknown key back\\\\slash\\x7F"},
   };

@@ -1,8 +1,8 @@
 // The host serial line on a pseudo-terminal whose other end the test holds: what waited in the
 // device before it was opened, the pace of bytes that waited while the port was not yet
 // programmed, and a waiting machine woken by the device.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 

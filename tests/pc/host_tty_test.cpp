@@ -1,7 +1,7 @@
 // Host terminal access: speeds from the UART divisor, opening failures, and what a
 // pseudo-terminal takes and does not support.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -20,8 +20,8 @@ TEST(HostTty, DivisorGivesTheNearestStandardSpeedWithinTwoPercent) {
   const struct {
     std::uint32_t divisor;
     int baud;
-  } cases[] = {{1, 115200}, {2, 57600}, {3, 38400}, {12, 9600}, {24, 4800}, {0x30, 2400},
-               {0x60, 1200}, {1047, 110}, {7, 0}, {0, 0}};
+  } cases[] = {{1, 115200},  {2, 57600},   {3, 38400},  {12, 9600}, {24, 4800},
+               {0x30, 2400}, {0x60, 1200}, {1047, 110}, {7, 0},     {0, 0}};
   for (auto c : cases) EXPECT_EQ(tty::baud_for_divisor(c.divisor), c.baud) << "divisor " << c.divisor;
 }
 
@@ -55,10 +55,8 @@ TEST(HostTty, OnlyAMissingDeviceIsAbsent) {
   const struct {
     const char* path;
     bool absent;
-  } cases[] = {{"/dev/no-such-serial-port", true},
-               {"/dev/no-such-folder/ttyS0", true},
-               {"/dev/null", false},
-               {"/", false}};
+  } cases[] = {
+      {"/dev/no-such-serial-port", true}, {"/dev/no-such-folder/ttyS0", true}, {"/dev/null", false}, {"/", false}};
   for (auto c : cases) {
     std::string error;
     bool absent = !c.absent;

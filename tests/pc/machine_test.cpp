@@ -33,7 +33,7 @@ TEST(Machine, SerialInterruptIsDeliveredOnlyWhenEveryConditionHolds) {
     bool flag, unmasked, out2, vector;
   };
   const Case cases[] = {
-      {"nothing", true, true, true, true},  {"interrupt flag", false, true, true, true},
+      {"nothing", true, true, true, true},    {"interrupt flag", false, true, true, true},
       {"unmasking", true, false, true, true}, {"OUT2", true, true, false, true},
       {"vector", true, true, true, false},
   };

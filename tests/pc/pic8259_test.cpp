@@ -110,22 +110,21 @@ TEST_P(Fronte, IsLatchedUntilTakenWhileTheLineStaysHigh) {
   EXPECT_EQ(pending_vector(pic), c.pending);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casi, Fronte,
-    testing::Values(CasoFronte{"open_line", 0x00, false, false, 0x0C},
-                    CasoFronte{"edge_while_masked_is_kept", 0xFF, false, false, 0x0C},
-                    CasoFronte{"edge_while_in_service_is_kept", 0x00, false, true, 0x0C},
-                    CasoFronte{"line_low_again_withdraws_it", 0x00, true, false, 0},
-                    CasoFronte{"masked_and_low_again", 0xFF, true, false, 0}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Casi, Fronte,
+                         testing::Values(CasoFronte{"open_line", 0x00, false, false, 0x0C},
+                                         CasoFronte{"edge_while_masked_is_kept", 0xFF, false, false, 0x0C},
+                                         CasoFronte{"edge_while_in_service_is_kept", 0x00, false, true, 0x0C},
+                                         CasoFronte{"line_low_again_withdraws_it", 0x00, true, false, 0},
+                                         CasoFronte{"masked_and_low_again", 0xFF, true, false, 0}),
+                         test_support::CaseName());
 
 // Which request the CPU is given, by the lines raised, the mask and the level in service.
 struct CasoPriorita {
   const char* nome;
-  std::uint8_t lines;       // raised after `in_service` was taken
+  std::uint8_t lines;  // raised after `in_service` was taken
   std::uint8_t mask;
-  int in_service;           // the IRQ being served, -1 for none
-  std::uint8_t pending;     // the vector given, 0 for none
+  int in_service;        // the IRQ being served, -1 for none
+  std::uint8_t pending;  // the vector given, 0 for none
 };
 
 class Priorita : public testing::TestWithParam<CasoPriorita> {};
@@ -145,19 +144,18 @@ TEST_P(Priorita, TheLowestOpenRequestAboveEveryLevelInServiceIsGiven) {
   EXPECT_EQ(pending_vector(pic), c.pending);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casi, Priorita,
-    testing::Values(CasoPriorita{"nothing_raised", 0x00, 0x00, -1, 0},
-                    CasoPriorita{"irq_0_first_of_all", 0xFF, 0x00, -1, 0x08},
-                    CasoPriorita{"irq_7_alone", 0x80, 0x00, -1, 0x0F},
-                    CasoPriorita{"masked_lower_leaves_the_next", 0x18, 0x08, -1, 0x0C},
-                    CasoPriorita{"all_masked", 0x18, 0xFF, -1, 0},
-                    CasoPriorita{"higher_interrupts_a_lower_in_service", 0x08, 0x00, 4, 0x0B},
-                    CasoPriorita{"same_level_waits_for_its_end", 0x10, 0x00, 4, 0},
-                    CasoPriorita{"lower_waits_for_a_higher_in_service", 0x20, 0x00, 4, 0},
-                    CasoPriorita{"higher_given_though_lower_wait", 0x39, 0x01, 4, 0x0B},
-                    CasoPriorita{"irq_0_in_service_holds_all", 0xFE, 0x00, 0, 0}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Casi, Priorita,
+                         testing::Values(CasoPriorita{"nothing_raised", 0x00, 0x00, -1, 0},
+                                         CasoPriorita{"irq_0_first_of_all", 0xFF, 0x00, -1, 0x08},
+                                         CasoPriorita{"irq_7_alone", 0x80, 0x00, -1, 0x0F},
+                                         CasoPriorita{"masked_lower_leaves_the_next", 0x18, 0x08, -1, 0x0C},
+                                         CasoPriorita{"all_masked", 0x18, 0xFF, -1, 0},
+                                         CasoPriorita{"higher_interrupts_a_lower_in_service", 0x08, 0x00, 4, 0x0B},
+                                         CasoPriorita{"same_level_waits_for_its_end", 0x10, 0x00, 4, 0},
+                                         CasoPriorita{"lower_waits_for_a_higher_in_service", 0x20, 0x00, 4, 0},
+                                         CasoPriorita{"higher_given_though_lower_wait", 0x39, 0x01, 4, 0x0B},
+                                         CasoPriorita{"irq_0_in_service_holds_all", 0xFE, 0x00, 0, 0}),
+                         test_support::CaseName());
 
 // After an initialisation a line that was already high must fall and rise again; with ICW1's
 // level bit (LTIM) a line that stays high asks again after every end of interrupt.

@@ -105,7 +105,8 @@ TEST(RealTime, EventsRunWhenTheHostReachesThem) {
   std::sort(lateness.begin(), lateness.end());
   EXPECT_GE(lateness.front(), Micros(0)) << "an event ran before the host reached it";
   const Micros host = HostWakeLateness();
-  EXPECT_LT(lateness[lateness.size() / 10], host + Micros(35)) << "the host itself wakes " << host.count() << " us late";
+  EXPECT_LT(lateness[lateness.size() / 10], host + Micros(35))
+      << "the host itself wakes " << host.count() << " us late";
 }
 
 // The ways a program waits, each ended by an event 300 ms on: a key, a delay, the serial
@@ -151,15 +152,14 @@ TEST_P(RealTimeWait, SleepsUntilTheEventThatEndsIt) {
       << "processor time " << cpu.count() << " us in " << host_end.count() << " us";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Waits, RealTimeWait,
-    ::testing::Values(
-        Wait{"key", [] { dos::getch(); }, 0.01}, Wait{"delay", [] { dos::delay(300); }, 0.01},
-        Wait{"line_status_and_time_of_day",
-             [] {
-               while (!(dos::inportb(kLsr) & kDataReady)) dos::time();
-             },
-             0.02}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Waits, RealTimeWait,
+                         ::testing::Values(Wait{"key", [] { dos::getch(); }, 0.01},
+                                           Wait{"delay", [] { dos::delay(300); }, 0.01},
+                                           Wait{"line_status_and_time_of_day",
+                                                [] {
+                                                  while (!(dos::inportb(kLsr) & kDataReady)) dos::time();
+                                                },
+                                                0.02}),
+                         test_support::CaseName());
 
 }  // namespace

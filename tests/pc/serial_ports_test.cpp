@@ -38,7 +38,9 @@ class SerialPorts : public ::testing::Test {
     pc::tty::close_device(b_.master);
     fs::remove_all(root_);
   }
-  void link(const std::string& name, const fs::path& target) { fs::create_directory_symlink(target, fs::path(search_.by_id) / name); }
+  void link(const std::string& name, const fs::path& target) {
+    fs::create_directory_symlink(target, fs::path(search_.by_id) / name);
+  }
   static void write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << text << "\n";
@@ -77,7 +79,8 @@ TEST_F(SerialPorts, StableNamesAreUsbAdaptersInTheirOrder) {
   EXPECT_EQ(ports[0].unusable, "") << ports[0].unusable;
   EXPECT_EQ(ports[1].device, b_.slave_path);
   const std::string listing = pc::describe_serial_ports(ports, search_);
-  EXPECT_NE(listing.find("usb-Zedra_A-if00-port0\n      device " + a_.slave_path + ", driver unknown, USB-serial adapter\n"
+  EXPECT_NE(listing.find("usb-Zedra_A-if00-port0\n      device " + a_.slave_path +
+                         ", driver unknown, USB-serial adapter\n"
                          "      may be opened by this user"),
             std::string::npos)
       << listing;

@@ -72,10 +72,10 @@ TEST_F(UartTest, LineControlGivesTheLineFormat) {
     Micros byte_time;  // at 4800 baud
   };
   const Case cases[] = {
-      {0x03, 8, 1, pc::Parity::none, Micros(2083)},  {0x02, 7, 1, pc::Parity::none, Micros(1875)},
-      {0x00, 5, 1, pc::Parity::none, Micros(1458)},  {0x07, 8, 2, pc::Parity::none, Micros(2291)},
-      {0x0B, 8, 1, pc::Parity::odd, Micros(2291)},   {0x1A, 7, 1, pc::Parity::even, Micros(2083)},
-      {0x2B, 8, 1, pc::Parity::mark, Micros(2291)},  {0x3B, 8, 1, pc::Parity::space, Micros(2291)},
+      {0x03, 8, 1, pc::Parity::none, Micros(2083)}, {0x02, 7, 1, pc::Parity::none, Micros(1875)},
+      {0x00, 5, 1, pc::Parity::none, Micros(1458)}, {0x07, 8, 2, pc::Parity::none, Micros(2291)},
+      {0x0B, 8, 1, pc::Parity::odd, Micros(2291)},  {0x1A, 7, 1, pc::Parity::even, Micros(2083)},
+      {0x2B, 8, 1, pc::Parity::mark, Micros(2291)}, {0x3B, 8, 1, pc::Parity::space, Micros(2291)},
   };
   for (const Case& c : cases) {
     program(c.lcr);
@@ -95,7 +95,7 @@ TEST_F(UartTest, TransmitHoldingRegisterMovesToTheShiftRegisterThenTheByteTakesI
   EXPECT_EQ(in(Uart8250::kLsr) & (Uart8250::kThre | Uart8250::kTemt), 0);
 
   run_until(t0 + kBit4800 - Micros(1));
-  EXPECT_FALSE(in(Uart8250::kLsr) & Uart8250::kThre);
+  EXPECT_FALSE(in(Uart8250::kLsr)&Uart8250::kThre);
   run_until(t0 + kBit4800);
   EXPECT_EQ(in(Uart8250::kLsr) & (Uart8250::kThre | Uart8250::kTemt), Uart8250::kThre)
       << "holding register empty, shift register still sending";
@@ -106,7 +106,7 @@ TEST_F(UartTest, TransmitHoldingRegisterMovesToTheShiftRegisterThenTheByteTakesI
   ASSERT_EQ(peer.received().size(), 1u);
   EXPECT_EQ(peer.received()[0].byte, 0x41);
   EXPECT_EQ(peer.received()[0].at, t0 + kBit4800 + kByte4800);
-  EXPECT_TRUE(in(Uart8250::kLsr) & Uart8250::kTemt);
+  EXPECT_TRUE(in(Uart8250::kLsr)&Uart8250::kTemt);
 }
 
 TEST_F(UartTest, ByteWrittenWhileTheShiftRegisterSendsFollowsBackToBack) {
@@ -114,7 +114,7 @@ TEST_F(UartTest, ByteWrittenWhileTheShiftRegisterSendsFollowsBackToBack) {
   out(Uart8250::kData, 0x01);
   run_for(kBit4800);
   out(Uart8250::kData, 0x02);  // into the holding register at once
-  EXPECT_FALSE(in(Uart8250::kLsr) & Uart8250::kThre);
+  EXPECT_FALSE(in(Uart8250::kLsr)&Uart8250::kThre);
   run_for(3 * kByte4800);
   ASSERT_EQ(peer.received_bytes(), (pc::TestPeer::Bytes{0x01, 0x02}));
   EXPECT_EQ(peer.received()[1].at - peer.received()[0].at, kByte4800);
@@ -158,10 +158,10 @@ TEST_F(UartTest, ReceivedByteSetsDataReadyUntilTheReceiveBufferIsRead) {
   program();
   peer.send({0x82});
   run_for(kByte4800);
-  EXPECT_EQ(in(Uart8250::kLsr) & Uart8250::kDr, Uart8250::kDr);
-  EXPECT_EQ(in(Uart8250::kLsr) & Uart8250::kDr, Uart8250::kDr) << "a line-status read leaves DR";
+  EXPECT_EQ(in(Uart8250::kLsr)&Uart8250::kDr, Uart8250::kDr);
+  EXPECT_EQ(in(Uart8250::kLsr)&Uart8250::kDr, Uart8250::kDr) << "a line-status read leaves DR";
   EXPECT_EQ(in(Uart8250::kData), 0x82);
-  EXPECT_EQ(in(Uart8250::kLsr) & Uart8250::kDr, 0);
+  EXPECT_EQ(in(Uart8250::kLsr)&Uart8250::kDr, 0);
 }
 
 TEST_F(UartTest, SecondByteBeforeTheFirstIsReadOverrunsAndReplacesIt) {
@@ -170,7 +170,7 @@ TEST_F(UartTest, SecondByteBeforeTheFirstIsReadOverrunsAndReplacesIt) {
   run_for(2 * kByte4800);
   std::uint8_t lsr = in(Uart8250::kLsr);
   EXPECT_EQ(lsr & (Uart8250::kDr | Uart8250::kOe), Uart8250::kDr | Uart8250::kOe);
-  EXPECT_EQ(in(Uart8250::kLsr) & Uart8250::kOe, 0) << "the line-status read cleared the error";
+  EXPECT_EQ(in(Uart8250::kLsr)&Uart8250::kOe, 0) << "the line-status read cleared the error";
   EXPECT_EQ(in(Uart8250::kData), 0x22);
 }
 
@@ -179,7 +179,7 @@ TEST_F(UartTest, ByteWithAFramingErrorSetsFeUntilTheLineStatusIsRead) {
   peer.send_framing_error(0x00);
   run_for(kByte4800);
   EXPECT_EQ(in(Uart8250::kLsr) & (Uart8250::kDr | Uart8250::kFe), Uart8250::kDr | Uart8250::kFe);
-  EXPECT_EQ(in(Uart8250::kLsr) & Uart8250::kFe, 0);
+  EXPECT_EQ(in(Uart8250::kLsr)&Uart8250::kFe, 0);
   EXPECT_EQ(in(Uart8250::kData), 0x00);
 }
 
@@ -190,13 +190,13 @@ TEST_F(UartTest, BytesHandedOverTogetherReachTheReceiverOneByteTimeApart) {
   pc::TestPeer::Bytes got;
   for (int i = 0; i < 3; ++i) {
     run_until(t0 + i * kByte4800);
-    ASSERT_TRUE(in(Uart8250::kLsr) & Uart8250::kDr) << "byte " << i << " due at " << (i * kByte4800).count();
+    ASSERT_TRUE(in(Uart8250::kLsr)&Uart8250::kDr) << "byte " << i << " due at " << (i * kByte4800).count();
     got.push_back(in(Uart8250::kData));
     run_until(t0 + i * kByte4800 + kByte4800 - Micros(1));
-    EXPECT_FALSE(in(Uart8250::kLsr) & Uart8250::kDr) << "the next byte came early";
+    EXPECT_FALSE(in(Uart8250::kLsr)&Uart8250::kDr) << "the next byte came early";
   }
   EXPECT_EQ(got, (pc::TestPeer::Bytes{0x01, 0x02, 0x03}));
-  EXPECT_FALSE(in(Uart8250::kLsr) & Uart8250::kOe);
+  EXPECT_FALSE(in(Uart8250::kLsr)&Uart8250::kOe);
 }
 
 TEST_F(UartTest, IirReportsTheHighestCauseAndEachCauseHasItsOwnClearing) {

@@ -32,9 +32,7 @@ TEST_F(SerialeTest, LunghezzaDatiSetsTheWordLengthBitsOnly) {
   EXPECT_EQ(zedra::LunghezzaDati(7), 0);
   EXPECT_EQ(sio_setup_formato, 0x02);
   sio_setup_formato = 0x1F;  // other format bits set: they are kept
-  const struct {
-    std::uint8_t lung, formato;
-  } cases[] = {{5, 0x1C}, {6, 0x1D}, {7, 0x1E}, {8, 0x1F}};
+  const struct { std::uint8_t lung, formato; } cases[] = {{5, 0x1C}, {6, 0x1D}, {7, 0x1E}, {8, 0x1F}};
   for (auto c : cases) {
     EXPECT_EQ(zedra::LunghezzaDati(c.lung), 0);
     EXPECT_EQ(sio_setup_formato, c.formato) << int(c.lung);

@@ -13,9 +13,9 @@ TEST_F(SerialeTest, TimeOutCheckRunsOutOneWholeSecondAfterTheLimit) {
     pc::Micros at;
     std::int16_t expected;
   } cases[] = {
-      {3, pc::Millis(0), 0},    {3, pc::Millis(1500), 0}, {3, pc::Millis(2500), 0},
+      {3, pc::Millis(0), 0},    {3, pc::Millis(1500), 0},    {3, pc::Millis(2500), 0},
       {3, pc::Millis(3500), 0}, {3, pc::Micros(3999000), 0}, {3, pc::Millis(4001), 1},
-      {3, pc::Millis(9000), 1}, {0, pc::Millis(900), 0},  {0, pc::Millis(1001), 1},
+      {3, pc::Millis(9000), 1}, {0, pc::Millis(900), 0},     {0, pc::Millis(1001), 1},
   };
   for (auto c : cases) {
     SCOPED_TRACE(testing::Message() << "limit " << int(c.limit) << " at " << c.at.count() << " us");

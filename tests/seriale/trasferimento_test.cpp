@@ -112,31 +112,31 @@ TEST_P(Spazio, IsWhatTrasmCarTakes) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stati, Spazio,
-    testing::Values(CasoSpazio{"idle", [] {}, 5},
-                    CasoSpazio{"uart_holds_the_last_byte",
-                               [] {
-                                 TrasmCar(0x01);
-                                 TrasmCar(0x02);
-                                 FinoAllUltimoByteNellaUart();
-                               },
-                               4},
-                    CasoSpazio{"bytes_still_queued",
-                               [] {
-                                 TrasmCar(0x01);
-                                 TrasmCar(0x02);
-                                 TrasmCar(0x03);
-                               },
-                               2},
-                    CasoSpazio{"all_sent", [] {
-                                 TrasmCar(0x01);
-                                 TrasmCar(0x02);
-                                 AspettaTrasmessi();
-                               },
-                               5},
-                    CasoSpazio{"buffers_freed", [] { zedra::EndComunication(); }, 0}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Stati, Spazio,
+                         testing::Values(CasoSpazio{"idle", [] {}, 5},
+                                         CasoSpazio{"uart_holds_the_last_byte",
+                                                    [] {
+                                                      TrasmCar(0x01);
+                                                      TrasmCar(0x02);
+                                                      FinoAllUltimoByteNellaUart();
+                                                    },
+                                                    4},
+                                         CasoSpazio{"bytes_still_queued",
+                                                    [] {
+                                                      TrasmCar(0x01);
+                                                      TrasmCar(0x02);
+                                                      TrasmCar(0x03);
+                                                    },
+                                                    2},
+                                         CasoSpazio{"all_sent",
+                                                    [] {
+                                                      TrasmCar(0x01);
+                                                      TrasmCar(0x02);
+                                                      AspettaTrasmessi();
+                                                    },
+                                                    5},
+                                         CasoSpazio{"buffers_freed", [] { zedra::EndComunication(); }, 0}),
+                         test_support::CaseName());
 
 TEST_F(TrasferimentoTest, ReceiveBufferIsLinearAndStartsAgainAtIndexZeroWhenEmptied) {
   run_started([&] {
@@ -261,7 +261,11 @@ TEST_F(TrasferimentoTest, ReceiveErrorsLatchUntilResBufR) {
          dos::enable();
        },
        2, 0x22},
-      {"buffer full", 2, [](pc::TestPeer& u) { u.send({0x31, 0x32, 0x33}); }, 4, 0x31},
+      {"buffer full", 2,
+       [](pc::TestPeer& u) {
+         u.send({0x31, 0x32, 0x33});
+       },
+       4, 0x31},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

@@ -107,9 +107,7 @@ void TestiNellaCornice(const pc::Framebuffer& f, int colore, const char* schermo
   EXPECT_LE(r[2], maxx - 2) << schermo;
 }
 
-bool Eseguibile(const fs::path& p) {
-  return (fs::status(p).permissions() & fs::perms::owner_exec) != fs::perms::none;
-}
+bool Eseguibile(const fs::path& p) { return (fs::status(p).permissions() & fs::perms::owner_exec) != fs::perms::none; }
 
 struct CasoLingua {
   int lingua;
@@ -165,14 +163,13 @@ TEST_P(Lingue, InstallTheChosenVariantAndTellHowToStartIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Installatore, Lingue,
-    testing::Values(CasoLingua{1, "INSTALLAZIONE COMPLETATA", "PER ESEGUIRE IL PROGRAMMA", "DIGITARE:",
-                               "C:\\ZEDRA\\ZEDRA.EXE", Dischetto::programma_it},
+    testing::Values(CasoLingua{1, "INSTALLAZIONE COMPLETATA", "PER ESEGUIRE IL PROGRAMMA",
+                               "DIGITARE:", "C:\\ZEDRA\\ZEDRA.EXE", Dischetto::programma_it},
                     CasoLingua{2, "INSTALLATION FINISHED", "TO EXECUTE THE PROGRAM WRITE:", nullptr,
                                "C:\\ZEDRA\\ZEDRA.EXE", Dischetto::programma_in},
                     CasoLingua{3, "INSTALLATION TERMINEE", "POUR EXECUTER LE PROGRAMME", "ECRIRE:", "", nullptr},
                     CasoLingua{4, "INSTALACI0N TERMINADA", "PARA EFECTUAR EL PROGRAMA", "DIGITAR:", "", nullptr},
-                    CasoLingua{5, "INSTALLATION GEVOLLSTANDIGE", "ZU AUSFUHREN DAS PROGRAMM", "DRUCKEN:", "",
-                               nullptr}),
+                    CasoLingua{5, "INSTALLATION GEVOLLSTANDIGE", "ZU AUSFUHREN DAS PROGRAMM", "DRUCKEN:", "", nullptr}),
     [](const auto& info) { return "lingua_" + std::to_string(info.param.lingua); });
 
 TEST_F(Installatore, ASecondInstallationOverwritesEveryFileItCopies) {
@@ -211,12 +208,12 @@ TEST_P(Fallimenti, ShowTheFailureScreenAndEndWithStatus1) {
 
 INSTANTIATE_TEST_SUITE_P(
     Installatore, Fallimenti,
-    testing::Values(
-        CasoFallimento{"zedra_is_a_file", [](const Dischetto& d) { Scrivi(d.c / "ZEDRA", "x"); }},
-        CasoFallimento{"zedra_leads_off_the_disk",
-                       [](const Dischetto& d) { fs::create_directory_symlink(d.base / "elsewhere", d.c / "ZEDRA"); }},
-        CasoFallimento{"a_destination_is_a_directory",
-                       [](const Dischetto& d) { fs::create_directories(d.c / "ZEDRA" / "LEGGI.TXT"); }}),
+    testing::Values(CasoFallimento{"zedra_is_a_file", [](const Dischetto& d) { Scrivi(d.c / "ZEDRA", "x"); }},
+                    CasoFallimento{
+                        "zedra_leads_off_the_disk",
+                        [](const Dischetto& d) { fs::create_directory_symlink(d.base / "elsewhere", d.c / "ZEDRA"); }},
+                    CasoFallimento{"a_destination_is_a_directory",
+                                   [](const Dischetto& d) { fs::create_directories(d.c / "ZEDRA" / "LEGGI.TXT"); }}),
     test_support::CaseName());
 
 TEST_F(Installatore, WithoutTheGraphicsDriverSaysSoInTextModeAndEndsWithStatus1) {
@@ -254,9 +251,8 @@ TEST_F(Installatore, OtherKeysBeepAndTheMenuWaits) {
 
 TEST_F(Installatore, LanguageMenuScreen) {
   pc::Framebuffer con_cifra;
-  installa({{{'2'}, [&] {
-               m.events().schedule(m.now() + pc::Micros(400000), [&] { con_cifra = m.video().graphics; });
-             }}});
+  installa(
+      {{{'2'}, [&] { m.events().schedule(m.now() + pc::Micros(400000), [&] { con_cifra = m.video().graphics; }); }}});
   ASSERT_FALSE(schermi.empty());
   const pc::Framebuffer& menu = schermi[0];
   for (auto [x, y] : {std::pair{0, 0}, {maxx, 0}, {0, maxy}, {maxx, maxy}, {320, maxy}, {0, 240}, {maxx, 240}})
@@ -393,7 +389,8 @@ TEST_F(Installatore, EveryFileOfTheSourceIsInstalledHoweverMany) {
     std::snprintf(nome, sizeof nome, "F%02d.DAT", i);
     EXPECT_EQ(Leggi(d.c / "ZEDRA" / nome).size(), static_cast<std::size_t>(i) + 1) << nome;
   }
-  for (const char* f : {"EGAVGA.BGI", "TRIP.CHR", "LCOM.CHR"}) EXPECT_EQ(Leggi(d.c / "ZEDRA" / f), Leggi(d.sorgente / f)) << f;
+  for (const char* f : {"EGAVGA.BGI", "TRIP.CHR", "LCOM.CHR"})
+    EXPECT_EQ(Leggi(d.c / "ZEDRA" / f), Leggi(d.sorgente / f)) << f;
 }
 
 // One file copied on its own: what is installed under which name, and the result.
@@ -426,13 +423,13 @@ TEST_P(Copie, InstallTheFileByItsName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Installatore, Copie,
-    testing::Values(
-        CasoCopia{"chosen_variant", "ZEDRA_IN.EXE", "zedra_in.exe", 2, 0, "ZEDRA.EXE", "C:\\ZEDRA\\ZEDRA.EXE"},
-        CasoCopia{"other_variant", "ZEDRA_IT.EXE", "ZEDRA_IT.EXE", 2, 0, nullptr, ""},
-        CasoCopia{"program_without_a_language", "PLAIN.EXE", "PLAIN.EXE", 2, 0, "PLAIN.EXE", ""},
-        CasoCopia{"variant_without_a_base_name", "_IN.EXE", "_in.exe", 2, 0, nullptr, ""},
-        CasoCopia{"further_file", "LEGGI.TXT", "leggi.txt", 1, 0, "LEGGI.TXT", ""},
-        CasoCopia{"source_that_cannot_be_read", "GONE.TXT", nullptr, 1, 1, nullptr, ""}),
+    testing::Values(CasoCopia{"chosen_variant", "ZEDRA_IN.EXE", "zedra_in.exe", 2, 0, "ZEDRA.EXE",
+                              "C:\\ZEDRA\\ZEDRA.EXE"},
+                    CasoCopia{"other_variant", "ZEDRA_IT.EXE", "ZEDRA_IT.EXE", 2, 0, nullptr, ""},
+                    CasoCopia{"program_without_a_language", "PLAIN.EXE", "PLAIN.EXE", 2, 0, "PLAIN.EXE", ""},
+                    CasoCopia{"variant_without_a_base_name", "_IN.EXE", "_in.exe", 2, 0, nullptr, ""},
+                    CasoCopia{"further_file", "LEGGI.TXT", "leggi.txt", 1, 0, "LEGGI.TXT", ""},
+                    CasoCopia{"source_that_cannot_be_read", "GONE.TXT", nullptr, 1, 1, nullptr, ""}),
     test_support::CaseName());
 
 // A source whose read fails in the middle (a bad sector): the failure screen and status 1, and
@@ -460,8 +457,9 @@ TEST_P(LetturaInterrotta, FailsAndKeepsTheInstalledFile) {
   for (const std::string& n : prima) EXPECT_NE(n[0], '.') << n << " left on the failure screen";
 }
 
-INSTANTIATE_TEST_SUITE_P(Installatore, LetturaInterrotta, testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "reinstallation" : "first_installation"); });
+INSTANTIATE_TEST_SUITE_P(Installatore, LetturaInterrotta, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "reinstallation" : "first_installation");
+});
 
 // A disk that fills up in the middle of a file: the copy fails and leaves no part of the file.
 TEST_F(Installatore, ACopyThatRunsOutOfRoomFailsAndLeavesNoPartOfTheFile) {

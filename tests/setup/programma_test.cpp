@@ -2,9 +2,9 @@
 // help says so.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 #include "dischetto.h"
 

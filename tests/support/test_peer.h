@@ -69,8 +69,8 @@ class TestPeer : public LineBackend {
   std::vector<Rule> rules_;
   std::function<void(std::uint8_t, Micros)> callback_;
   std::vector<Received> received_;
-  Bytes since_rule_;         // bytes the PC sent since a rule last fired
-  Micros busy_until_{0};     // when the last byte this peer sent completes
+  Bytes since_rule_;      // bytes the PC sent since a rule last fired
+  Micros busy_until_{0};  // when the last byte this peer sent completes
 };
 
 }  // namespace pc

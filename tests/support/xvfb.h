@@ -23,8 +23,8 @@ class Xvfb {
   bool start(const std::string& error_file, std::chrono::seconds patience = std::chrono::seconds(20)) {
     int numbers[2];
     if (pipe(numbers) != 0) return false;
-    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0",
-                                     "1024x768x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {
+        "Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

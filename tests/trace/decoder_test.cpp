@@ -150,9 +150,9 @@ TEST(Decoder, LiveValuesWaitForTheTypesTheyNeed) {
   EXPECT_NE(trace::describe_live(before).find("engine speed unknown until the ignition type is read"),
             std::string::npos);
   const trace::LiveSample& after = *line.exchanges.back().live;
-  EXPECT_NEAR(*after.lambda, (255 - 0x28) * 5.0 / 256, 1e-9);  // a 5-0 V sensor, turned over
+  EXPECT_NEAR(*after.lambda, (255 - 0x28) * 5.0 / 256, 1e-9);       // a 5-0 V sensor, turned over
   EXPECT_NEAR(*after.minimum_tps, (255 - 0x17) * 5.0 / 256, 1e-9);  // a falling TPS
-  EXPECT_NEAR(*after.speed, 78000.0 / 0x89, 1e-9);                   // six cylinders
+  EXPECT_NEAR(*after.speed, 78000.0 / 0x89, 1e-9);                  // six cylinders
   EXPECT_NEAR(*after.speed_reference, 78000.0 / 0x3A, 1e-9);
   EXPECT_EQ(after.actuator, 0x44);
   EXPECT_EQ(after.default_position, 0x48);
@@ -167,7 +167,8 @@ TEST(Decoder, AnAnswerEndsItsExchangeAsSoonAsItIsWhole) {
   trace::Decoder d([&](const Exchange& e) { seen.push_back(e); });
   const Bytes request{0x0B, 0x0B}, block{0x82, 0x28, 0x02, 0x17, 0x17, 0x00, 0x89, 0x3A, 0x44, 0x48, 0x29};
   d.feed(1, Direction::tx, pc::Micros(0), request, true);
-  for (std::size_t i = 0; i + 1 < block.size(); ++i) d.feed(1, Direction::rx, pc::Micros(5000 + 2083 * i), {&block[i], 1}, i == 0);
+  for (std::size_t i = 0; i + 1 < block.size(); ++i)
+    d.feed(1, Direction::rx, pc::Micros(5000 + 2083 * i), {&block[i], 1}, i == 0);
   EXPECT_TRUE(seen.empty());
   d.feed(1, Direction::rx, pc::Micros(30000), {&block.back(), 1}, false);
   ASSERT_EQ(seen.size(), 1u);

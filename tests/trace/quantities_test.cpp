@@ -11,9 +11,9 @@ TEST(Quantities, EngineSpeedByTheIgnitionType) {
     std::uint8_t speed, ignition;
     double rpm;
   } cases[] = {
-      {100, 0, 1170}, {100, 1, 936}, {100, 2, 780}, {100, 3, 585}, {100, 4, 1170}, {100, 5, 1170},
-      {0xFF, 0, 0},     // no speed
-      {0, 0, 29250},    // below the fastest byte: read as 4
+      {100, 0, 1170}, {100, 1, 936},  {100, 2, 780}, {100, 3, 585},
+      {100, 4, 1170}, {100, 5, 1170}, {0xFF, 0, 0},  // no speed
+      {0, 0, 29250},                                 // below the fastest byte: read as 4
       {2, 3, 14625},
   };
   for (const auto& c : cases) {
@@ -31,13 +31,13 @@ TEST(Quantities, EngineSpeedAsTheScreensShowIt) {
     std::uint8_t speed, ignition;
     int rpm;
   } cases[] = {
-      {100, 0, 1200}, {100, 3, 600}, {0, 0, 29300}, {4, 0, 29300}, {255, 1, 0},
-      {254, 0, 500},   // a quotient of 118: 510.2
-      {0x3A, 0, 2000}, {0x75, 0, 1000},
-      {60, 0, 2000},   // 500 * 3.9 = 1950, a half: upwards
+      {100, 0, 1200},  {100, 3, 600},   {0, 0, 29300},
+      {4, 0, 29300},   {255, 1, 0},     {254, 0, 500},  // a quotient of 118: 510.2
+      {0x3A, 0, 2000}, {0x75, 0, 1000}, {60, 0, 2000},  // 500 * 3.9 = 1950, a half: upwards
       {100, 1, 900},   {100, 2, 800},
   };
-  for (const auto& c : cases) EXPECT_EQ(trace::screen_rpm(c.speed, c.ignition), c.rpm) << int(c.speed) << " " << int(c.ignition);
+  for (const auto& c : cases)
+    EXPECT_EQ(trace::screen_rpm(c.speed, c.ignition), c.rpm) << int(c.speed) << " " << int(c.ignition);
   EXPECT_FALSE(trace::screen_rpm(100, std::nullopt));
 }
 
@@ -56,8 +56,9 @@ TEST(Csv, AColumnPerValueWithItsUnitAndEmptyFieldsForTheUnknown) {
   EXPECT_EQ(trace::csv_header(),
             "time [s],utc,lambda [V],lambda code,TPS [V],minimum TPS [V],zone,engine speed [rpm, unrounded],"
             "speed reference [rpm, unrounded],actuator position,default position");
-  const trace::LiveSample s = trace::decode_live(pc::Micros(60005205), pc::Micros(60029205), 1,
-                                                 {0x04, 0, 0x17, 0x17, 1, 0x4F, 0x3A, 40, 104}, trace::Knowledge{0, {}, {}});
+  const trace::LiveSample s =
+      trace::decode_live(pc::Micros(60005205), pc::Micros(60029205), 1, {0x04, 0, 0x17, 0x17, 1, 0x4F, 0x3A, 40, 104},
+                         trace::Knowledge{0, {}, {}});
   // The speed reference is 2000 rpm on the screens, which round to the hundred.
   EXPECT_EQ(trace::csv_row(s, std::nullopt), "60.005205,,,0,0.449,,1,1481,2017,40,104");
   // The wall-clock time of the block's last byte: the start plus its machine time.

@@ -45,20 +45,20 @@ Transcript Visit() {
   t.ask(1, {0x01, 0x01}, {0x2A, 0x2A});
   t.read(1, {0x12}, {0x05});
   t.acked(1, {0x06, 0x80});
-  t.read(1, {0x04}, {0x02});                         // ignition: 6 cylinders
-  t.read(1, {0x07, 0xA6}, {0x3A});                   // change-over speed
+  t.read(1, {0x04}, {0x02});        // ignition: 6 cylinders
+  t.read(1, {0x07, 0xA6}, {0x3A});  // change-over speed
   t.read(1, {0x0B}, {1, 2, 3, 4, 5, 6, 7, 8, 9});
   t.acked(1, {0x06, 0x42});
-  t.read(1, {0x04}, {0x00, 0x01});                   // the rich watch on, a fault recorded
-  t.acked(1, {0x08, 0xA6, 0x75});                    // change-over speed written ...
-  t.read(1, {0x07, 0xA6}, {0x75});                   // ... and read back: not the car's own
-  t.ask(1, Framed({0x07, 0xA7}), {0x7C, 0x7C});     // refused: nothing read
+  t.read(1, {0x04}, {0x00, 0x01});               // the rich watch on, a fault recorded
+  t.acked(1, {0x08, 0xA6, 0x75});                // change-over speed written ...
+  t.read(1, {0x07, 0xA6}, {0x75});               // ... and read back: not the car's own
+  t.ask(1, Framed({0x07, 0xA7}), {0x7C, 0x7C});  // refused: nothing read
   t.read(1, {0x0B}, {9, 8, 7, 6, 5, 4, 3, 2, 1});
-  t.ask(1, Framed({0x0B}), {0x82, 1, 2});           // cut short: not a block
+  t.ask(1, Framed({0x0B}), {0x82, 1, 2});  // cut short: not a block
   t.acked(1, {0x06, 0x9A});
   t.ask(1, Framed({0x05, 0x05, 0x00}), {0x82, 0x82});  // the EEPROM erased
   t.acked(1, {0x06, 0x87});
-  t.read(1, {0x04}, {0x03});                         // after the erase: the factory's
+  t.read(1, {0x04}, {0x03});  // after the erase: the factory's
   return t;
 }
 
@@ -87,13 +87,14 @@ TEST(Recording, TheReplayTakesThePortNamedOrComOne) {
   only_second.ask(1, {0x0A, 0x0A}, {}).ask(2, {0x01, 0x01}, {0x22, 0x22});
   Transcript silent;
   silent.ask(1, {0x0A, 0x0A}, {}).ask(2, {0x0A, 0x0A}, {});
-  const std::string both = folder.write("both.txt", two.text()), second = folder.write("second.txt", only_second.text()),
+  const std::string both = folder.write("both.txt", two.text()),
+                    second = folder.write("second.txt", only_second.text()),
                     none = folder.write("none.txt", silent.text()), empty = folder.write("empty.txt", "");
   const struct {
     std::string file;
     std::optional<int> com;
-    int ident;          // 0: refused
-    const char* says;   // the refusal
+    int ident;         // 0: refused
+    const char* says;  // the refusal
   } cases[] = {
       {both, std::nullopt, 0x11, ""},
       {both, 1, 0x11, ""},

@@ -12,7 +12,6 @@
 #include <fcntl.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -63,7 +62,8 @@ struct Decoded {
   std::vector<Exchange> exchanges;
   std::size_t bytes = 0, skipped = 0;
   std::size_t count(Outcome o) const {
-    return static_cast<std::size_t>(std::count_if(exchanges.begin(), exchanges.end(), [&](const Exchange& e) { return e.outcome == o; }));
+    return static_cast<std::size_t>(
+        std::count_if(exchanges.begin(), exchanges.end(), [&](const Exchange& e) { return e.outcome == o; }));
   }
   std::size_t bytes_in_exchanges() const {
     std::size_t n = 0;
@@ -109,11 +109,23 @@ int Shell(const std::string& command) {
 // switched, a file saved and loaded back, the orderly stop.
 TEST(TraceOfRuns, EveryScreenEveryExchangeAnsweredAndEveryByteAccountedFor) {
   HeadlessRun run;
-  run.run(CONFIGURATOR_EN, Options(run),
-          Script({"idle", "key 1", "wait 2000", "key Esc", "idle", "key 2", "idle", Down(6) + " Enter", "idle",
-                  Down(4) + " Enter", "idle", "key Esc", "idle", "key 3", "idle", "key Enter", "idle", "key Esc",
-                  "idle", "key 4", "idle", "key 1", "idle", "type TRACE1", "key Enter", "idle", "key 2", "idle",
-                  "key Enter", "idle", "key Esc", "idle", "key q"}));
+  run.run(CONFIGURATOR_EN, Options(run), Script({"idle",      "key 1",
+                                                 "wait 2000", "key Esc",
+                                                 "idle",      "key 2",
+                                                 "idle",      Down(6) + " Enter",
+                                                 "idle",      Down(4) + " Enter",
+                                                 "idle",      "key Esc",
+                                                 "idle",      "key 3",
+                                                 "idle",      "key Enter",
+                                                 "idle",      "key Esc",
+                                                 "idle",      "key 4",
+                                                 "idle",      "key 1",
+                                                 "idle",      "type TRACE1",
+                                                 "key Enter", "idle",
+                                                 "key 2",     "idle",
+                                                 "key Enter", "idle",
+                                                 "key Esc",   "idle",
+                                                 "key q"}));
   const Decoded d = Decode(run.file("transcript.txt"));
   ASSERT_GT(d.exchanges.size(), 200u);
   EXPECT_EQ(d.skipped, 0u);
@@ -150,8 +162,8 @@ TEST(TraceOfRuns, FaultsOfTheUnitAreTold) {
   for (const auto& c : cases) {
     HeadlessRun run;
     run.run(CONFIGURATOR_EN, Options(run),
-            Script({"idle", "key 1", "wait 1000", std::string("unit ") + c.setting, "wait 4000", "key Esc",
-                    "wait 1000", "key Esc", "wait 1000", "key q", "wait 5000"}));
+            Script({"idle", "key 1", "wait 1000", std::string("unit ") + c.setting, "wait 4000", "key Esc", "wait 1000",
+                    "key Esc", "wait 1000", "key q", "wait 5000"}));
     const Decoded d = Decode(run.file("transcript.txt"));
     EXPECT_EQ(d.bytes_in_exchanges(), d.bytes) << c.setting;
     if (c.times)
@@ -214,8 +226,7 @@ TEST(TraceOfRuns, SixtySecondsOfLiveDataMatchTheEngine) {
     EXPECT_EQ(std::stoi(row[9]), b[7]) << at;
     EXPECT_EQ(std::stoi(row[10]), b[8]) << at;
   }
-  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' --csv '" + run.path("transcript.txt") + "' >'" + run.path("trace.csv") + "'"),
-            0);
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' --csv '" + run.path("transcript.txt") + "' >'" + run.path("trace.csv") + "'"), 0);
   // The same rows, but for the wall-clock time, which the transcript does not hold.
   const auto traced = CsvRows(run.file("trace.csv"));
   ASSERT_EQ(traced.size(), rows.size());
@@ -232,9 +243,8 @@ TEST(TraceOfRuns, SixtySecondsOfLiveDataMatchTheEngine) {
 // blocks row for row, and the configuration menu shows the same values.
 TEST(TraceOfRuns, AReplayedVisitServesTheSameRowsAndConfiguration) {
   HeadlessRun run;
-  const std::string visit =
-      Script({"idle", "key 1", "wait 10000", "key Esc", "idle", "key 2", "idle", "shot " + run.path("conf.png"),
-              "key Esc", "idle", "key q"});
+  const std::string visit = Script({"idle", "key 1", "wait 10000", "key Esc", "idle", "key 2", "idle",
+                                    "shot " + run.path("conf.png"), "key Esc", "idle", "key q"});
   const std::vector<std::string> car{"--unit=cell:80=02", "--unit=addr:A6=50", "--unit=addr:A7=40", "--unit=hw=5",
                                      "--unit=seed=9"};
   std::vector<std::string> recorded = car;
@@ -243,8 +253,7 @@ TEST(TraceOfRuns, AReplayedVisitServesTheSameRowsAndConfiguration) {
   std::rename(run.path("transcript.txt").c_str(), run.path("a.txt").c_str());
   std::rename(run.path("conf.png").c_str(), run.path("a.png").c_str());
   ASSERT_EQ(run.run(CONFIGURATOR_EN,
-                       Options(run, {"--unit=replay=" + run.path("a.txt"), "--datalog=" + run.path("b.csv")}),
-                    visit),
+                    Options(run, {"--unit=replay=" + run.path("a.txt"), "--datalog=" + run.path("b.csv")}), visit),
             0);
   auto a = CsvRows(run.file("a.csv")), b = CsvRows(run.file("b.csv"));
   ASSERT_GT(a.size(), 300u);
@@ -263,9 +272,30 @@ TEST(TraceOfRuns, AReplayedVisitServesTheSameRowsAndConfiguration) {
 TEST(ZedraTrace, SumsUpAVisitAsAServiceReport) {
   HeadlessRun run;
   ASSERT_EQ(run.run(CONFIGURATOR_EN, Options(run, {"--unit=diag:42=00,01"}),
-                    Script({"idle", "key 1", "wait 2000", "unit refuse=3", "wait 2000", "key Esc", "idle", "key 2",
-                            "idle", Down(3) + " Enter", "idle", "type 1000", "key Enter", "idle", "key Esc", "idle",
-                            "key 3", "idle", Down(3) + " Enter", "idle", "key Enter", "idle", "key Esc", "idle",
+                    Script({"idle",
+                            "key 1",
+                            "wait 2000",
+                            "unit refuse=3",
+                            "wait 2000",
+                            "key Esc",
+                            "idle",
+                            "key 2",
+                            "idle",
+                            Down(3) + " Enter",
+                            "idle",
+                            "type 1000",
+                            "key Enter",
+                            "idle",
+                            "key Esc",
+                            "idle",
+                            "key 3",
+                            "idle",
+                            Down(3) + " Enter",
+                            "idle",
+                            "key Enter",
+                            "idle",
+                            "key Esc",
+                            "idle",
                             "key q"})),
             0);
   const std::string png = run.path("visit.png");
@@ -429,14 +459,13 @@ TEST(ZedraTrace, RefusesWhatItCannotDoWithAReason) {
       {"'" + run.path("bad.txt") + "' --plot='" + run.path("p.gif") + "'", 1, "nothing to plot"},
   };
   for (const auto& c : cases) {
-    const int status = Shell("'" ZEDRA_TRACE "' " + c.args + " >'" + run.path("out.txt") + "' 2>'" +
-                           run.path("err.txt") + "'");
+    const int status =
+        Shell("'" ZEDRA_TRACE "' " + c.args + " >'" + run.path("out.txt") + "' 2>'" + run.path("err.txt") + "'");
     EXPECT_EQ(status, c.status) << c.args;
     EXPECT_NE(run.file("err.txt").find(c.says), std::string::npos) << c.args << ": " << run.file("err.txt");
   }
   // What it could read of the bad file is decoded all the same, from standard input too.
-  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' - <'" + run.path("bad.txt") + "' >'" + run.path("out.txt") + "' 2>/dev/null"),
-            1);
+  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' - <'" + run.path("bad.txt") + "' >'" + run.path("out.txt") + "' 2>/dev/null"), 1);
   EXPECT_EQ(run.file("out.txt"), "2.402 COM1 probe -> present\n");
 }
 
@@ -448,12 +477,12 @@ TEST(ZedraTrace, PlotsIntoSvgAndRefusesOtherPictures) {
   const std::string svg = run.file("p.svg");
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("<svg"), std::string::npos);
-  EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + transcript + " --plot='" + run.path("p.gif") + "' 2>'" +
-                run.path("err.txt") + "'"),
-            2);
+  EXPECT_EQ(
+      Shell("'" ZEDRA_TRACE "' " + transcript + " --plot='" + run.path("p.gif") + "' 2>'" + run.path("err.txt") + "'"),
+      2);
   EXPECT_NE(run.file("err.txt").find(".png or an .svg"), std::string::npos);
   EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + transcript + " --plot='" + run.empty_drive() + "/no/p.png' 2>'" +
-                run.path("err.txt") + "'"),
+                  run.path("err.txt") + "'"),
             2);
   EXPECT_NE(run.file("err.txt").find("cannot write"), std::string::npos);
 }
@@ -467,8 +496,8 @@ struct Traced {
 };
 // `feed` writes the input into the descriptor given, which it must not close. With
 // `close_output` the reader of the standard output is gone before the program starts.
-Traced Trace(const std::vector<std::string>& options, const std::string& errors,
-             const std::function<void(int)>& feed, bool close_output = false) {
+Traced Trace(const std::vector<std::string>& options, const std::string& errors, const std::function<void(int)>& feed,
+             bool close_output = false) {
   int in[2], out[2];
   Traced t;
   if (pipe(in) != 0) return t;
@@ -505,7 +534,8 @@ Traced Trace(const std::vector<std::string>& options, const std::string& errors,
     while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0) t.out.append(buffer, static_cast<std::size_t>(n));
   });
   // Our own writes into a pipe the program left early must fail, not stop the test.
-  struct sigaction ignore {}, before {};
+  struct sigaction ignore {
+  }, before{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &before);
   if (started) feed(in[1]);
@@ -557,7 +587,8 @@ TEST(ZedraTrace, AStandardOutputThatFailsIsSaid) {
   const std::string transcript = run.file("transcript.txt");
   ASSERT_FALSE(transcript.empty());
   for (const bool csv : {false, true}) {
-    const std::vector<std::string> options = csv ? std::vector<std::string>{"-", "--csv"} : std::vector<std::string>{"-"};
+    const std::vector<std::string> options =
+        csv ? std::vector<std::string>{"-", "--csv"} : std::vector<std::string>{"-"};
     const std::string what = csv ? "--csv" : "the text";
     EXPECT_EQ(Shell("'" ZEDRA_TRACE "' " + std::string(csv ? "--csv " : "") + "'" + run.path("transcript.txt") +
                     "' >/dev/full 2>'" + run.path("err.txt") + "'"),
@@ -565,7 +596,8 @@ TEST(ZedraTrace, AStandardOutputThatFailsIsSaid) {
         << what << " into /dev/full";
     EXPECT_NE(run.file("err.txt").find("cannot write the standard output: No space left on device"), std::string::npos)
         << run.file("err.txt");
-    const Traced t = Trace(options, run.path("err.txt"), [&](int fd) { Write(fd, transcript); }, true);
+    const Traced t = Trace(
+        options, run.path("err.txt"), [&](int fd) { Write(fd, transcript); }, true);
     EXPECT_EQ(t.status, 2) << what << " into a pipe nobody reads";
     EXPECT_NE(run.file("err.txt").find("cannot write the standard output: Broken pipe"), std::string::npos)
         << run.file("err.txt");

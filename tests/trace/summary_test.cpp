@@ -20,7 +20,7 @@ std::string Summed(const Transcript& t) {
 TEST(Summary, EveryWriteWithItsValueBeforeAndAfter) {
   Transcript t;
   t.ask(1, {0x01, 0x01}, {0x2A, 0x2A});
-  t.acked(1, {0x08, 0xA6, 0x75});                // before the ignition type is known
+  t.acked(1, {0x08, 0xA6, 0x75});                    // before the ignition type is known
   t.acked(1, {0x06, 0x80}).read(1, {0x04}, {0x02});  // six cylinders
   t.read(1, {0x07, 0xA6}, {0x50});
   t.acked(1, {0x08, 0xA6, 0x75});

@@ -24,14 +24,10 @@ TEST(TranscriptReader, RefusesWhatIsNotATranscriptLine) {
     const char* line;
     const char* says;
   } cases[] = {
-      {"12.345 COM1 TX", "too short"},
-      {"1.2.3 COM1 TX 0A", "not a time"},
-      {"-5 COM1 TX 0A", "not a time"},
-      {"12.3456 COM1 TX 0A", "not a time"},
-      {"12.345 LPT1 TX 0A", "not a port"},
-      {"12.345 COM1 XX 0A", "neither TX nor RX"},
-      {"12.345 COM1 TX 0A 8", "not a byte"},
-      {"12.345 COM1 TX 0G", "not a byte"},
+      {"12.345 COM1 TX", "too short"},       {"1.2.3 COM1 TX 0A", "not a time"},
+      {"-5 COM1 TX 0A", "not a time"},       {"12.3456 COM1 TX 0A", "not a time"},
+      {"12.345 LPT1 TX 0A", "not a port"},   {"12.345 COM1 XX 0A", "neither TX nor RX"},
+      {"12.345 COM1 TX 0A 8", "not a byte"}, {"12.345 COM1 TX 0G", "not a byte"},
   };
   for (const auto& c : cases) {
     std::string error;

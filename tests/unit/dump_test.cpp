@@ -22,7 +22,8 @@ TEST(Dump, EveryCellThenEveryAddress) {
   unit::Unit u(kCustomer, kSeed);
   auto lines = dump_lines(u);
   ASSERT_EQ(lines.size(), 91u + 63u);
-  std::regex one("cell [0-9A-F]{2} [0-9A-F]{2}|addr [0-9A-F]{2} [0-9A-F]{2}"), two("cell 4[123] [0-9A-F]{2} [0-9A-F]{2}");
+  std::regex one("cell [0-9A-F]{2} [0-9A-F]{2}|addr [0-9A-F]{2} [0-9A-F]{2}"),
+      two("cell 4[123] [0-9A-F]{2} [0-9A-F]{2}");
   for (const std::string& l : lines) EXPECT_TRUE(std::regex_match(l, one) || std::regex_match(l, two)) << l;
   EXPECT_EQ(lines.front(), "cell 40 00");
   EXPECT_EQ(lines[1], "cell 41 00 00");

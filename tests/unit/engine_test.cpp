@@ -175,14 +175,18 @@ const TypePair kTypes[] = {
     {"tps_mono_with_its_offset", "cell:85=04",
      [](const LiveBlock& t, const LiveBlock& s) { return t[kTps] == 20 + s[kTps] - unit::Engine::kClosedThrottle; }},
     {"lambda_0_5_v", "cell:87=01",
-     [](const LiveBlock& t, const LiveBlock& s) { return t[kLambda] / 5 <= s[kLambda] && s[kLambda] <= t[kLambda] / 5 + 1; }},
+     [](const LiveBlock& t, const LiveBlock& s) {
+       return t[kLambda] / 5 <= s[kLambda] && s[kLambda] <= t[kLambda] / 5 + 1;
+     }},
     {"lambda_5_0_v", "cell:87=03",
      [](const LiveBlock& t, const LiveBlock& s) {
        int v = 255 - t[kLambda];
        return v / 5 <= s[kLambda] && s[kLambda] <= v / 5 + 1 && t[kColour] == s[kColour];
      }},
     {"lambda_0_8_1_6_v", "cell:87=05",
-     [](const LiveBlock& t, const LiveBlock& s) { return t[kLambda] >= 40 && t[kLambda] <= 82 && t[kColour] == s[kColour]; }},
+     [](const LiveBlock& t, const LiveBlock& s) {
+       return t[kLambda] >= 40 && t[kLambda] <= 82 && t[kColour] == s[kColour];
+     }},
     {"eight_cylinders", "cell:80=03",
      [](const LiveBlock& t, const LiveBlock& s) { return t[kSpeed] == s[kSpeed] / 2; }},
 };

@@ -56,9 +56,7 @@ const Conversation kFaults[] = {
       {{}, kDisconnect, {0x82, 0x83}},
       {{}, kDisconnect, kAck}}},
     {"badsum_passes_answers_without_a_checksum",
-     {{{"badsum=1"}, {0x0A, 0x0A}, {0x82}},
-      {{"refuse=1"}, kDisconnect, kRefused},
-      {{}, kDisconnect, {0x82, 0x83}}}},
+     {{{"badsum=1"}, {0x0A, 0x0A}, {0x82}}, {{"refuse=1"}, kDisconnect, kRefused}, {{}, kDisconnect, {0x82, 0x83}}}},
     {"drop_loses_the_last_byte",
      {{{"drop=2"}, kReadA6, {0x82, 0x3A}}, {{}, {0x0A, 0x0A}, {}}, {{}, kDisconnect, kAck}}},
     {"probe_unanswered_and_not_counted",
@@ -76,14 +74,12 @@ const Conversation kFaults[] = {
       {{}, {0x12, 0x12}, kRefused},
       {{}, {0x12, 0x12}, {0x82, 0x03, 0x85}}}},
     {"cell_setting", {{{"cell:87=03"}, {0x06, 0x87, 0x8D}, kAck}, {{}, {0x04, 0x04}, {0x82, 0x03, 0x85}}}},
-    {"cell_setting_of_an_opening_lands_at_its_address",
-     {{{"cell:92=C8"}, {0x07, 0xCD, 0xD4}, {0x82, 0xC8, 0x4A}}}},
-    {"cell_setting_of_the_fixed_default_sets_the_flag",
-     {{{"cell:98=01"}, {0x07, 0x7A, 0x81}, {0x82, 0x08, 0x8A}}}},
+    {"cell_setting_of_an_opening_lands_at_its_address", {{{"cell:92=C8"}, {0x07, 0xCD, 0xD4}, {0x82, 0xC8, 0x4A}}}},
+    {"cell_setting_of_the_fixed_default_sets_the_flag", {{{"cell:98=01"}, {0x07, 0x7A, 0x81}, {0x82, 0x08, 0x8A}}}},
     {"address_setting",
-     {{{"addr:D1=50"}, {0x07, 0xD1, 0xD8}, {0x82, 0x50, 0xD2}}, {{"addr:7A=81"}, {0x07, 0x7A, 0x81}, {0x82, 0x81, 0x03}}}},
-    {"diag_setting",
-     {{{"diag:41=01,07"}, {0x06, 0x41, 0x47}, kAck}, {{}, {0x04, 0x04}, {0x82, 0x01, 0x07, 0x8A}}}},
+     {{{"addr:D1=50"}, {0x07, 0xD1, 0xD8}, {0x82, 0x50, 0xD2}},
+      {{"addr:7A=81"}, {0x07, 0x7A, 0x81}, {0x82, 0x81, 0x03}}}},
+    {"diag_setting", {{{"diag:41=01,07"}, {0x06, 0x41, 0x47}, kAck}, {{}, {0x04, 0x04}, {0x82, 0x01, 0x07, 0x8A}}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Unit, Fault, testing::ValuesIn(kFaults), test_support::CaseName());
@@ -100,7 +96,7 @@ struct Quiet {
   bool checksummed;  // its answer ends with a checksum
 };
 
-const Quiet kQuiet[] = {{{0x0A, 0x0A}, false}, {{0x01, 0x01}, true}, {{0x12, 0x12}, true}, {kReadA6, true},
+const Quiet kQuiet[] = {{{0x0A, 0x0A}, false},      {{0x01, 0x01}, true}, {{0x12, 0x12}, true}, {kReadA6, true},
                         {{0x07, 0xD1, 0xD8}, true}, {{0x0B, 0x0B}, true}, {kDisconnect, true}};
 
 class FaultRun : public testing::TestWithParam<std::uint64_t> {};

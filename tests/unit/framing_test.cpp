@@ -18,8 +18,8 @@ const Bytes kFactoryA6{0x82, 0x3A, 0xBC};
 
 struct Garbage {
   const char* name;
-  Bytes before;     // sent back to back with the request
-  Bytes answer;     // to the whole
+  Bytes before;  // sent back to back with the request
+  Bytes answer;  // to the whole
 };
 
 class Resync : public testing::TestWithParam<Garbage> {};
@@ -45,8 +45,7 @@ const Garbage kGarbage[] = {
     {"a_good_request_first", {0x09, 0x09}, {0x82, 0x82, 0x82, 0x3A, 0xBC}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Unit, Resync, testing::ValuesIn(kGarbage),
-                         test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Unit, Resync, testing::ValuesIn(kGarbage), test_support::CaseName());
 
 TEST(Resync, AQuietLineEndsTheGarbledStretch) {
   unit::Unit u(kCustomer, kSeed);
@@ -161,19 +160,15 @@ TEST_P(LineFaultRun, AcknowledgedWritesAreTheWritesCarriedOut) {
   for (int step = 0; step < 600; ++step) {
     Bytes request;
     switch (rng.between(0, 2)) {
-      case 0:
-        request = {0x08, static_cast<std::uint8_t>(rng.between(0xA2, 0xDF)), value()};
-        break;
-      case 1:
-        request = {0x06, static_cast<std::uint8_t>(rng.between(0x80, 0x87))};
-        break;
-      default:
-        request = {0x05, static_cast<std::uint8_t>(rng.between(0, 7)), 0x00};
+      case 0: request = {0x08, static_cast<std::uint8_t>(rng.between(0xA2, 0xDF)), value()}; break;
+      case 1: request = {0x06, static_cast<std::uint8_t>(rng.between(0x80, 0x87))}; break;
+      default: request = {0x05, static_cast<std::uint8_t>(rng.between(0, 7)), 0x00};
     }
     request.push_back(unit::checksum(request.begin(), request.end()));
     Bytes line = request;
     if (rng.between(0, 1)) {
-      const WriteFault f{static_cast<LineFault>(rng.between(0, 2)), static_cast<std::size_t>(rng.between(0, static_cast<int>(request.size()) - 1)),
+      const WriteFault f{static_cast<LineFault>(rng.between(0, 2)),
+                         static_cast<std::size_t>(rng.between(0, static_cast<int>(request.size()) - 1)),
                          static_cast<std::uint8_t>(rng.between(0, 255))};
       line = on_the_line(request, f);
       ++spoilt;

@@ -59,7 +59,8 @@ TEST(Replay, AnswersAsTheRecordedUnitAndKeepsItsOwnValuesForTheRest) {
       {Framed({0x05, 0x01, 0x00}), {0x82, 0x82}},
       {{0x04, 0x04}, Data({0x01})},
   };
-  for (const auto& s : steps) EXPECT_EQ(unit_test::hex(pc.send(s.request)), unit_test::hex(s.answer)) << unit_test::hex(s.request);
+  for (const auto& s : steps)
+    EXPECT_EQ(unit_test::hex(pc.send(s.request)), unit_test::hex(s.answer)) << unit_test::hex(s.request);
 }
 
 TEST(Replay, ARecordingWithoutLiveBlocksLeavesTheEngineAndALiveSettingEndsTheReplay) {

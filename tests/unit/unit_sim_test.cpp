@@ -116,8 +116,7 @@ TEST(UnitSim, ReplaysARecordedUnit) {
     Client pc(path);
     ASSERT_TRUE(pc.ok()) << path;
     EXPECT_EQ(pc.ask({0x01, 0x01}, 2), (Bytes{0x2A, 0x2A}));
-    for (int i = 0; i < 2; ++i)
-      EXPECT_EQ(pc.ask({0x0B, 0x0B}, 11), (Bytes{0x82, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAF}));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(pc.ask({0x0B, 0x0B}, 11), (Bytes{0x82, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAF}));
     EXPECT_EQ(sim.stop(), 0);
   }
   std::filesystem::remove_all(folder);
@@ -233,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"bad_setting", {"--pty", "hw=300"}, "hw=300: 300 is out of range"},
         BadCommandLine{"memory_from_a_directory", {"--pty", "mem=/"}, "mem=/: / is a directory"},
         BadCommandLine{"memory_from_a_device", {"--pty", "mem=/dev/zero"}, "/dev/zero is not a regular file"},
-        BadCommandLine{"dump_to_a_directory", {"--pty", "--unit-dump=/"},
-                       "--unit-dump: cannot write /: it is a directory"},
+        BadCommandLine{
+            "dump_to_a_directory", {"--pty", "--unit-dump=/"}, "--unit-dump: cannot write /: it is a directory"},
         BadCommandLine{"dump_in_a_missing_folder", {"--pty", "--unit-dump=/no/such/folder/d.txt"}, "does not exist"},
         BadCommandLine{"transcript_to_a_directory", {"--pty", "--transcript=/"}, "--transcript: cannot write /"},
         BadCommandLine{"transcript_empty", {"--pty", "--transcript="}, "--transcript=: say a file"},

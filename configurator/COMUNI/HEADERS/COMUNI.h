@@ -55,17 +55,15 @@ std::int16_t AspettaCaratteriSenzaTastiera(std::int16_t n_caratteri);
 // so.
 //
 // No byte that arrived before the request is taken for its answer. Bytes that come while the
-// UART is still sending the request are dropped too (the unit answers only a whole request). And after any answer wait (this one or one for the
-// rest of the answer) that ran out or ended on a key, the answer may still come, late: the next
-// request, of this exchange or of any other, waits first for the line to be quiet
-// (LineaQuieta), so that the late answer comes before it and is dropped. Unlike the original
-// tool, then, an attempt that ends on a wait that ran out is never repeated at once: the
-// handshake, the disconnection, the parameter display's threshold and live-data reads, and the
-// general transactions when the last bytes of an answer are missing, repeat after a quiet line
-// of at least 100 ms (of a few byte times in the live-data reads when part of the answer came,
-// see AccorciaQuiete). Where the general transactions and the version query pause 100 ms after
-// a wait that ran out, the pause is the quiet line. Refusals and wrong checksums, whose answers
-// came whole, are still repeated at once.
+// UART is still sending the request are dropped too (the unit answers only a whole request). And after any answer wait
+// (this one or one for the rest of the answer) that ran out or ended on a key, the answer may still come, late: the
+// next request, of this exchange or of any other, waits first for the line to be quiet (LineaQuieta), so that the late
+// answer comes before it and is dropped. Unlike the original tool, then, an attempt that ends on a wait that ran out is
+// never repeated at once: the handshake, the disconnection, the parameter display's threshold and live-data reads, and
+// the general transactions when the last bytes of an answer are missing, repeat after a quiet line of at least 100 ms
+// (of a few byte times in the live-data reads when part of the answer came, see AccorciaQuiete). Where the general
+// transactions and the version query pause 100 ms after a wait that ran out, the pause is the quiet line. Refusals and
+// wrong checksums, whose answers came whole, are still repeated at once.
 std::int16_t RichiestaEAttesa(const std::uint8_t* richiesta, std::int16_t lunghezza, std::int16_t n_risposta,
                               std::int8_t guarda_tastiera);
 // Waits until no byte has arrived for 100 ms in a row (1 s at most, for a line that never falls
@@ -89,8 +87,8 @@ std::int16_t RiceviDatoGenerale(std::uint8_t comando, std::int8_t si_address, st
                                 std::int8_t due_byte);
 // Sends one command: comando, then byte_alto when due_byte is not 0, then value when si_dato is
 // not 0, then the checksum. 0 when the unit acknowledged; 1 as for RiceviDatoGenerale.
-std::int16_t MandaComandoGenerale(std::uint8_t comando, std::int8_t si_dato, std::uint8_t value,
-                                  std::int8_t due_byte, std::uint8_t byte_alto);
+std::int16_t MandaComandoGenerale(std::uint8_t comando, std::int8_t si_dato, std::uint8_t value, std::int8_t due_byte,
+                                  std::uint8_t byte_alto);
 
 // The exchange shapes of the configuration screens, each one or two general transactions and
 // 0 when all of them succeeded, else 1 (the second is not sent after a failed first):
@@ -143,10 +141,9 @@ void ContornaTesto(const char* s, std::int16_t color, std::int16_t x_justify, st
                    std::int16_t y);
 
 // Configuration files: the unit's configuration memory (ind_memoria_prima to ind_memoria_ultima,
-// addresses 162 to 223) as 62 raw bytes on disk, byte n holding address 162 + n, named with up to eight characters and the extension ".zdr", in the
-// current directory.
-// The current file name (the typed name plus extension, or the browser's choice), the name the
-// browser chose last, and the extension with its dot.
+// addresses 162 to 223) as 62 raw bytes on disk, byte n holding address 162 + n, named with up to eight characters and
+// the extension ".zdr", in the current directory. The current file name (the typed name plus extension, or the
+// browser's choice), the name the browser chose last, and the extension with its dot.
 extern char nome[13];
 extern char file_name[13];
 extern const char* estensione;

@@ -13,18 +13,18 @@
 namespace zedra {
 
 // Command codes.
-constexpr std::uint8_t cmd_connessione = 0x01;        // the handshake: the unit names its customer code
-constexpr std::uint8_t cmd_leggi_cella = 0x04;        // read the selected cell
-constexpr std::uint8_t cmd_scrivi_cella = 0x05;       // write the selected cell
-constexpr std::uint8_t cmd_seleziona_cella = 0x06;    // select a cell
-constexpr std::uint8_t cmd_leggi_indirizzo = 0x07;    // read a memory address
-constexpr std::uint8_t cmd_scrivi_indirizzo = 0x08;   // write a memory address
-constexpr std::uint8_t cmd_disconnessione = 0x09;     // the link ends
-constexpr std::uint8_t cmd_sonda_presenza = 0x0A;     // the presence probe of the port search
-constexpr std::uint8_t cmd_dati_vivi = 0x0B;          // the live-data block of the parameter display
+constexpr std::uint8_t cmd_connessione = 0x01;          // the handshake: the unit names its customer code
+constexpr std::uint8_t cmd_leggi_cella = 0x04;          // read the selected cell
+constexpr std::uint8_t cmd_scrivi_cella = 0x05;         // write the selected cell
+constexpr std::uint8_t cmd_seleziona_cella = 0x06;      // select a cell
+constexpr std::uint8_t cmd_leggi_indirizzo = 0x07;      // read a memory address
+constexpr std::uint8_t cmd_scrivi_indirizzo = 0x08;     // write a memory address
+constexpr std::uint8_t cmd_disconnessione = 0x09;       // the link ends
+constexpr std::uint8_t cmd_sonda_presenza = 0x0A;       // the presence probe of the port search
+constexpr std::uint8_t cmd_dati_vivi = 0x0B;            // the live-data block of the parameter display
 constexpr std::uint8_t cmd_parentesi_scrittura = 0x0C;  // 1 opens, 0 closes a group of writes
-constexpr std::uint8_t cmd_fine_caricamento = 0x0D;   // a loaded configuration is complete: store it
-constexpr std::uint8_t cmd_versione_hw = 0x12;        // the hardware version
+constexpr std::uint8_t cmd_fine_caricamento = 0x0D;     // a loaded configuration is complete: store it
+constexpr std::uint8_t cmd_versione_hw = 0x12;          // the hardware version
 
 // Answer codes.
 constexpr std::uint8_t risposta_ok = 0x82;       // first byte of an acknowledgement or a data answer
