@@ -84,7 +84,7 @@ class EventQueue {
     return heap_.front().at;
   }
   // Whether a live event is due by `t`: the look of every pump point, in one call.
-  bool due_by(Micros t) const {
+  [[gnu::always_inline]] bool due_by(Micros t) const {
     drop_cancelled();
     return !heap_.empty() && heap_.front().at <= t;
   }

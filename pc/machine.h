@@ -145,12 +145,13 @@ class Machine {
 
  private:
   // Every pump point comes here: the common case, nothing due and nothing to take, is a few
-  // tests inline.
-  void run_events_until(Micros target) {
+  // tests inline (always: a sanitized build's checks would make them too big for the
+  // compiler's own choice).
+  [[gnu::always_inline]] void run_events_until(Micros target) {
     if (events_.due_by(target)) run_due_events(target);
   }
   void run_due_events(Micros target);
-  void deliver_interrupts() {
+  [[gnu::always_inline]] void deliver_interrupts() {
     if (cpu_.interrupts_enabled() && !cpu_.in_handler() && pic_.pending()) take_interrupts();
   }
   void take_interrupts();
