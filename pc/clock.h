@@ -83,6 +83,11 @@ class EventQueue {
     drop_cancelled();
     return heap_.front().at;
   }
+  // Whether a live event is due by `t`: the look of every pump point, in one call.
+  [[gnu::always_inline]] bool due_by(Micros t) const {
+    drop_cancelled();
+    return !heap_.empty() && heap_.front().at <= t;
+  }
   // The due time of the earliest live event, Clock::kNever when there is none.
   Micros next_time_or_never() const { return empty() ? Clock::kNever : heap_.front().at; }
   // Removes and runs the earliest event; the clock is set to its due time first, so an event

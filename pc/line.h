@@ -73,6 +73,8 @@ class LineBackend {
   virtual void transmit(std::uint8_t byte) = 0;
   // Pump point: a host backend reads what has arrived since.
   virtual void poll() {}
+  // Whether poll() has anything to do; the machine serves only the backends that say so.
+  virtual bool polled() const { return false; }
 };
 
 // Nothing attached: sent bytes vanish, nothing ever arrives.

@@ -32,6 +32,9 @@ Machine::~Machine() {
 void Machine::attach_line(int index, std::unique_ptr<LineBackend> backend) {
   lines_.at(static_cast<std::size_t>(index)) = std::move(backend);
   com(index).attach(*lines_[static_cast<std::size_t>(index)]);
+  polled_lines_.clear();
+  for (auto& l : lines_)
+    if (l && l->polled()) polled_lines_.push_back(l.get());
 }
 
 void Machine::remove_poller(Poller& poller) {
@@ -39,7 +42,7 @@ void Machine::remove_poller(Poller& poller) {
 }
 
 void Machine::run_due_events(Micros target) {
-  while (!events_.empty() && events_.next_time() <= target) {
+  while (events_.due_by(target)) {
     events_.run_next(clock_);
     deliver_interrupts();
   }
@@ -72,7 +75,7 @@ void Machine::poll_all() {
   }
   // By index: a poller may remove itself.
   for (std::size_t i = 0; i < pollers_.size(); ++i) pollers_[i]->poll();
-  for (auto& l : lines_) l->poll();
+  for (LineBackend* l : polled_lines_) l->poll();
 }
 
 Micros Machine::catch_up_target(Micros host) const {

@@ -141,12 +141,13 @@ class Machine {
 
  private:
   // Every pump point comes here: the common case, nothing due and nothing to take, is a few
-  // tests inline.
-  void run_events_until(Micros target) {
-    if (!events_.empty() && events_.next_time() <= target) run_due_events(target);
+  // tests inline (always: a sanitized build's checks would make them too big for the
+  // compiler's own choice).
+  [[gnu::always_inline]] void run_events_until(Micros target) {
+    if (events_.due_by(target)) run_due_events(target);
   }
   void run_due_events(Micros target);
-  void deliver_interrupts() {
+  [[gnu::always_inline]] void deliver_interrupts() {
     if (cpu_.interrupts_enabled() && !cpu_.in_handler() && pic_.pending()) take_interrupts();
   }
   void take_interrupts();
@@ -173,6 +174,7 @@ class Machine {
   Pic8259 pic_;
   std::array<std::unique_ptr<Uart8250>, 2> uarts_;
   std::array<std::unique_ptr<LineBackend>, 2> lines_;
+  std::vector<LineBackend*> polled_lines_;  // those of lines_ that poll(), in port order
   Keyboard keyboard_;
   Speaker speaker_;
   Heap heap_;

@@ -25,6 +25,11 @@ std::uint8_t Pic8259::in(std::uint16_t port) {
 }
 
 void Pic8259::out(std::uint16_t port, std::uint8_t value) {
+  write(port, value);
+  update_pending();
+}
+
+void Pic8259::write(std::uint16_t port, std::uint8_t value) {
   if (port == kMaskPort) {
     if (init_words_left_ > 0) {  // ICW2 to ICW4: the PC's base vector and mode are kept
       --init_words_left_;
@@ -69,12 +74,12 @@ void Pic8259::set_line(int irq, bool high) {
     lines_ = static_cast<std::uint8_t>(lines_ & ~bit);
     edges_ = static_cast<std::uint8_t>(edges_ & ~bit);
   }
+  update_pending();
 }
 
 bool Pic8259::pending(std::uint8_t* vector) const {
-  int irq = highest_pending();
-  if (irq < 0) return false;
-  *vector = static_cast<std::uint8_t>(kVectorBase + irq);
+  if (pending_irq_ < 0) return false;
+  *vector = static_cast<std::uint8_t>(kVectorBase + pending_irq_);
   return true;
 }
 
@@ -82,6 +87,7 @@ void Pic8259::acknowledge(std::uint8_t vector) {
   const std::uint8_t bit = static_cast<std::uint8_t>(1u << (vector - kVectorBase));
   isr_ = static_cast<std::uint8_t>(isr_ | bit);
   edges_ = static_cast<std::uint8_t>(edges_ & ~bit);
+  update_pending();
 }
 
 }  // namespace pc

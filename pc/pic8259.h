@@ -34,8 +34,9 @@ class Pic8259 : public IoDevice {
   // The interrupt request register: the requests waiting to be taken.
   std::uint8_t requests() const { return level_triggered_ ? lines_ : static_cast<std::uint8_t>(lines_ & edges_); }
 
-  // Whether a request may interrupt now (asked at every pump point).
-  bool pending() const { return highest_pending() >= 0; }
+  // Whether a request may interrupt now (asked at every pump point, so kept up to date by
+  // every change rather than worked out at each look).
+  bool pending() const { return pending_irq_ >= 0; }
   // The vector the CPU would be given now, if any request may interrupt.
   bool pending(std::uint8_t* vector) const;
   // The CPU takes the interrupt: the line's in-service bit is set.
@@ -45,6 +46,8 @@ class Pic8259 : public IoDevice {
   std::uint8_t in_service() const { return isr_; }
 
  private:
+  void write(std::uint16_t port, std::uint8_t value);
+  void update_pending() { pending_irq_ = highest_pending(); }
   int highest_pending() const {
     // IRQ 0 has the highest priority: the lowest unmasked request, unless a level of higher or
     // equal priority is in service.
@@ -63,6 +66,7 @@ class Pic8259 : public IoDevice {
   bool read_isr_ = false;  // OCW3 selects ISR instead of IRR for reads of port 0x20
   // Initialisation words still expected on the mask port after an ICW1 (ICW2, ICW3, ICW4).
   int init_words_left_ = 0;
+  int pending_irq_ = -1;  // highest_pending() as of the last change
 };
 
 }  // namespace pc

@@ -26,6 +26,7 @@ class FaultyLine : public pc::LineBackend, private pc::LinePort {
   void modem_changed(bool dtr, bool rts) override { inner_->modem_changed(dtr, rts); }
   void transmit(std::uint8_t byte) override;
   void poll() override { inner_->poll(); }
+  bool polled() const override { return inner_->polled(); }
 
   // The bytes spoilt so far, both directions together.
   long doubled = 0, dropped = 0, corrupted = 0;

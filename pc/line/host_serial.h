@@ -57,6 +57,7 @@ class HostSerialLine : public LineBackend, public HostInput {
   void modem_changed(bool dtr, bool rts) override;
   void transmit(std::uint8_t byte) override;
   void poll() override;
+  bool polled() const override { return true; }
   int input_fd() const override { return fd_; }
 
   const std::string& path() const { return path_; }

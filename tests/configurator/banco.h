@@ -101,6 +101,8 @@ class Banco {
   CentralinaScritta& centralina() { return *centralina_; }
   unit::Unit& unita() { return unita_; }
   const Registro& registro() const { return registro_; }
+  // A bench used for one run after another: forgets the bytes on the lines so far.
+  void dimentica_linea() { registro_.eventi = {}; }
 
   // What to do the next time the program waits for a key with the buffer empty (typically
   // look at the screen, then press a key). Each action is used once, in order; when none is

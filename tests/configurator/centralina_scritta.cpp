@@ -15,6 +15,12 @@ void CentralinaScritta::avvio_sano(std::uint8_t codice, std::uint8_t hw) {
   sempre({0x09, 0x09}, {0x82, 0x82});
 }
 
+void CentralinaScritta::dimentica() {
+  fisse_.clear();
+  prossime_.clear();
+  richieste_.clear();
+}
+
 int CentralinaScritta::quante(const Byte& richiesta) const {
   return static_cast<int>(
       std::count_if(richieste_.begin(), richieste_.end(), [&](const Richiesta& r) { return r.byte == richiesta; }));

@@ -37,6 +37,11 @@ class CentralinaScritta : public pc::LineBackend {
   // hardware version `hw`, disconnection.
   void avvio_sano(std::uint8_t codice, std::uint8_t hw);
 
+  // Forgets every answer set and every request that arrived, for a run after another.
+  void dimentica();
+  // Whether a request is arriving: its bytes so far have not been followed by a quiet line.
+  bool in_ascolto() const { return !in_corso_.empty(); }
+
   const std::vector<Richiesta>& richieste() const { return richieste_; }
   // How many requests equal to `richiesta` arrived.
   int quante(const Byte& richiesta) const;

@@ -4,68 +4,49 @@
 // Whatever comes back, the PC only ever puts whole requests on the line, each transaction's
 // own, in order; a transaction ends with 0 or 1, and with 0 only when the last answer to its
 // request began with a whole answer whose checksum holds. Simulated time keeps each run short
-// and the same every time; the bench's drive folders are made once for the whole run.
+// and the same every time. The bench is built and the unit found once for the whole run; each
+// input starts on it at rest, as after the probe.
 //
 // Input: the number of transactions; for each a kind byte (bit 0 command, bits 1 and 2 its
 // flags) and three parameter bytes; then up to 24 answers, each a byte (the low four bits its
-// length, the high ones the transaction whose request it answers) and its bytes.
+// length, the high ones the transaction whose request it answers) and its bytes. The longest
+// input that has a use is kLunghezzaMassima bytes; tests/fuzz/risposte.options gives it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "COMUNI/HEADERS/COMUNI.h"
-#include "banco.h"
+#include "banco_ripetuto.h"
 #include "fuzz_check.h"
-#include "linea.h"
-#include "pc/dos/dos.h"
-#include "pc/machine.h"
+#include "pc/line.h"
 
 namespace {
 
 using prova::Byte;
+using prova::Registro;
 
-struct Transazione {
-  bool comando;  // MandaComandoGenerale, else RiceviDatoGenerale
-  std::uint8_t codice, primo, secondo;
-  bool flag_a, flag_b;
+constexpr std::size_t kRisposteMassime = 24;
+constexpr std::size_t kLunghezzaMassima = 1 + 3 * 4 + kRisposteMassime * (1 + 15);
+static_assert(kLunghezzaMassima == 397, "tests/fuzz/risposte.options gives this length");
 
-  // The request with its checksum, as the transaction puts it on the line.
-  Byte richiesta() const {
-    Byte r{codice};
-    if (comando) {
-      if (flag_b) r.push_back(primo);    // due_byte: the high byte
-      if (flag_a) r.push_back(secondo);  // si_dato: the value
-    } else if (flag_a) {
-      r.push_back(primo);  // si_address: the address
-    }
-    std::uint8_t somma = 0;
-    for (std::uint8_t b : r) somma = static_cast<std::uint8_t>(somma + b);
-    r.push_back(somma);
-    return r;
+prova::Giro Leggi(fuzz::Input& in) {
+  prova::Giro giro;
+  giro.transazioni.resize(1 + in.byte() % 3);
+  for (prova::Transazione& t : giro.transazioni) {
+    const std::uint8_t tipo = in.byte();
+    t = {(tipo & 1) != 0, in.byte(), in.byte(), in.byte(), (tipo & 2) != 0, (tipo & 4) != 0};
   }
-  // The answer that ends the transaction at once.
-  Byte buona() const {
-    if (comando) return {0x82, 0x82};
-    return flag_b ? Byte{0x82, 0, 0, 0x82} : Byte{0x82, 0, 0x82};
+  // Once the input's answers are used up the unit answers properly, so a run lasts as long
+  // as its input asks: silence is an empty answer, and 24 of them reach the time-out screen.
+  while (!in.empty() && giro.risposte.size() < kRisposteMassime) {
+    const std::uint8_t testa = in.byte();
+    const std::string b = in.bytes(testa & 0x0F);
+    giro.risposte.emplace_back(testa >> 4, Byte(b.begin(), b.end()));
   }
-  // Whether `risposta` begins with an answer the transaction may take: the acknowledgement, the
-  // value's bytes for a read, and their checksum.
-  bool accettabile(const Byte& risposta) const {
-    const std::size_t lunghezza = buona().size();
-    if (risposta.size() < lunghezza || risposta[0] != 0x82) return false;
-    std::uint8_t somma = 0;
-    for (std::size_t i = 0; i + 1 < lunghezza; ++i) somma = static_cast<std::uint8_t>(somma + risposta[i]);
-    return risposta[lunghezza - 1] == somma;
-  }
-  std::int16_t esegui() const {
-    return comando ? zedra::MandaComandoGenerale(codice, flag_a, secondo, flag_b, primo)
-                   : zedra::RiceviDatoGenerale(codice, flag_a, primo, flag_b);
-  }
-};
+  return giro;
+}
 
 std::string Esadecimale(const Byte& b) {
   std::string s;
@@ -91,108 +72,77 @@ bool SoloRichiesteIntere(const Byte& linea, std::size_t da, const std::vector<By
 }
 
 // The bytes of COM1 in direction `verso` within (da, a].
-Byte Linea(const prova::Registro& registro, prova::Registro::Direction verso, pc::Micros da, pc::Micros a) {
+Byte Linea(const std::vector<Registro::Evento>& eventi, Registro::Direction verso, pc::Micros da, pc::Micros a) {
   Byte b;
-  for (const auto& e : registro.eventi)
+  for (const auto& e : eventi)
     if (e.com == 1 && e.verso == verso && e.at > da && e.at <= a) b.push_back(e.byte);
   return b;
 }
 
 // The time the last byte the PC sent on COM1 within (da, a] went out; `da` when none did.
-pc::Micros UltimoInvio(const prova::Registro& registro, pc::Micros da, pc::Micros a) {
+pc::Micros UltimoInvio(const std::vector<Registro::Evento>& eventi, pc::Micros da, pc::Micros a) {
   pc::Micros ultimo = da;
-  for (const auto& e : registro.eventi)
-    if (e.com == 1 && e.verso == prova::Registro::Direction::tx && e.at > da && e.at <= a) ultimo = e.at;
+  for (const auto& e : eventi)
+    if (e.com == 1 && e.verso == Registro::Direction::tx && e.at > da && e.at <= a) ultimo = e.at;
   return ultimo;
 }
 
-// Presses Esc at `quando`, and again every second after while the program runs.
-void PremiEscDa(pc::Machine& m, pc::Micros quando) {
-  m.events().schedule(quando, [&m, quando] {
-    m.keyboard().press(0x1B);
-    PremiEscDa(m, quando + pc::Micros(1000000));
-  });
+// Whether transaction `t`, which ran within (inizio, fine], took a whole answer whose checksum
+// holds: the bytes that came after its request's last byte begin with one. A first byte that
+// came within a byte time of the request's end is not the unit's answer, which comes a
+// turnaround after the whole request, but the tail of something earlier (babble that goes
+// on): the tool drops such a byte, so the answer may begin after it.
+bool RispostaIntera(const prova::Transazione& t, const std::vector<Registro::Evento>& eventi, pc::Micros inizio,
+                    pc::Micros fine) {
+  constexpr pc::Micros kTempoByte = pc::line_time(pc::kDivisorClockHz / 4800, 10);
+  const pc::Micros invio = UltimoInvio(eventi, inizio, fine);
+  const Byte risposta = Linea(eventi, Registro::Direction::rx, invio, fine);
+  if (t.accettabile(risposta)) return true;
+  const Byte prima = Linea(eventi, Registro::Direction::rx, invio, invio + kTempoByte);
+  return prima.size() == 1 && t.accettabile(Byte(risposta.begin() + 1, risposta.end()));
+}
+
+// The run's line, for the report of a broken rule: each byte with its direction and time.
+void StampaLinea(const std::vector<Registro::Evento>& eventi) {
+  for (const auto& e : eventi)
+    std::fprintf(stderr, "  %9.3f ms COM%d %s %02X\n", pc::to_ms(e.at), e.com,
+                 e.verso == Registro::Direction::tx ? "PC ->" : "PC <-", e.byte);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::Input in(data, size);
-  std::vector<Transazione> transazioni(1 + in.byte() % 3);
-  for (Transazione& t : transazioni) {
-    const std::uint8_t tipo = in.byte();
-    t = {(tipo & 1) != 0, in.byte(), in.byte(), in.byte(), (tipo & 2) != 0, (tipo & 4) != 0};
-  }
-
   static const prova::Dischi dischi;
-  prova::Banco banco(0, prova::Peer::scritta, &dischi);
-  banco.centralina().avvio_sano(42, 3);
-  // Once the input's answers are used up the unit answers properly, so a run lasts as long
-  // as its input asks: silence is an empty answer, and 24 of them reach the time-out screen.
-  for (const Transazione& t : transazioni) banco.centralina().sempre(t.richiesta(), t.buona());
-  for (int risposte = 0; !in.empty() && risposte < 24; ++risposte) {
-    const std::uint8_t testa = in.byte();
-    const Byte risposta = [&] {
-      std::string b = in.bytes(testa & 0x0F);
-      return Byte(b.begin(), b.end());
-    }();
-    banco.centralina().prossime(transazioni[(testa >> 4) % transazioni.size()].richiesta(), risposta);
-  }
+  static prova::BancoRipetuto banco(&dischi);
+  fuzz::check(banco.a_riposo(), "each input starts on a bench at rest, as after the probe");
 
-  std::size_t iniziate = 0;
-  bool trovata = false;
-  pc::Micros dopo_sonda{0};
-  std::vector<pc::Micros> inizi, fini;
-  std::vector<std::int16_t> esiti;
-  banco.esegui([&] {
-    // A transaction whose request is the presence probe gives the probe its answers too; when
-    // they spoil it, no unit is found and there is nothing more to look at.
-    try {
-      prova::ApriLinea();
-    } catch (const std::runtime_error&) {
-      return 0;
-    }
-    trovata = true;
-    dopo_sonda = banco.adesso();
-    // A transaction repeats a refused or wrongly summed request for as long as the unit answers
-    // so, until a key ends it: the installer's way out. Nearly every run of these answers
-    // without such a loop ends within four seconds; one that lasts longer is ended by the key
-    // as an installer would end it, which must end it with 0 or 1 just the same. From then on a
-    // key waits every second.
-    PremiEscDa(banco.macchina(), dopo_sonda + pc::Micros(4000000));
-    for (const Transazione& t : transazioni) {
-      ++iniziate;
-      inizi.push_back(banco.adesso());
-      const std::int16_t esito = t.esegui();
-      fini.push_back(banco.adesso());
-      esiti.push_back(esito);
-      fuzz::check(esito == 0 || esito == 1, "a transaction ends with 0 or 1");
-    }
-    dos::delay(50);  // a transaction may end while its request's last byte is still going out
-    return 0;
-  });
+  fuzz::Input in(data, size);
+  const prova::Giro giro = Leggi(in);
+  const prova::EsitoGiro esito = banco.esegui(giro);
 
+  for (std::int16_t e : esito.esiti) fuzz::check(e == 0 || e == 1, "a transaction ends with 0 or 1");
   // A transaction that ended with 0 took the answer to its last request.
-  const auto& registro = banco.registro();
-  for (std::size_t i = 0; i < esiti.size(); ++i) {
-    if (esiti[i] != 0) continue;
-    const Byte risposta =
-        Linea(registro, prova::Registro::Direction::rx, UltimoInvio(registro, inizi[i], fini[i]), fini[i]);
-    if (!transazioni[i].accettabile(risposta)) {
-      std::fprintf(stderr, "transaction %zu [%s] ended with 0 on the answer: %s\n", i,
-                   Esadecimale(transazioni[i].richiesta()).c_str(), Esadecimale(risposta).c_str());
+  for (std::size_t i = 0; i < esito.esiti.size(); ++i) {
+    if (esito.esiti[i] != 0) continue;
+    const pc::Micros inizio = esito.inizi[i], fine = esito.fini[i];
+    if (!RispostaIntera(giro.transazioni[i], esito.linea, inizio, fine)) {
+      const Byte risposta = Linea(esito.linea, Registro::Direction::rx, UltimoInvio(esito.linea, inizio, fine), fine);
+      std::fprintf(stderr, "transaction %zu [%s], %.3f to %.3f ms, ended with 0 on the answer: %s\n", i,
+                   Esadecimale(giro.transazioni[i].richiesta()).c_str(), pc::to_ms(inizio), pc::to_ms(fine),
+                   Esadecimale(risposta).c_str());
+      StampaLinea(esito.linea);
       fuzz::check(false, "a transaction ends with 0 only on a whole answer whose checksum holds");
     }
   }
 
-  if (!trovata) return 0;
-  const Byte linea = Linea(registro, prova::Registro::Direction::tx, dopo_sonda, banco.adesso());
+  const Byte linea = Linea(esito.linea, Registro::Direction::tx, pc::Micros{-1}, esito.durata);
   std::vector<Byte> richieste;
-  for (std::size_t i = 0; i < iniziate; ++i) richieste.push_back(transazioni[i].richiesta());
+  for (std::size_t i = 0; i < esito.inizi.size(); ++i) richieste.push_back(giro.transazioni[i].richiesta());
   if (!SoloRichiesteIntere(linea, 0, richieste, 0)) {
     std::fprintf(stderr, "requests of the transactions:");
     for (const Byte& r : richieste) std::fprintf(stderr, " [%s]", Esadecimale(r).c_str());
     std::fprintf(stderr, "\nsent on the line: %s\n", Esadecimale(linea).c_str());
+    StampaLinea(esito.linea);
     fuzz::check(false, "the PC sends only whole requests of the transactions, in order");
   }
   return 0;
