@@ -10,8 +10,9 @@ ZEDRA_PACKAGES=(
   libplplot-dev plplot-driver-cairo
 )
 # What the checks of tools/test add: Clang and its runtime libraries (libFuzzer, and the
-# sanitizers as Clang links them) for the fuzz targets.
-ZEDRA_CHECK_PACKAGES=(clang libclang-rt-14-dev)
+# sanitizers as Clang links them) for the fuzz targets, and the formatter that keeps the
+# tree's layout (clang-format-14 by name: tools/check-format).
+ZEDRA_CHECK_PACKAGES=(clang libclang-rt-14-dev clang-format-14)
 # What the test of the Debian package adds: the package checker, the desktop entry's validator,
 # udev's test of the rule and strace for the files a program opens.
 ZEDRA_PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils udev strace)
