@@ -104,7 +104,7 @@ comm -13 "$work/before" <(installed_packages) | grep -vx "$package" | sed 's/^/b
 
 step "the programs"
 export HOME="$work/home"
-unset XDG_DATA_HOME
+unset XDG_DATA_HOME XDG_STATE_HOME
 mkdir -p "$HOME" "$work/run"
 cd "$work/run"
 drive="$HOME/.local/share/zedra/C"
@@ -170,6 +170,18 @@ command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [ "$(command -v "$command")" = "/usr/bin/$command" ] || die "the desktop entry starts $command, which is not installed"
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -f "/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || die "the desktop entry's icon $icon is not installed"
+# A visit started as the entry starts it is kept in a session folder of the user's state home:
+# the entry's own command line, with the built-in unit for the adapter it would take.
+sessions="$HOME/.local/state/zedra/sessions"
+read -r -a visit <<<"$(sed -n 's/^Exec=//p' "$entry" | sed 's/--com1=auto/--com1=sim/')"
+printf 'idle\nkey 1\nwait 2000\nkey Esc\nidle\nkey q\n' >"$work/visit.script"
+"${visit[@]}" --headless --script="$work/visit.script" || die "the desktop entry's command did not run a visit (status $?)"
+session=$(find "$sessions" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | head -1 || true)
+[ -n "$session" ] && [ -s "$session/transcript.txt" ] && [ -s "$session/datalog.csv" ] ||
+  die "a visit started as the desktop entry starts it left no session folder in $sessions"
+if [ -x /usr/bin/zedra-trace ]; then
+  zedra-trace "$session" --summary | grep -q '^unit: customer code' || die "zedra-trace --summary does not read $session"
+fi
 
 step "the udev rule"
 rule=$(dpkg -L "$package" | grep '/rules.d/60-zedra-configurator\.rules$')
