@@ -39,6 +39,20 @@ bool is_session_folder(const fs::directory_entry& entry, std::pair<std::string, 
   return fs::is_regular_file(fs::symlink_status(entry.path() / kSessionMarker, ec));
 }
 
+// The number after the highest that a session folder of `base`'s second in DIR already has (1
+// when it has none): a name freed by a pruning is never given again, since it would sort as the
+// oldest and go with the next pruning.
+int next_in_second(const std::string& dir, const std::string& base) {
+  int highest = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::pair<std::string, int> order;
+    if (is_session_name(it->path().filename().string(), &order) && order.first == base)
+      highest = std::max(highest, order.second);
+  }
+  return highest + 1;
+}
+
 }  // namespace
 
 std::optional<std::string> default_sessions_dir(std::string* error) {
@@ -81,8 +95,9 @@ std::optional<std::string> make_session_folder(const std::string& dir, std::chro
     *error = "cannot make the sessions folder " + dir + (ec ? ": " + ec.message() : ": it is not a folder");
     return std::nullopt;
   }
-  const std::string base = (fs::path(dir) / session_name(start)).string();
-  for (int n = 1; n <= kMostInOneSecond; ++n) {
+  const std::string name = session_name(start);
+  const std::string base = (fs::path(dir) / name).string();
+  for (int n = next_in_second(dir, name); n <= kMostInOneSecond; ++n) {
     const std::string folder = n == 1 ? base : base + "-" + std::to_string(n);
     // mkdir fails for a name that exists, whoever made it: the folder made is this run's alone.
     if (::mkdir(folder.c_str(), 0777) != 0) {

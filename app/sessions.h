@@ -1,6 +1,6 @@
 // --record: every run kept in a session folder of its own, DIR/<UTC start>/ ("2027-01-05T09-14-03Z",
-// then "-2", "-3" for more runs started in the same second), holding transcript.txt and
-// datalog.csv and a marker file that says the program made it. Only the newest kKeptSessions
+// then "-2", "-3" for more runs started in the same second, each after the highest there),
+// holding transcript.txt and datalog.csv and a marker file that says the program made it. Only the newest kKeptSessions
 // session folders stay: older ones are removed, known by their name's form and by the marker
 // together; nothing else in DIR is ever touched.
 #pragma once

@@ -98,6 +98,25 @@ TEST(Sessions, RunsOfOneSecondGetFoldersOfTheirOwn) {
   EXPECT_NE(error.find("cannot make the sessions folder"), std::string::npos) << error;
 }
 
+// More runs in one second than are kept: once the second's first folders have gone, a new run
+// still gets a name after every other, never a freed one that sorts as the oldest and would go
+// with the next pruning, its own.
+TEST(Sessions, ARunAfterAPruningInTheSameSecondIsTheNewest) {
+  Folder dir;
+  std::string error;
+  std::vector<std::string> made;
+  for (int i = 0; i < 5; ++i) {
+    auto folder = app::make_session_folder(dir.path(), kStart, &error);
+    ASSERT_TRUE(folder) << error;
+    made.push_back(*folder);
+    app::prune_sessions(dir.path(), 3);
+    EXPECT_TRUE(fs::is_directory(*folder)) << "run " << i << ": its own folder went";
+  }
+  EXPECT_EQ(fs::path(made.back()).filename().string(), "2027-01-05T09-14-03Z-5");
+  EXPECT_EQ(dir.names(),
+            (std::set<std::string>{"2027-01-05T09-14-03Z-3", "2027-01-05T09-14-03Z-4", "2027-01-05T09-14-03Z-5"}));
+}
+
 TEST(Sessions, OnlyTheOldestSessionFoldersGoAndNothingElse) {
   Folder dir;
   std::string error;
