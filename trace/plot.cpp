@@ -120,34 +120,45 @@ Range value_range(Panel panel, const std::vector<LiveSample>& samples) {
   return {0, hi * 1.08};
 }
 
-// One series: its known values as lines, broken at gaps and at values not known. A code (zone,
-// lambda code) holds its value until the next block, so it is drawn as steps.
-void draw_series(plstream& pls, const LiveColumn& column, const std::vector<LiveSample>& samples) {
+}  // namespace
+
+std::vector<std::vector<PlotPoint>> series_lines(const LiveColumn& column, const std::vector<LiveSample>& samples) {
   const bool steps = column.panel == Panel::state;
-  std::vector<PLFLT> x, y;
+  std::vector<std::vector<PlotPoint>> lines;
+  std::vector<PlotPoint> line;
   auto flush = [&] {
-    if (x.size() > 1)
-      pls.line(static_cast<PLINT>(x.size()), x.data(), y.data());
-    else if (x.size() == 1)
-      pls.poin(1, x.data(), y.data(), 1);
-    x.clear();
-    y.clear();
+    if (!line.empty()) lines.push_back(std::move(line));
+    line.clear();
   };
   pc::Micros last{0};
   for (const LiveSample& s : samples) {
     auto v = column.value(s);
-    if (!v || (!x.empty() && s.at - last > kGap)) flush();
+    if (!v || (!line.empty() && s.at - last > kGap)) flush();
     if (v) {
-      if (steps && !x.empty()) {
-        x.push_back(seconds(s.at));
-        y.push_back(y.back());
-      }
-      x.push_back(seconds(s.at));
-      y.push_back(*v);
+      if (steps && !line.empty()) line.push_back({seconds(s.at), line.back().value});
+      line.push_back({seconds(s.at), *v});
       last = s.at;
     }
   }
   flush();
+  return lines;
+}
+
+namespace {
+
+// One series, as series_lines() lays it out: a line of one point is drawn as a point.
+void draw_series(plstream& pls, const LiveColumn& column, const std::vector<LiveSample>& samples) {
+  for (const std::vector<PlotPoint>& line : series_lines(column, samples)) {
+    std::vector<PLFLT> x, y;
+    for (const PlotPoint& p : line) {
+      x.push_back(p.seconds);
+      y.push_back(p.value);
+    }
+    if (x.size() > 1)
+      pls.line(static_cast<PLINT>(x.size()), x.data(), y.data());
+    else
+      pls.poin(1, x.data(), y.data(), 1);
+  }
 }
 
 Colour colour_of(Mark::Kind k) {

@@ -22,6 +22,18 @@ struct Mark {
 // The mark an exchange leaves on the time axis, if it went wrong.
 std::optional<Mark> mark_of(const Exchange& e);
 
+// A point of a series: seconds of the run, and the value.
+struct PlotPoint {
+  double seconds;
+  double value;
+};
+
+// The lines a live value is drawn as: its known values, broken where it is not known and where
+// blocks are more than a second apart. A code (zone, lambda code) holds its value until the next
+// block, so its lines are steps: between two points either the time or the value changes, never
+// both. Other values go straight from one block's value to the next.
+std::vector<std::vector<PlotPoint>> series_lines(const LiveColumn& column, const std::vector<LiveSample>& samples);
+
 // Writes the picture to `file` (.png or .svg): drawn in memory, written to a temporary file
 // beside it and renamed into place once whole, so that a write that fails leaves the old file
 // as it was. The time axis runs from the first live block to the last block or mark. False
