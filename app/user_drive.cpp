@@ -48,18 +48,6 @@ std::string xdg_home(const char* value, const char* home, const char* in_home) {
   return "";
 }
 
-// Writes all of `data` to `fd`; false with errno set on the first failed write.
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Copies `from` into the new file `fd`, flushed to the disk; errno set on failure.
 bool copy_into(const fs::path& from, int fd) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -73,7 +61,7 @@ bool copy_into(const fs::path& from, int fd) {
       ok = n == 0;
       break;
     }
-    if (!(ok = write_all(fd, buffer, static_cast<std::size_t>(n)))) break;
+    if (!(ok = pc::write_all(fd, buffer, static_cast<std::size_t>(n)))) break;
   }
   const int cause = errno;
   ::close(in);

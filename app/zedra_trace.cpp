@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/host_files.h"
+#include "pc/dos/host_file.h"
 #include "pc/exit_status.h"
 #include "trace/csv.h"
 #include "trace/decoder.h"
@@ -158,7 +159,9 @@ int main(int argc, char** argv) {
   int status = skipped ? pc::kStatusFailed : pc::kStatusOk;
   if (!o.plot.empty()) {
     std::string error;
-    if (!trace::plot_live(samples, marks, o.plot, &error)) {
+    // Put in place whole, so that a write that fails keeps the old picture.
+    const std::optional<std::string> picture = trace::draw_live(samples, marks, o.plot, &error);
+    if (!picture || !pc::replace_file(o.plot, *picture, &error)) {
       std::cerr << "zedra-trace: " << error << "\n";
       return samples.empty() ? pc::kStatusFailed : pc::kStatusRefused;
     }

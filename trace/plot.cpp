@@ -1,8 +1,6 @@
 #include "trace/plot.h"
 
-#include <fcntl.h>
 #include <plstream.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string_view>
 
 namespace trace {
 
@@ -52,44 +48,6 @@ std::string lower_extension(const std::string& file) {
   std::string ext = file.substr(dot + 1);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext;
-}
-
-// Writes `bytes` to `file` through a temporary file beside it, made for this write alone
-// (O_EXCL: never another's file, never through a planted link), put on the disk and then
-// renamed into place: a write that fails leaves the old file as it was. False with *error.
-bool replace_file(const std::string& file, std::string_view bytes, std::string* error) {
-  namespace fs = std::filesystem;
-  const fs::path target(file);
-  const std::string what = "cannot write " + file + ": ";
-  int fd = -1;
-  std::string temporary;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                                         std::to_string(attempt) + ".part"))
-                    .string();
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    *error = what + std::strerror(errno);
-    return false;
-  }
-  int failed = 0;
-  for (std::size_t at = 0; at < bytes.size() && !failed;) {
-    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) failed = n < 0 ? errno : ENOSPC;
-    at += n > 0 ? static_cast<std::size_t>(n) : 0;
-  }
-  if (!failed && ::fsync(fd) != 0) failed = errno;
-  if (::close(fd) != 0 && !failed) failed = errno;
-  if (!failed && ::rename(temporary.c_str(), file.c_str()) != 0) failed = errno;
-  if (failed) {
-    ::unlink(temporary.c_str());
-    *error = what + std::strerror(failed);
-    return false;
-  }
-  return true;
 }
 
 bool has_file_device(const char* name) {
@@ -251,29 +209,29 @@ std::optional<Mark> mark_of(const Exchange& e) {
   }
 }
 
-bool plot_live(const std::vector<LiveSample>& samples, const std::vector<Mark>& marks, const std::string& file,
-               std::string* error) {
+std::optional<std::string> draw_live(const std::vector<LiveSample>& samples, const std::vector<Mark>& marks,
+                                     const std::string& file, std::string* error) {
   if (samples.empty()) {
     *error = "nothing to plot: the transcript holds no live-data block";
-    return false;
+    return std::nullopt;
   }
   const std::string ext = lower_extension(file);
   const char* device = ext == "png" ? "pngcairo" : ext == "svg" ? "svgcairo" : nullptr;
   if (!device) {
     *error = "cannot plot into " + file + ": the picture is a .png or an .svg file";
-    return false;
+    return std::nullopt;
   }
   if (!has_file_device(device)) {
     *error = std::string("cannot plot: PLplot has no ") + device + " driver (install plplot-driver-cairo)";
-    return false;
+    return std::nullopt;
   }
-  // Drawn into memory, where no write fails half-way, then put in place whole.
+  // Drawn into memory, where no write fails half-way.
   char* picture = nullptr;
   std::size_t size = 0;
   FILE* out = ::open_memstream(&picture, &size);
   if (!out) {
     *error = "cannot plot: " + std::string(std::strerror(errno));
-    return false;
+    return std::nullopt;
   }
   pc::Micros end = samples.back().at;
   for (const Mark& m : marks)
@@ -294,9 +252,9 @@ bool plot_live(const std::vector<LiveSample>& samples, const std::vector<Mark>& 
       draw_panel(pls, kPanels[i], static_cast<int>(i), samples, marks, x);
     draw_key(pls, marks, x);
   }
-  const bool written = replace_file(file, std::string_view(picture, size), error);
+  std::string bytes(picture, size);
   std::free(picture);
-  return written;
+  return bytes;
 }
 
 }  // namespace trace

@@ -34,12 +34,11 @@ struct PlotPoint {
 // both. Other values go straight from one block's value to the next.
 std::vector<std::vector<PlotPoint>> series_lines(const LiveColumn& column, const std::vector<LiveSample>& samples);
 
-// Writes the picture to `file` (.png or .svg): drawn in memory, written to a temporary file
-// beside it and renamed into place once whole, so that a write that fails leaves the old file
-// as it was. The time axis runs from the first live block to the last block or mark. False
-// with *error when there is no live block, the file is neither kind or cannot be written, or
-// the plotting library lacks its cairo driver.
-bool plot_live(const std::vector<LiveSample>& samples, const std::vector<Mark>& marks, const std::string& file,
-               std::string* error);
+// The picture, as the bytes of a .png or an .svg file by `file`'s extension, drawn in memory.
+// The time axis runs from the first live block to the last block or mark. Empty with *error
+// when there is no live block, the file is neither kind, or the plotting library lacks its
+// cairo driver.
+std::optional<std::string> draw_live(const std::vector<LiveSample>& samples, const std::vector<Mark>& marks,
+                                     const std::string& file, std::string* error);
 
 }  // namespace trace

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace pc {
@@ -35,6 +36,38 @@ bool rename_into_free_name(const std::string& from, const std::string& to) {
   // A file system without the flag: a hard link is refused just the same when `to` exists.
   if (::link(from.c_str(), to.c_str()) != 0) return false;
   ::unlink(from.c_str());
+  return true;
+}
+
+bool write_all(int fd, const void* data, std::size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    at += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool replace_file(const std::string& file, std::string_view bytes, std::string* error) {
+  std::string temporary;
+  const int fd = open_temporary_beside(file, 0666, &temporary);
+  int failed = fd < 0 ? errno : 0;
+  if (!failed && !write_all(fd, bytes.data(), bytes.size())) failed = errno;
+  if (!failed && ::fsync(fd) != 0) failed = errno;
+  if (fd >= 0 && ::close(fd) != 0 && !failed) failed = errno;
+  if (!failed && ::rename(temporary.c_str(), file.c_str()) != 0) failed = errno;
+  if (failed) {
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    *error = "cannot write " + file + ": " + std::strerror(failed);
+    return false;
+  }
+  sync_directory(std::filesystem::path(file).parent_path().string());
   return true;
 }
 

@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -20,6 +22,15 @@ int open_temporary_beside(const std::string& target, mode_t mode, std::string* t
 // Moves `from` to the name `to` only when `to` is free, in one step where the host can; false
 // with errno EEXIST when `to` exists, and `from` stays.
 bool rename_into_free_name(const std::string& from, const std::string& to);
+
+// Writes all `size` bytes to `fd`, going on after a signal; false with errno set on the first
+// write that fails (ENOSPC where the disk took nothing).
+bool write_all(int fd, const void* data, std::size_t size);
+
+// Replaces `file` by `bytes`, whole or not at all: written under a temporary name beside it,
+// put on the disk, then renamed into place, so that a write that fails leaves the old file as it
+// was and no temporary file behind. False with *error ("cannot write FILE: why").
+bool replace_file(const std::string& file, std::string_view bytes, std::string* error);
 
 // Makes the directory entries of `dir` durable (a rename into it), where the host allows.
 void sync_directory(const std::string& dir);
