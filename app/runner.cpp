@@ -103,7 +103,7 @@ void open_session(const std::string& asked, std::chrono::system_clock::time_poin
     files->outputs.stop("--record", error);
     return;
   }
-  prune_sessions(*dir, kKeptSessions);
+  prune_sessions(*dir, kKeptSessions, *folder);
   const fs::path path(*folder);
   for (auto [name, out] :
        {std::pair{kSessionTranscript, &files->session_transcript}, std::pair{kSessionDatalog, &files->session_datalog}})

@@ -119,13 +119,20 @@ std::optional<std::string> make_session_folder(const std::string& dir, std::chro
   return std::nullopt;
 }
 
-std::size_t prune_sessions(const std::string& dir, std::size_t keep) {
+std::size_t prune_sessions(const std::string& dir, std::size_t keep, const std::string& spared) {
   std::vector<std::pair<std::pair<std::string, int>, fs::path>> sessions;
   std::error_code ec;
+  const fs::path own = spared.empty() ? fs::path() : fs::path(spared).lexically_normal();
+  bool own_found = false;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::pair<std::string, int> order;
-    if (is_session_folder(*it, &order)) sessions.emplace_back(order, it->path());
+    if (!is_session_folder(*it, &order)) continue;
+    if (!own.empty() && it->path().lexically_normal() == own)
+      own_found = true;  // the newest, whatever its name says
+    else
+      sessions.emplace_back(order, it->path());
   }
+  if (own_found && keep > 0) --keep;
   if (sessions.size() <= keep) return 0;
   std::sort(sessions.begin(), sessions.end());
   std::size_t removed = 0;

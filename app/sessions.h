@@ -33,7 +33,9 @@ bool is_session_name(const std::string& name, std::pair<std::string, int>* order
 std::optional<std::string> make_session_folder(const std::string& dir, std::chrono::system_clock::time_point start,
                                                std::string* error);
 
-// Removes the oldest session folders of DIR beyond the newest `keep`. Returns how many went.
-std::size_t prune_sessions(const std::string& dir, std::size_t keep);
+// Removes the oldest session folders of DIR beyond the newest `keep`, never `spared` (the folder
+// this run just made, which counts as the newest whatever its name: a clock set back leaves
+// folders named later than now). Returns how many went.
+std::size_t prune_sessions(const std::string& dir, std::size_t keep, const std::string& spared = {});
 
 }  // namespace app

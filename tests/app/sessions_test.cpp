@@ -117,6 +117,22 @@ TEST(Sessions, ARunAfterAPruningInTheSameSecondIsTheNewest) {
             (std::set<std::string>{"2027-01-05T09-14-03Z-3", "2027-01-05T09-14-03Z-4", "2027-01-05T09-14-03Z-5"}));
 }
 
+// A clock that was ahead and was set back (or a reset clock) leaves folders named later than
+// now: the folder just made sorts as the oldest, and must stay all the same.
+TEST(Sessions, TheFolderJustMadeIsNeverPruned) {
+  Folder dir;
+  std::string error;
+  for (int s = 0; s < 4; ++s)
+    ASSERT_TRUE(
+        app::make_session_folder(dir.path(), kStart + std::chrono::hours(24 * 365) + std::chrono::seconds(s), &error));
+  auto folder = app::make_session_folder(dir.path(), kStart, &error);
+  ASSERT_TRUE(folder) << error;
+  EXPECT_EQ(app::prune_sessions(dir.path(), 3, *folder), 2u);
+  EXPECT_TRUE(fs::is_directory(*folder));
+  EXPECT_EQ(dir.names(),
+            (std::set<std::string>{"2027-01-05T09-14-03Z", "2028-01-05T09-14-05Z", "2028-01-05T09-14-06Z"}));
+}
+
 TEST(Sessions, OnlyTheOldestSessionFoldersGoAndNothingElse) {
   Folder dir;
   std::string error;
