@@ -210,10 +210,17 @@ TEST(TraceOfRuns, SixtySecondsOfLiveDataMatchTheEngine) {
   const unit::Memory factory;
   const unit::EngineConfig config = unit::EngineConfig::from(factory);
   unit::Engine engine(unit::Unit::kDefaultSeed, config);
-  for (const auto& row : rows) {
+  // The rows' time is the block's last byte; the request's time comes from the transcript.
+  std::vector<Exchange> blocks;
+  for (const Exchange& e : Decode(run.file("transcript.txt")).exchanges)
+    if (e.live) blocks.push_back(e);
+  ASSERT_EQ(blocks.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = rows[i];
     ASSERT_EQ(row.size(), 11u);
+    EXPECT_EQ(Micros(row[0]), static_cast<std::uint64_t>(blocks[i].last.count())) << i;
     // The unit reads its engine when the request's second byte is in.
-    engine.advance_to(pc::Micros(static_cast<std::int64_t>(Micros(row[0]))) + unit::kByteTime, config);
+    engine.advance_to(blocks[i].at + unit::kByteTime, config);
     const unit::LiveBlock b = engine.block(config);
     const std::string at = " at " + row[0];
     EXPECT_NEAR(std::stod(row[2]), b[0] * 5.0 / 256, 0.0006) << at;  // a 0-1 V sensor
@@ -237,6 +244,36 @@ TEST(TraceOfRuns, SixtySecondsOfLiveDataMatchTheEngine) {
     b.erase(b.begin() + 1);
     EXPECT_EQ(a, b) << i;
   }
+}
+
+// The datalog and zedra-trace's CSV read by a CSV reader nobody here wrote (Python's): every
+// row has as many fields as the header, and each value sits under its name.
+TEST(TraceOfRuns, AnyCsvReaderFindsEveryValueUnderItsName) {
+  HeadlessRun run;
+  run.run(CONFIGURATOR_EN, Options(run, {"--datalog=" + run.path("live.csv")}),
+          Script({"idle", "key 1", "wait 3000", "key Esc", "idle", "key q"}));
+  ASSERT_EQ(Shell("'" ZEDRA_TRACE "' --csv '" + run.path("transcript.txt") + "' >'" + run.path("trace.csv") + "'"), 0);
+  const std::string check = run.path("check.py");
+  std::ofstream(check) << R"(import csv, sys
+for name in sys.argv[1:]:
+    rows = list(csv.DictReader(open(name, newline=''), strict=True))
+    assert len(rows) > 50, (name, len(rows))
+    for r in rows:
+        assert None not in r and None not in r.values(), (name, r)
+        speed = float(r['engine speed [rpm] (unrounded)'])
+        assert 0 < speed < 10000, (name, r)
+        assert 0 <= int(r['actuator position']) <= 255, (name, r)
+        assert 0 <= float(r['TPS [V]']) < 5, (name, r)
+        assert float(r['time [s]']) > 0, (name, r)
+    print(name, rows[0]['utc'] != '', len(rows))
+)";
+  EXPECT_EQ(Shell("python3 '" + check + "' '" + run.path("live.csv") + "' '" + run.path("trace.csv") + "' >'" +
+                  run.path("out.txt") + "' 2>&1"),
+            0)
+      << run.file("out.txt");
+  // The datalog has the wall-clock time; the transcript does not hold it.
+  EXPECT_NE(run.file("out.txt").find("live.csv True"), std::string::npos) << run.file("out.txt");
+  EXPECT_NE(run.file("out.txt").find("trace.csv False"), std::string::npos) << run.file("out.txt");
 }
 
 // A live visit of 10 s to a car unlike the factory's, replayed: the replay serves the same live
