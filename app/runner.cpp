@@ -183,11 +183,14 @@ std::optional<int> attach_ports(const Program& program, const MachineOptions& o,
         break;
       case PortChoice::Kind::sim: {
         auto u = std::make_unique<unit::Unit>(program.unit_customer);
-        for (const std::string& s : o.unit_settings)
-          if (auto e = apply_unit_setting(*u, s)) {
+        for (const std::string& s : o.unit_settings) {
+          std::string said;
+          if (auto e = apply_unit_setting(*u, s, &said)) {
             std::cerr << program.name << ": --unit=" << s << ": " << *e << "\n";
             return pc::kStatusRefused;
           }
+          if (!said.empty()) std::cerr << program.name << ": " << port << ": " << said << "\n";
+        }
         machine.attach_line(i, std::make_unique<unit::SimulatedLine>(*u));
         units->push_back(std::move(u));
         break;
@@ -337,11 +340,13 @@ std::unique_ptr<ScriptRunner> make_script_runner(std::vector<ScriptCommand> comm
   hooks.shot = [&machine, &shots](const std::string& f, std::string* e) { return write_shot(machine, shots, f, e); };
   if (!units.empty())
     hooks.unit = [&units](const std::string& s, std::string* e) {
+      std::string said;
       for (auto& u : units)
-        if (auto err = apply_unit_setting(*u, s)) {
+        if (auto err = apply_unit_setting(*u, s, &said)) {
           *e = *err;
           return false;
         }
+      if (!said.empty()) std::cerr << "script: unit " << said << "\n";
       return true;
     };
   return std::make_unique<ScriptRunner>(machine, std::move(commands), hooks);

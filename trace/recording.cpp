@@ -67,6 +67,24 @@ std::map<int, unit::Recording> RecordingCollector::units() const {
   return out;
 }
 
+std::string replay_contents(const unit::Recording& r) {
+  std::size_t diagnosis = 0;
+  for (const auto& [cell, bytes] : r.cells)
+    if (Memory::one_byte_write(cell)) ++diagnosis;
+  auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string text = count(r.cells.size() - diagnosis, "cell", "cells") + ", " +
+                     count(r.addresses.size(), "address", "addresses") + ", " +
+                     count(diagnosis, "diagnosis cell", "diagnosis cells") + ", " +
+                     count(r.live.size(), "live block", "live blocks");
+  text += std::string("; the identification ") + (r.ident ? "as recorded" : "not recorded (the simulated unit's)") +
+          ", the hardware version " + (r.hardware_version ? "as recorded" : "not recorded (the simulated unit's)");
+  text += "; every cell and address not recorded from the simulated unit's factory values";
+  text += r.live.empty() ? "; the live data from the simulated moving engine" : "";
+  return text + "; the recording's refusals and time-outs are not replayed";
+}
+
 std::optional<unit::Recording> read_recording(const std::string& file, std::optional<int> com, std::string* error) {
   std::ifstream in(file);
   if (!in) {

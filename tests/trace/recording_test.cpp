@@ -79,6 +79,22 @@ TEST(Recording, TheUnitAsTheVisitFoundIt) {
   EXPECT_EQ(r.live, live);
 }
 
+// What a replay holds, said as it starts: the cells apart from the diagnosis cells, and what
+// fills the rest (the factory values, the moving engine when no live block was recorded).
+TEST(Recording, AReplaySaysWhatItHoldsAndWhatFillsTheRest) {
+  trace::RecordingCollector collector;
+  trace_test::Feed(Visit(), [&](const trace::Exchange& e) { collector.add(e); });
+  EXPECT_EQ(trace::replay_contents(collector.units().at(1)),
+            "1 cell, 1 address, 1 diagnosis cell, 2 live blocks; the identification as recorded, the hardware version "
+            "as recorded; every cell and address not recorded from the simulated unit's factory values; the "
+            "recording's refusals and time-outs are not replayed");
+  EXPECT_EQ(trace::replay_contents(unit::Recording{}),
+            "0 cells, 0 addresses, 0 diagnosis cells, 0 live blocks; the identification not recorded (the simulated "
+            "unit's), the hardware version not recorded (the simulated unit's); every cell and address not recorded "
+            "from the simulated unit's factory values; the live data from the simulated moving engine; the "
+            "recording's refusals and time-outs are not replayed");
+}
+
 TEST(Recording, TheReplayTakesThePortNamedOrComOne) {
   Folder folder;
   Transcript two;

@@ -118,6 +118,12 @@ TEST(UnitSim, ReplaysARecordedUnit) {
     EXPECT_EQ(pc.ask({0x01, 0x01}, 2), (Bytes{0x2A, 0x2A}));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(pc.ask({0x0B, 0x0B}, 11), (Bytes{0x82, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAF}));
     EXPECT_EQ(sim.stop(), 0);
+    // Said at start, on one line: what the replay holds and what fills the rest.
+    EXPECT_NE(sim.errors().find("unit-sim: replay of " + recorded +
+                                "@COM2: 0 cells, 0 addresses, 0 diagnosis cells, 1 live block; the identification "
+                                "as recorded,"),
+              std::string::npos)
+        << sim.errors();
   }
   std::filesystem::remove_all(folder);
 }
