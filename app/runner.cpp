@@ -24,8 +24,10 @@
 #include "app/transcript.h"
 #include "app/unit_settings.h"
 #include "app/user_drive.h"
+#include "app/visit_report.h"
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
+#include "pc/dos/host_file.h"
 #include "pc/exit_status.h"
 #include "pc/line/host_serial.h"
 #include "pc/line/serial_ports.h"
@@ -87,6 +89,7 @@ struct RunFiles {
   RunOutputs outputs;
   std::ostream *transcript = nullptr, *tones = nullptr, *unit_dump = nullptr, *datalog = nullptr;
   std::ostream *session_transcript = nullptr, *session_datalog = nullptr;  // --record
+  std::optional<std::string> session_folder;
 };
 
 // --record: a session folder of the run's own with its transcript and datalog, and the oldest
@@ -104,11 +107,22 @@ void open_session(const std::string& asked, std::chrono::system_clock::time_poin
     return;
   }
   prune_sessions(*dir, kKeptSessions, *folder);
+  files->session_folder = folder;
   const fs::path path(*folder);
   for (auto [name, out] :
        {std::pair{kSessionTranscript, &files->session_transcript}, std::pair{kSessionDatalog, &files->session_datalog}})
     if (!(*out = files->outputs.open("--record", (path / name).string(), &error)))
       files->outputs.stop("--record", error);
+}
+
+// --record: the visit's service report as a page to print, report.html, made from the session's
+// transcript once the run has ended, dated by the run's start, its vehicle line left blank to be
+// filled in by hand. A page that cannot be made or written is said as a recording that stops.
+void write_session_report(const std::string& folder, std::chrono::system_clock::time_point start, RunOutputs* outputs) {
+  std::string error;
+  const fs::path path(folder);
+  const auto page = visit_report_page((path / kSessionTranscript).string(), trace::Visit{start, ""}, &error);
+  if (!page || !pc::replace_file((path / kSessionReport).string(), *page, &error)) outputs->stop("--record", error);
 }
 
 // The status that stops the run, with its message on standard error; nothing when all opened.
@@ -401,6 +415,7 @@ int run_machine(const Program& program, int argc, char** argv) {
   for (auto& transcript : recorders.transcripts) transcript->flush();
   if (files.unit_dump) units.front()->dump(*files.unit_dump);
   files.outputs.close();
+  if (files.session_folder) write_session_report(*files.session_folder, wall_start, &files.outputs);
   return files.outputs.final_status(status);
 }
 

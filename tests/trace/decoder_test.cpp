@@ -111,13 +111,27 @@ TEST(Decoder, CellReadNamesTheSelectedCellAndItsMeaning) {
   EXPECT_TRUE(e.cell_confirmed);
 }
 
+// Only the sensor watch's second byte is known to tell a recorded fault; the rich and lean
+// watches' second byte is read but its meaning is not established, so it is shown raw.
 TEST(Decoder, DiagnosisWatchesAnswerTwoBytes) {
-  Line line;
-  line.ask({0x06, 0x42, 0x48}, {0x82, 0x82}).ask({0x04, 0x04}, {0x82, 0x00, 0x01, 0x83});
-  const Exchange& e = line.last();
-  EXPECT_EQ(e.outcome, Outcome::answered);
-  EXPECT_EQ(e.data, (Bytes{0x00, 0x01}));
-  EXPECT_EQ(e.meaning, "too-long-rich watch: watch on, fault recorded");
+  const struct {
+    std::uint8_t cell, first, second;
+    const char* meaning;
+  } cases[] = {
+      {0x41, 0x00, 0x01, "sensor-not-working watch: watch on, fault recorded"},
+      {0x41, 0x00, 0x00, "sensor-not-working watch: watch on, no fault"},
+      {0x42, 0x00, 0x01, "too-long-rich watch: watch on, second byte 0x01"},
+      {0x43, 0x01, 0x00, "too-long-lean watch: watch off, second byte 0x00"},
+  };
+  for (const auto& c : cases) {
+    Line line;
+    line.ask({0x06, c.cell, static_cast<std::uint8_t>(0x06 + c.cell)}, {0x82, 0x82})
+        .ask({0x04, 0x04}, {0x82, c.first, c.second, static_cast<std::uint8_t>(0x82 + c.first + c.second)});
+    const Exchange& e = line.last();
+    EXPECT_EQ(e.outcome, Outcome::answered);
+    EXPECT_EQ(e.data, (Bytes{c.first, c.second}));
+    EXPECT_EQ(e.meaning, c.meaning);
+  }
 }
 
 TEST(Decoder, BothFormsOfTheCellWrite) {

@@ -342,30 +342,34 @@ TEST(ZedraTrace, SumsUpAVisitAsAServiceReport) {
   const std::string summary = run.file("summary.txt");
   EXPECT_FALSE(run.file("visit.png").empty());
   for (const std::string& line : std::vector<std::string>{
-           "COM1\nunit: customer code " + std::to_string(ZEDRA_CLIENTE) + ", hardware version 3\n",
-           "configuration as read:\n  ignition: 4 cylinders (0x00)\n",
+           "service report\nvisit: the date was not recorded",
+           "\nCOM1\nunit: customer code " + std::to_string(ZEDRA_CLIENTE) + ", hardware version 3\n",
+           "what changed, item by item (before -> after):\n  change-over speed: 2000 rpm -> 1000 rpm (0x3A -> 0x75), "
+           "written at ",
+           "configuration as first read:\n  ignition: 4 cylinders (0x00)\n",
            "\n  change-over speed: 2000 rpm (0x3A)\n",
            "\n  overlap time: 0.5 s (0x7D)\n",
            "\n  full-throttle TPS: 4 V (0xCD)\n",
-           "writes:\n  change-over speed: 2000 rpm -> 1000 rpm (0x3A -> 0x75)\n  diagnosis record cleared (0x05)\n"
-           "diagnosis:\n",
-           "\n  too-long-rich watch: watch on, fault recorded\n",
+           "\n  disconnected-sensor time: 6.12 s (0x32 0x02)\n",
+           "\n  too-long-rich watch: watch on, second byte 0x01\n",
+           "\n  diagnosis record cleared at ",
            "\n  EEPROM not erased\n",
-           "\n  time-outs: 0 (0.0 a minute)\n",
-           "\n  refusals: 3 (",
-           "\n  bad checksums: 0 (0.0 a minute)\n",
-           "\n  cut answers: 0 (0.0 a minute)\n",
-           "\n  minimum TPS: 0.449 to 0.449 V\n",
-           "\n  speed reference: 2017 to 2017 rpm\n",
+           "(too short for rates a minute):\n",
+           "\n  time-outs: 0\n",
+           "\n  refusals: 3\n",
+           "\n  bad checksums: 0\n",
+           "\n  cut answers: 0\n",
+           "\n  minimum TPS: 0.45 to 0.45 V\n",
+           // Rounded as the parameter display shows it, as the configuration's 2000 is.
+           "\n  speed reference: 2000 to 2000 rpm\n",
+           "log of writes:\n",
+           " change-over speed: 2000 rpm -> 1000 rpm (0x3A -> 0x75)\n",
+           " diagnosis record cleared (0x05)\n",
        })
     EXPECT_NE(summary.find(line), std::string::npos) << line << "\nin\n" << summary;
-  // The rate a minute is the count over the time from the first exchange to the last.
+  EXPECT_EQ(summary.find("configuration byte:"), std::string::npos);
   const Decoded d = Decode(run.file("transcript.txt"));
-  const double minutes = static_cast<double>((d.exchanges.back().last - d.exchanges.front().at).count()) / 60e6;
-  char exchanges[64];
-  std::snprintf(exchanges, sizeof exchanges, "  exchanges: %zu (%.1f a minute)\n", d.exchanges.size(),
-                static_cast<double>(d.exchanges.size()) / minutes);
-  EXPECT_NE(summary.find(exchanges), std::string::npos) << exchanges << summary;
+  EXPECT_NE(summary.find("\n  exchanges: " + std::to_string(d.exchanges.size()) + "\n"), std::string::npos) << summary;
 }
 
 // A session folder that --record kept reads as its transcript, for the summary and the plot.
@@ -383,7 +387,11 @@ TEST(ZedraTrace, ReadsASessionFolder) {
             0);
   EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + folder + "/transcript.txt' --summary >'" + run.path("file.txt") + "'"), 0);
   EXPECT_NE(run.file("dir.txt").find("unit: customer code"), std::string::npos) << run.file("dir.txt");
-  EXPECT_EQ(run.file("dir.txt"), run.file("file.txt"));
+  // The folder dates the visit; the bare transcript does not.
+  EXPECT_NE(run.file("file.txt").find("visit: the date was not recorded"), std::string::npos) << run.file("file.txt");
+  EXPECT_EQ(run.file("dir.txt").find("visit: the date was not recorded"), std::string::npos) << run.file("dir.txt");
+  auto undated = [](std::string s) { return s.substr(s.find("\nCOM1\n")); };
+  EXPECT_EQ(undated(run.file("dir.txt")), undated(run.file("file.txt")));
   EXPECT_FALSE(run.file("s.png").empty());
   // The folder's transcript is what the run's own --transcript holds.
   std::ifstream in(folder + "/transcript.txt");
@@ -412,7 +420,7 @@ TEST(TraceOfRuns, ADatalogEndsOnACompleteRowWhenTheUnitFallsSilent) {
   for (const Exchange& e : d.exchanges)
     if (e.live) last_block = &e;
   ASSERT_TRUE(last_block);
-  EXPECT_EQ(Micros(rows.back()[0]), static_cast<std::uint64_t>(last_block->at.count()));
+  EXPECT_EQ(Micros(rows.back()[0]), static_cast<std::uint64_t>(last_block->last.count()));
   EXPECT_GE(d.count(Outcome::no_answer), 20u);
   EXPECT_GT(last_block->at, pc::Micros(5000000));
 
