@@ -79,9 +79,9 @@ void PlotData::put(Series& s, PlotPoint p) {
 
 void PlotData::thin(Series& s) {
   while (s.buckets.size() > kMaxBuckets) {
-    s.width = s.width.count() == 0 ? first_width(s.buckets.front().first.seconds, s.buckets.back().last.seconds,
-                                                 kMaxBuckets)
-                                   : s.width * 2;
+    s.width = s.width.count() == 0
+                  ? first_width(s.buckets.front().first.seconds, s.buckets.back().last.seconds, kMaxBuckets)
+                  : s.width * 2;
     std::vector<Bucket> merged;
     for (const Bucket& b : s.buckets) {
       if (!merged.empty() && !b.breaks &&

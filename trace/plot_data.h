@@ -69,7 +69,7 @@ class PlotData {
   };
   struct Series {
     std::vector<Bucket> buckets;
-    pc::Micros width{0};  // of a bucket; 0: a point a block (or a change, for a code)
+    pc::Micros width{0};         // of a bucket; 0: a point a block (or a change, for a code)
     std::optional<double> held;  // a code's value as last seen
     pc::Micros last_seen{0};     // the last block with a value
     bool gap = true;             // the next point starts a new line

@@ -10,8 +10,8 @@ constexpr const char* kBlankVehicle = "________________________________";
 }  // namespace
 
 std::string report_text(const Report& r) {
-  std::string t = "service report\nvisit: " + r.when + "\nvehicle: " + (r.vehicle.empty() ? kBlankVehicle : r.vehicle) +
-                  "\n";
+  std::string t =
+      "service report\nvisit: " + r.when + "\nvehicle: " + (r.vehicle.empty() ? kBlankVehicle : r.vehicle) + "\n";
   if (r.ports.empty()) return t + "\nno exchange on the line\n";
   for (const PortReport& p : r.ports) {
     t += "\nCOM" + std::to_string(p.com) + "\nunit: " + p.unit + "\n";

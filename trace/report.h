@@ -21,8 +21,8 @@ struct PortReport {
 };
 
 struct Report {
-  std::string when;     // "2027-01-05 10:14:03 CET", or a line that says it was not recorded
-  std::string vehicle;  // as the user gave it; empty: a line left blank to fill in by hand
+  std::string when;               // "2027-01-05 10:14:03 CET", or a line that says it was not recorded
+  std::string vehicle;            // as the user gave it; empty: a line left blank to fill in by hand
   std::vector<PortReport> ports;  // none: nothing on the line
 };
 

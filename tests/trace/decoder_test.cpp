@@ -2,9 +2,13 @@
 // answer goes wrong, and what the session's earlier exchanges let it tell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "trace/decoder.h"
+#include "trace/in_order.h"
 #include "trace/text.h"
 
 namespace {
@@ -254,6 +258,38 @@ TEST(Decoder, PortsAreDecodedApart) {
   EXPECT_EQ(seen[0].outcome, Outcome::answered);
   EXPECT_EQ(seen[1].com, 2);
   EXPECT_EQ(seen[1].outcome, Outcome::no_answer);
+}
+
+}  // namespace
+
+namespace {
+
+// A probe of COM2, where no unit is, at 22.242 ms, then a visit on COM1 for three seconds:
+// the probe is ended once COM1 has gone on for a second past it, and the readable trace lists
+// every exchange at its request's time, the probe first.
+TEST(DecoderOrder, AnExchangeWithNoAnswerIsToldAtItsRequestsTime) {
+  std::vector<std::string> ended, told;
+  trace::InOrder in_order([&](const Exchange& e) { told.push_back(trace::describe(e)); });
+  std::optional<trace::Decoder> decoder;
+  decoder.emplace([&](const Exchange& e) {
+    ended.push_back(trace::describe(e));
+    in_order.add(e, decoder->earliest_open());
+  });
+  decoder->feed(2, Direction::tx, pc::Micros(22242), Bytes{0x0A, 0x0A}, true);
+  std::size_t told_before_finish = 0;
+  for (std::int64_t at = 40000; at < 3111735; at += 30000) {
+    decoder->feed(1, Direction::tx, pc::Micros(at), Bytes{0x0A, 0x0A}, true);
+    decoder->feed(1, Direction::rx, pc::Micros(at + 5000), Bytes{0x82}, true);
+  }
+  told_before_finish = told.size();
+  decoder->finish();
+  in_order.finish();
+  ASSERT_EQ(told.size(), ended.size());
+  EXPECT_EQ(told.front(), "22.242 COM2 probe -> no answer (time-out)");
+  EXPECT_EQ(std::find(ended.begin(), ended.end(), told.front()) - ended.begin(), 33)
+      << "ended when COM1 went on a second after it, not at the end";
+  for (std::size_t i = 1; i < told.size(); ++i) EXPECT_LT(std::stod(told[i - 1]), std::stod(told[i])) << told[i];
+  EXPECT_GT(told_before_finish, told.size() - 2) << "nothing held back longer than the exchanges still open";
 }
 
 }  // namespace
