@@ -67,9 +67,10 @@ long PixelsNear(const std::string& png, int r, int g, int b) {
 // 1000 rpm, the diagnosis record cleared.
 std::string Visit() {
   std::string s;
-  for (const char* line : {"idle", "key 1", "wait 2000", "key Esc", "idle", "key 2", "idle", "key Down Down Down Enter",
-                           "idle", "type 1000", "key Enter", "idle", "key Esc", "idle", "key 3", "idle",
-                           "key Down Down Down Enter", "idle", "key Enter", "idle", "key Esc", "idle", "key q"})
+  for (const char* line :
+       {"idle",      "key 1",     "wait 2000", "key Esc", "idle", "key 2", "idle", "key Down Down Down Enter", "idle",
+        "type 1000", "key Enter", "idle",      "key Esc", "idle", "key 3", "idle", "key Down Down Down Enter", "idle",
+        "key Enter", "idle",      "key Esc",   "idle",    "key q"})
     s += std::string(line) + "\n";
   return s;
 }
@@ -117,9 +118,10 @@ TEST(ReportPage, ARecordedVisitLeavesAPageTheBrowserPrintsWhole) {
 TEST(ReportPage, WhatTheUserTypedShowsAsText) {
   HeadlessRun run;
   const std::string sessions = run.path("sessions");
-  ASSERT_EQ(run.run(CONFIGURATOR_EN, {"--com1=sim", "--com2=none", "--drive=C=" + run.drive_c(), "--record=" + sessions},
-                    "idle\nkey 1\nwait 1000\nkey Esc\nidle\nkey q\n"),
-            0);
+  ASSERT_EQ(
+      run.run(CONFIGURATOR_EN, {"--com1=sim", "--com2=none", "--drive=C=" + run.drive_c(), "--record=" + sessions},
+              "idle\nkey 1\nwait 1000\nkey Esc\nidle\nkey q\n"),
+      0);
   std::string folder;
   for (const auto& entry : std::filesystem::directory_iterator(sessions)) folder = entry.path().string();
   const std::string vehicle = "<script>document.title='x'</script> plate AB123CD & \"co\"";
