@@ -154,7 +154,7 @@ void draw_key(plstream& pls, const PlotData& data, const std::vector<Mark>& mark
       {{Mark::Kind::time_out, "time-outs"}, {Mark::Kind::refusal, "refusals"}, {Mark::Kind::spoilt, "spoilt answers"}}};
   double pos = 0.0;
   pls.col0(kInk);
-  pls.mtex("b", 5.5, pos, 0.0, "marks on the time axis:");
+  pls.mtex("b", 4.8, pos, 0.0, "marks on the time axis:");
   pos += 0.42;
   for (const auto& kind : kinds) {
     // Thinned marks are counted whole; otherwise those on the axis.
@@ -163,14 +163,14 @@ void draw_key(plstream& pls, const PlotData& data, const std::vector<Mark>& mark
                                                   [&](const Mark& m) { return m.kind == kind.first && within(m, x); });
     pls.col0(colour_of(kind.first));
     const std::string text = std::string("| ") + kind.second + " (" + std::to_string(n) + ")";
-    pls.mtex("b", 5.5, pos, 0.0, text.c_str());
+    pls.mtex("b", 4.8, pos, 0.0, text.c_str());
     pos += 0.25;
   }
   if (data.thinned()) {
     pls.col0(kInk);
-    const std::string note = "thinned: " + std::to_string(data.blocks()) +
-                             " live blocks, each stretch of time drawn by its lowest and highest value";
-    pls.mtex("b", 7.3, 0.0, 0.0, note.c_str());
+    const std::string note =
+        "thinned: " + std::to_string(data.blocks()) + " blocks, a stretch of time by its lowest and highest";
+    pls.mtex("b", 6.2, 0.0, 0.0, note.c_str());
   }
 }
 

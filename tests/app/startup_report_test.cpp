@@ -15,11 +15,8 @@ TEST(StartupBox, LongLinesAreWrappedAtSpacesAndLineEndsKept) {
     std::size_t width;
     const char* lines;
   } cases[] = {
-      {"one two three four", 9, "one two\nthree\nfour"},
-      {"short", 9, "short"},
-      {"a\nb c", 9, "a\nb c"},
-      {"averyveryverylongword x", 9, "averyveryverylongword\nx"},
-      {"", 9, ""},
+      {"one two three four", 9, "one two\nthree\nfour"},          {"short", 9, "short"}, {"a\nb c", 9, "a\nb c"},
+      {"averyveryverylongword x", 9, "averyveryverylongword\nx"}, {"", 9, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(app::wrapped(c.text, c.width), c.lines) << c.text;
 }
