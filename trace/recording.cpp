@@ -25,7 +25,10 @@ void RecordingCollector::add(const Exchange& e) {
   const bool maybe_taken = e.outcome != Outcome::refused;
   switch (e.kind) {
     case Kind::connect:
-      if (answered && !r.ident) r.ident = std::array<std::uint8_t, 2>{e.answer[0], e.answer[1]};
+      // Two bytes that differ are the unit's identification all the same (the tool refuses
+      // it): the replay must give them as they came.
+      if ((answered || (e.outcome == Outcome::bad_checksum && e.answer.size() == 2)) && !r.ident)
+        r.ident = std::array<std::uint8_t, 2>{e.answer[0], e.answer[1]};
       break;
     case Kind::hardware_version:
       if (answered && !r.hardware_version) r.hardware_version = e.data[0];

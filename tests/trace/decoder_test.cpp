@@ -239,7 +239,7 @@ TEST(Decoder, WhatTheSessionKnowsFollowsOnlyWhatTheUnitTook) {
   EXPECT_TRUE(line.exchanges[2].live->speed);
   EXPECT_FALSE(line.exchanges[4].cell_confirmed);
   EXPECT_EQ(trace::describe(line.exchanges[4]),
-            "240.000 COM1 cell 0x87 (its selection went unconfirmed) read -> 0x00 (lambda sensor: 0-1 V)");
+            "240.000 COM1 cell 0x87 (its selection went unconfirmed) read -> 0x00 (lambda sensor: sensor 0-1 V)");
   EXPECT_FALSE(line.exchanges[5].live->lambda);  // not learnt from an unconfirmed selection
   EXPECT_TRUE(line.exchanges[5].live->speed);
   EXPECT_EQ(line.exchanges[7].meaning, "EEPROM erase: carry out");

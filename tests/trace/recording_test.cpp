@@ -95,6 +95,26 @@ TEST(Recording, AReplaySaysWhatItHoldsAndWhatFillsTheRest) {
             "recording's refusals and time-outs are not replayed");
 }
 
+// An identification of two bytes that differ is kept as it came, for the replay to be refused
+// as the car's unit was; a cut one is not an identification.
+TEST(Recording, AnIdentificationWhoseBytesDifferIsKeptAsItCame) {
+  const struct {
+    Bytes answer;
+    std::optional<std::array<std::uint8_t, 2>> ident;
+  } cases[] = {
+      {{0x2A, 0x2B}, std::array<std::uint8_t, 2>{0x2A, 0x2B}},
+      {{0x2A, 0x2A}, std::array<std::uint8_t, 2>{0x2A, 0x2A}},
+      {{0x2A}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Transcript t;
+    t.ask(1, {0x01, 0x01}, c.answer).ask(1, {0x0A, 0x0A}, {0x82});
+    trace::RecordingCollector collector;
+    trace_test::Feed(t, [&](const trace::Exchange& e) { collector.add(e); });
+    EXPECT_EQ(collector.units().at(1).ident, c.ident) << c.answer.size();
+  }
+}
+
 TEST(Recording, TheReplayTakesThePortNamedOrComOne) {
   Folder folder;
   Transcript two;
