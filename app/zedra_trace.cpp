@@ -111,6 +111,22 @@ bool parse(int argc, char** argv, Options* o, bool* help) {
   return true;
 }
 
+// The transcript FILE, a regular file or a pipe (a device is refused); false when it cannot be
+// read, said on standard error.
+bool open_input(const std::string& name, std::ifstream* file) {
+  std::string error;
+  if (!app::is_input_file(name, &error)) {
+    std::cerr << "zedra-trace: " << error << "\n";
+    return false;
+  }
+  file->open(name);
+  if (!*file) {
+    std::cerr << "zedra-trace: cannot read " << name << "\n";
+    return false;
+  }
+  return true;
+}
+
 // A picture or page put in place whole, so that a write that fails keeps the old one.
 bool write_whole(const std::string& file, const std::optional<std::string>& bytes, std::string error) {
   if (!bytes || !pc::replace_file(file, *bytes, &error)) {
@@ -140,18 +156,7 @@ int main(int argc, char** argv) {
     o.file = (std::filesystem::path(o.file) / app::kSessionTranscript).string();
   }
   std::ifstream file;
-  if (o.file != "-") {
-    std::string error;
-    if (!app::is_input_file(o.file, &error)) {
-      std::cerr << "zedra-trace: " << error << "\n";
-      return pc::kStatusRefused;
-    }
-    file.open(o.file);
-    if (!file) {
-      std::cerr << "zedra-trace: cannot read " << o.file << "\n";
-      return pc::kStatusRefused;
-    }
-  }
+  if (o.file != "-" && !open_input(o.file, &file)) return pc::kStatusRefused;
   std::istream& in = o.file == "-" ? std::cin : file;
 
   const bool text = !o.csv && !o.summary && o.plot.empty() && o.report.empty();

@@ -372,6 +372,26 @@ TEST(ZedraTrace, SumsUpAVisitAsAServiceReport) {
   EXPECT_NE(summary.find("\n  exchanges: " + std::to_string(d.exchanges.size()) + "\n"), std::string::npos) << summary;
 }
 
+// The default decode lists every exchange at its request's time: a probe of COM2, where no
+// unit is, before the visit on COM1 that follows it, not after the visit's last line.
+TEST(ZedraTrace, PrintsEachExchangeAtItsRequestsTime) {
+  HeadlessRun run;
+  std::ofstream t(run.path("t.txt"));
+  t << "22.242 COM2 TX 0A 0A\n";
+  for (int ms = 40; ms < 3112; ms += 30) t << ms << ".000 COM1 TX 0A 0A\n" << ms + 5 << ".000 COM1 RX 82\n";
+  t.close();
+  ASSERT_EQ(Shell("'" ZEDRA_TRACE "' '" + run.path("t.txt") + "' >'" + run.path("out.txt") + "'"), 0);
+  std::istringstream lines(run.file("out.txt"));
+  std::string line;
+  double before = -1;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "22.242 COM2 probe -> no answer (time-out)");
+  do {
+    EXPECT_GT(std::stod(line), before) << line;
+    before = std::stod(line);
+  } while (std::getline(lines, line));
+}
+
 // A session folder that --record kept reads as its transcript, for the summary and the plot.
 TEST(ZedraTrace, ReadsASessionFolder) {
   HeadlessRun run;

@@ -89,23 +89,35 @@ TEST(ScreenMatch, EveryItemAndEveryByteAsTheConfigurationMenuShowsIt) {
       {"speed signal", voce_segnale_giri, {true, Memory::kSpeedSignal}, &attive[voce_segnale_giri]},
       {"change-over", voce_cambio, {true, Memory::kChangeOver}, &attive[voce_cambio]},
       {"overlap time", voce_sovrapposizione, {false, Memory::kOverlapTime}, &buffer[2]},
-      {"primer time", voce_cicchetto, {false, Memory::kPrimerTime}, &buffer[3],
+      {"primer time",
+       voce_cicchetto,
+       {false, Memory::kPrimerTime},
+       &buffer[3],
        [] { attive[voce_cambio] = cambio_partenza_gas; }},
       {"TPS type", voce_tps, {true, Memory::kTpsType}, &attive[voce_tps]},
       {"level sensor", voce_indicatore, {true, Memory::kLevelSensor}, &attive[voce_indicatore]},
       {"lambda sensor", voce_sonda, {true, Memory::kLambdaType}, &attive[voce_sonda]},
       {"reading delay", voce_ritardo_sonda, {false, Memory::kReadingDelay}, &buffer[4]},
       {"emulation", voce_emulazione, {true, Memory::kEmulation}, &attive[voce_emulazione]},
-      {"full-throttle position", voce_posizione_affondata, {false, Memory::kFullThrottlePosition}, &buffer[5],
+      {"full-throttle position",
+       voce_posizione_affondata,
+       {false, Memory::kFullThrottlePosition},
+       &buffer[5],
        on(voce_posizione_affondata)},
       {"full-throttle TPS", voce_tps_affondata, {true, Memory::kFullThrottleTps}, &buffer[6], on(voce_tps_affondata)},
       {"maximum opening", voce_massima_apertura, {false, Memory::kMaxOpening}, &buffer[7]},
       {"release TPS", voce_tps_sgancio, {true, Memory::kReleaseTps}, &buffer[8]},
       {"minimum opening", voce_minima_apertura, {false, Memory::kMinOpening}, &buffer[9]},
-      {"fixed default position", voce_default_fissa, {false, Memory::kFixedDefaultPosition}, &buffer[10],
+      {"fixed default position",
+       voce_default_fissa,
+       {false, Memory::kFixedDefaultPosition},
+       &buffer[10],
        on(voce_default_fissa)},
       {"cut-off", voce_cut_off, {true, Memory::kCutOffOn}, &attive[voce_cut_off]},
-      {"cut-off position", voce_posizione_cut_off, {false, Memory::kCutOffPosition}, &buffer[12],
+      {"cut-off position",
+       voce_posizione_cut_off,
+       {false, Memory::kCutOffPosition},
+       &buffer[12],
        [] { attive[voce_cut_off] = attive[voce_posizione_cut_off] = 1; }},
   };
   for (const Item& it : items)
@@ -116,7 +128,8 @@ TEST(ScreenMatch, EveryItemAndEveryByteAsTheConfigurationMenuShowsIt) {
       const std::string screen = Column(it.item), decoded = Decoded(it.source, *it.kept, {});
       // An option the item does not have, a switch byte neither 0 nor 1: the menu shows
       // nothing, the decoder says which it is.
-      if (decoded.find("not one of the") != std::string::npos || decoded.find("neither off nor on") != std::string::npos) {
+      if (decoded.find("not one of the") != std::string::npos ||
+          decoded.find("neither off nor on") != std::string::npos) {
         EXPECT_EQ(screen, "") << it.name << " " << b << ": " << decoded;
       } else {
         EXPECT_EQ(decoded, screen) << it.name << " byte " << b;
@@ -191,8 +204,8 @@ TEST(ScreenMatch, TheSquareWavesTimingsAsItsPictureWritesThem) {
   auto seconds = [](const std::string& decoded) { return decoded.substr(0, decoded.rfind(" s")); };
   for (std::size_t i = 0; i < waves.size(); ++i) {
     const Wave& w = waves[i];
-    const std::string at = " high " + std::to_string(w.high) + " rest " + std::to_string(w.rest) + " units " +
-                           std::to_string(w.units);
+    const std::string at =
+        " high " + std::to_string(w.high) + " rest " + std::to_string(w.rest) + " units " + std::to_string(w.units);
     EXPECT_EQ(value(texts[i], "high time"), seconds(Decoded({false, Memory::kWaveHigh}, w.high, {}))) << at;
     EXPECT_EQ(value(texts[i], "low time"), seconds(Decoded({false, Memory::kWaveLow}, w.high, {}))) << at;
     const std::string disconnected = Normal(trace::disconnected_sensor_time(w.rest, w.units));
