@@ -37,7 +37,7 @@ struct PlotPoint {
 
 class PlotData {
  public:
-  static constexpr std::size_t kMaxPoints = 4000;
+  static constexpr std::size_t kMaxPoints = 20000;
 
   void add(const LiveSample& s);
   void add(const Mark& m);
