@@ -24,8 +24,10 @@
 #include "app/transcript.h"
 #include "app/unit_settings.h"
 #include "app/user_drive.h"
+#include "app/visit_report.h"
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
+#include "pc/dos/host_file.h"
 #include "pc/exit_status.h"
 #include "pc/line/host_serial.h"
 #include "pc/line/serial_ports.h"
@@ -87,6 +89,7 @@ struct RunFiles {
   RunOutputs outputs;
   std::ostream *transcript = nullptr, *tones = nullptr, *unit_dump = nullptr, *datalog = nullptr;
   std::ostream *session_transcript = nullptr, *session_datalog = nullptr;  // --record
+  std::optional<std::string> session_folder;
 };
 
 // --record: a session folder of the run's own with its transcript and datalog, and the oldest
@@ -103,12 +106,23 @@ void open_session(const std::string& asked, std::chrono::system_clock::time_poin
     files->outputs.stop("--record", error);
     return;
   }
-  prune_sessions(*dir, kKeptSessions);
+  prune_sessions(*dir, kKeptSessions, *folder);
+  files->session_folder = folder;
   const fs::path path(*folder);
   for (auto [name, out] :
        {std::pair{kSessionTranscript, &files->session_transcript}, std::pair{kSessionDatalog, &files->session_datalog}})
     if (!(*out = files->outputs.open("--record", (path / name).string(), &error)))
       files->outputs.stop("--record", error);
+}
+
+// --record: the visit's service report as a page to print, report.html, made from the session's
+// transcript once the run has ended, dated by the run's start, its vehicle line left blank to be
+// filled in by hand. A page that cannot be made or written is said as a recording that stops.
+void write_session_report(const std::string& folder, std::chrono::system_clock::time_point start, RunOutputs* outputs) {
+  std::string error;
+  const fs::path path(folder);
+  const auto page = visit_report_page((path / kSessionTranscript).string(), trace::Visit{start, ""}, &error);
+  if (!page || !pc::replace_file((path / kSessionReport).string(), *page, &error)) outputs->stop("--record", error);
 }
 
 // The status that stops the run, with its message on standard error; nothing when all opened.
@@ -183,11 +197,14 @@ std::optional<int> attach_ports(const Program& program, const MachineOptions& o,
         break;
       case PortChoice::Kind::sim: {
         auto u = std::make_unique<unit::Unit>(program.unit_customer);
-        for (const std::string& s : o.unit_settings)
-          if (auto e = apply_unit_setting(*u, s)) {
+        for (const std::string& s : o.unit_settings) {
+          std::string said;
+          if (auto e = apply_unit_setting(*u, s, &said)) {
             std::cerr << program.name << ": --unit=" << s << ": " << *e << "\n";
             return pc::kStatusRefused;
           }
+          if (!said.empty()) std::cerr << program.name << ": " << port << ": " << said << "\n";
+        }
         machine.attach_line(i, std::make_unique<unit::SimulatedLine>(*u));
         units->push_back(std::move(u));
         break;
@@ -337,11 +354,13 @@ std::unique_ptr<ScriptRunner> make_script_runner(std::vector<ScriptCommand> comm
   hooks.shot = [&machine, &shots](const std::string& f, std::string* e) { return write_shot(machine, shots, f, e); };
   if (!units.empty())
     hooks.unit = [&units](const std::string& s, std::string* e) {
+      std::string said;
       for (auto& u : units)
-        if (auto err = apply_unit_setting(*u, s)) {
+        if (auto err = apply_unit_setting(*u, s, &said)) {
           *e = *err;
           return false;
         }
+      if (!said.empty()) std::cerr << "script: unit " << said << "\n";
       return true;
     };
   return std::make_unique<ScriptRunner>(machine, std::move(commands), hooks);
@@ -396,6 +415,7 @@ int run_machine(const Program& program, int argc, char** argv) {
   for (auto& transcript : recorders.transcripts) transcript->flush();
   if (files.unit_dump) units.front()->dump(*files.unit_dump);
   files.outputs.close();
+  if (files.session_folder) write_session_report(*files.session_folder, wall_start, &files.outputs);
   return files.outputs.final_status(status);
 }
 

@@ -21,7 +21,7 @@ std::optional<int> named_port(std::string* file) {
 
 }  // namespace
 
-std::optional<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting) {
+std::optional<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting, std::string* said) {
   if (setting.substr(0, kReplay.size()) != kReplay) return unit.apply(setting);
   std::string file(setting.substr(kReplay.size()));
   const std::optional<int> com = named_port(&file);
@@ -30,6 +30,7 @@ std::optional<std::string> apply_unit_setting(unit::Unit& unit, std::string_view
   auto recording = trace::read_recording(file, com, &error);
   if (!recording) return std::string(setting) + ": " + error;
   unit.replay(*recording);
+  *said = "replay of " + file + "@COM" + std::to_string(com.value_or(1)) + ": " + trace::replay_contents(*recording);
   return std::nullopt;
 }
 

@@ -11,7 +11,8 @@
 
 namespace app {
 
-// An error text when the setting is not one or its value is bad; then nothing changes.
-std::optional<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting);
+// An error text when the setting is not one or its value is bad; then nothing changes. A replay
+// puts in *said what it holds and what fills the rest, for the user to be told at once.
+std::optional<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting, std::string* said);
 
 }  // namespace app

@@ -283,10 +283,12 @@ int main(int argc, char** argv) {
   }
   unit::Unit unit(static_cast<std::uint8_t>(ZEDRA_CLIENTE));
   for (const std::string& s : options->settings) {
-    if (auto why = app::apply_unit_setting(unit, s)) {
+    std::string said;
+    if (auto why = app::apply_unit_setting(unit, s, &said)) {
       std::fprintf(stderr, "%s: %s\n", g_name.c_str(), why->c_str());
       return pc::kStatusRefused;
     }
+    if (!said.empty()) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), said.c_str());
   }
   // The outputs are opened before the line, so that a path that cannot be written stops the
   // program before a client has connected, not when it is stopped.

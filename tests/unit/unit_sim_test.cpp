@@ -107,7 +107,7 @@ TEST(UnitSim, ReplaysARecordedUnit) {
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
   const std::string recorded = folder + "/visit.txt";
   std::ofstream(recorded) << "30.000 COM1 TX 0A 0A\n30.100 COM1 RX 82\n"
-                             "60.000 COM2 TX 01 01\n60.100 COM2 RX 2A 2A\n"
+                             "60.000 COM2 TX 01 01\n60.100 COM2 RX 2A 2B\n"
                              "90.000 COM2 TX 0B 0B\n90.100 COM2 RX 82 01 02 03 04 05 06 07 08 09 AF\n";
   {
     UnitSim sim(UNIT_SIM, {"--pty", "replay=" + recorded + "@COM2"});
@@ -115,9 +115,16 @@ TEST(UnitSim, ReplaysARecordedUnit) {
     ASSERT_FALSE(path.empty()) << sim.errors();
     Client pc(path);
     ASSERT_TRUE(pc.ok()) << path;
-    EXPECT_EQ(pc.ask({0x01, 0x01}, 2), (Bytes{0x2A, 0x2A}));
+    // An identification whose two bytes differ (which the tool refuses) comes back as it was.
+    EXPECT_EQ(pc.ask({0x01, 0x01}, 2), (Bytes{0x2A, 0x2B}));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(pc.ask({0x0B, 0x0B}, 11), (Bytes{0x82, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAF}));
     EXPECT_EQ(sim.stop(), 0);
+    // Said at start, on one line: what the replay holds and what fills the rest.
+    EXPECT_NE(sim.errors().find("unit-sim: replay of " + recorded +
+                                "@COM2: 0 cells, 0 addresses, 0 diagnosis cells, 1 live block; the identification "
+                                "as recorded,"),
+              std::string::npos)
+        << sim.errors();
   }
   std::filesystem::remove_all(folder);
 }
