@@ -19,6 +19,7 @@
 #include "pc/machine.h"
 #include "tests/dosfs/file_size_limit.h"
 #include "tests/support/case_name.h"
+#include "tests/support/machine_time_limit.h"
 
 namespace setuptest {
 namespace {
@@ -49,7 +50,7 @@ class Installatore : public testing::Test {
       ++i;
       return true;
     });
-    return m.run(setup::main);
+    return test_support::RunWithinMachineTime(m, setup::main, SHOTS_DIR);
   }
 
   // The screen after clearing it and drawing `disegna` in the triplex font at size 0, centred.
