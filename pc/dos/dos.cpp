@@ -205,6 +205,12 @@ int write(int handle, const void* buffer, unsigned size) {
 
 int close(int handle) { return file_call_result(file_call().close(handle)); }
 
+long filelength(int handle) {
+  std::uint64_t bytes = 0;
+  if (file_call_result(file_call().length(handle, &bytes)) != 0) return -1;
+  return static_cast<long>(bytes);
+}
+
 int access(const char* path) {
   return file_call_result(file_call().exists(path) ? pc::DosError::none : pc::DosError::no_file);
 }

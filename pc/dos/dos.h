@@ -125,6 +125,8 @@ int creatnew(const char* path);
 // ERR_ACCESS.
 int read(int handle, void* buffer, unsigned size);
 int write(int handle, const void* buffer, unsigned size);
+// The length in bytes of an open file as the disk has it now, or -1 with ERR_BADHANDLE.
+long filelength(int handle);
 // -1 with ERR_ACCESS when what creat or creatnew wrote could not be put in place, with
 // ERR_EXIST when the name creatnew claimed was taken meanwhile (the new file is then dropped);
 // the handle is closed either way.
