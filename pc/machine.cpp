@@ -35,10 +35,12 @@ void Machine::attach_line(int index, std::unique_ptr<LineBackend> backend) {
   polled_lines_.clear();
   for (auto& l : lines_)
     if (l && l->polled()) polled_lines_.push_back(l.get());
+  note_polling();
 }
 
 void Machine::remove_poller(Poller& poller) {
   pollers_.erase(std::remove(pollers_.begin(), pollers_.end(), &poller), pollers_.end());
+  note_polling();
 }
 
 void Machine::run_due_events(Micros target) {
@@ -67,7 +69,7 @@ void Machine::take_interrupts() {
   }
 }
 
-void Machine::poll_all() {
+void Machine::serve_pollers() {
   if (!clock_.simulated()) {
     if (!poll_now_ && clock_.now() - last_poll_ < kRealPollInterval) return;
     poll_now_ = false;
@@ -101,14 +103,12 @@ Micros Machine::real_target(Micros target) {
   return std::max(target, catch_up_target(host_seen_));
 }
 
-void Machine::tick(Micros cost) {
-  Micros target = clock_.now() + cost;
-  if (!clock_.simulated()) target = real_target(target);
+void Machine::real_tick(Micros cost) {
+  const Micros target = real_target(clock_.now() + cost);
   run_events_until(target);
   clock_.set(target);
   deliver_interrupts();
   poll_all();
-  if (clock_.simulated()) return;
   if (clock_.now() - host_seen_ > kRealLead) wait_host_until(clock_.now());
   // A program that polls sleeps until what it polls for may have come; machine time goes no
   // further than the next event, where the simulated program would have seen it.

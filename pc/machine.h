@@ -104,7 +104,10 @@ class Machine {
   // Plugs a backend into COM1 (index 0) or COM2 (index 1); the machine keeps it.
   void attach_line(int index, std::unique_ptr<LineBackend> backend);
   LineBackend* line(int index) { return lines_.at(static_cast<std::size_t>(index)).get(); }
-  void add_poller(Poller& poller) { pollers_.push_back(&poller); }
+  void add_poller(Poller& poller) {
+    pollers_.push_back(&poller);
+    note_polling();
+  }
   void remove_poller(Poller& poller);
 
   // Called when the program waits for a key and the buffer is empty. The handler may put keys
@@ -123,7 +126,15 @@ class Machine {
   // changes before the next event, the next second of the time of day or host input, so the
   // machine sleeps until then (at most kRealIdleCap) as it does for a delay, and the program's
   // next look sees what came.
-  void tick(Micros cost = kCallCost);
+  void tick(Micros cost = kCallCost) {
+    // Simulated time, the path of every port access, inline in the caller.
+    if (!clock_.simulated()) return real_tick(cost);
+    const Micros target = clock_.now() + cost;
+    run_events_until(target);
+    clock_.set(target);
+    deliver_interrupts();
+    poll_all();
+  }
   void run_for(Micros duration);
   // Waits until the keyboard buffer holds a key.
   void wait_for_key();
@@ -151,7 +162,14 @@ class Machine {
     if (cpu_.interrupts_enabled() && !cpu_.in_handler() && pic_.pending()) take_interrupts();
   }
   void take_interrupts();
-  void poll_all();
+  // Most runs have nothing that polls (the simulated unit, headless): the look costs a test.
+  [[gnu::always_inline]] void poll_all() {
+    if (polling_) serve_pollers();
+  }
+  void serve_pollers();
+  void note_polling() { polling_ = !pollers_.empty() || !polled_lines_.empty(); }
+  // A service call in real time.
+  void real_tick(Micros cost);
   // Real time: where machine time may move now towards `host` when it has fallen behind.
   Micros catch_up_target(Micros host) const;
   // Real time: where a service call that would take machine time to `target` takes it: there,
@@ -183,6 +201,7 @@ class Machine {
   DosFs fs_;
   Bgi bgi_;
   std::vector<Poller*> pollers_;
+  bool polling_ = false;  // a poller or a polled line is there
   std::function<bool()> key_wait_;
   Micros last_poll_{-1000000};
   bool poll_now_ = false;  // host input woke the machine: serve the pollers at the next pump
