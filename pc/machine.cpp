@@ -77,6 +77,10 @@ void Machine::serve_pollers() {
   }
   // By index: a poller may remove itself.
   for (std::size_t i = 0; i < pollers_.size(); ++i) pollers_[i]->poll();
+  // What a host device has sent is taken only where machine time has come within the lag limit
+  // of the host's: it is never stamped earlier than that, so an answer that came while the
+  // machine lagged behind a stalled wait arrives after the wait, as it did on the host.
+  if (!clock_.simulated() && clock_.host_now() - clock_.now() > kRealLagLimit) return;
   for (LineBackend* l : polled_lines_) l->poll();
 }
 
@@ -97,9 +101,14 @@ void Machine::wait_host_until(Micros until) {
   if (clock_.wait_until(until)) poll_now_ = true;
 }
 
+bool Machine::keeping_time() const {
+  return calls_since_delay_ < kRealIdleCalls || uarts_[0]->sending() || uarts_[1]->sending();
+}
+
 Micros Machine::real_target(Micros target) {
   host_seen_ = clock_.host_now();
-  if (host_seen_ - target <= kRealLagLimit) return target;
+  if (calls_since_delay_ < kRealIdleCalls) ++calls_since_delay_;
+  if (host_seen_ - target <= kRealLagLimit || keeping_time()) return target;
   return std::max(target, catch_up_target(host_seen_));
 }
 
@@ -134,6 +143,7 @@ Micros Machine::next_second() const {
 
 bool Machine::idle_step(Micros target) {
   Micros host = clock_.host_now();
+  const std::size_t keys = keyboard_.size();
   // The program waits, so nothing of it can be overtaken before the next event: the machine may
   // go straight there, however far it lies (after a long wait for a key, say).
   Micros to = std::min({target, std::max(catch_up_target(host), std::min(host, events_.next_time_or_never()))});
@@ -145,7 +155,8 @@ bool Machine::idle_step(Micros target) {
   if (next_poller_due() <= clock_.now()) poll_now_ = true;
   poll_all();
   if (clock_.now() >= target) return true;
-  if (clock_.now() < host) return false;  // still catching up
+  if (clock_.now() < host) return false;      // still catching up
+  if (keyboard_.size() > keys) return false;  // a key came: the program looks before any sleep
   wait_host_until(std::min({target, events_.next_time_or_never(), next_poller_due()}));
   return false;
 }
@@ -154,6 +165,9 @@ void Machine::run_for(Micros duration) {
   // A delay is the program keeping time: the calls around it are no idle polling, or the
   // machine would sleep in them too and stretch every wait the program counts in delays.
   idle_calls_ = 0;
+  calls_since_delay_ = 0;
+  // An interrupt that the last call made pending is taken before the delay, as a PC takes it.
+  deliver_interrupts();
   Micros target = clock_.now() + duration;
   if (clock_.simulated()) {
     run_events_until(target);

@@ -117,9 +117,13 @@ class Machine {
 
   // Pump points. In simulated time a service call moves machine time on by its cost. In real time
   // too, as long as the machine keeps within kRealLagLimit behind and kRealLead ahead of the
-  // host: a machine that fell behind catches up, one that ran ahead waits for the host. A
-  // machine with nothing to do (a delay, a wait for a key) follows the host and sleeps until the
-  // next event, the end of the delay, a poller's due time or host input (Clock::wait_until).
+  // host: a machine that fell behind catches up, one that ran ahead waits for the host. While
+  // the program keeps time (keeping_time()), a service call never catches up: the lag is made
+  // up in the delays, each delay whose end the host has passed ending at once at its own machine
+  // time, with the events due by then run in order, so a host stall inside an answer wait ends
+  // the wait where simulated time would. A machine with nothing to do (a delay, a wait for a key)
+  // follows the host and sleeps until the next event, the end of the delay, a poller's due time
+  // or host input (Clock::wait_until), but not once an event it ran has put a key in the buffer.
   // A program that polls (a port, the time of day) is taken to wait once kRealIdleCalls service
   // calls in a row, with no delay among them, have found nothing happening: no event scheduled or run, no interrupt, no
   // change of the screen or the keyboard, no use of the disk or the heap. Nothing it can look at
@@ -173,8 +177,15 @@ class Machine {
   // Real time: where machine time may move now towards `host` when it has fallen behind.
   Micros catch_up_target(Micros host) const;
   // Real time: where a service call that would take machine time to `target` takes it: there,
-  // unless the machine has fallen more than kRealLagLimit behind the host.
+  // unless the machine has fallen more than kRealLagLimit behind the host and the program is not
+  // keeping time.
   Micros real_target(Micros target);
+  // Real time: the program keeps time (it counts delays, or waits for a byte it sent to leave):
+  // it has called delay within its last kRealIdleCalls service calls, or a UART is still
+  // sending. A host stall in such a wait must not pass as time the program did not count, so
+  // its service calls then move machine time by their own cost only, and the lag is made up in
+  // the delays, each of them ending at its own machine time.
+  bool keeping_time() const;
   // Real time: one step of a machine with nothing to do until `target`; true once it is there.
   bool idle_step(Micros target);
   Micros next_poller_due() const;
@@ -208,8 +219,9 @@ class Machine {
   Micros host_seen_{0};    // real time: the host clock when the last service call read it
   std::uint64_t service_calls_ = 0;
   std::uint64_t interrupts_ = 0;
-  std::uint64_t last_activity_ = 0;  // what the last service call found
-  int idle_calls_ = 0;               // service calls in a row that found nothing happening
+  std::uint64_t last_activity_ = 0;         // what the last service call found
+  int idle_calls_ = 0;                      // service calls in a row that found nothing happening
+  int calls_since_delay_ = kRealIdleCalls;  // real time: service calls since the last delay
   MachineStop last_stop_{MachineStop::Why::exit, 0, {}};
   Machine* previous_ = nullptr;
 
