@@ -48,8 +48,8 @@ TEST_F(Stalled, AUnitTooLateForTheWaitIsNeverConnected) {
 // one request again.
 TEST_F(Stalled, AUnitJustInTimeNeverRunsAWaitOut) {
   HeadlessRun simulated;
-  ASSERT_EQ(simulated.run(CONFIGURATOR_EN, {"--com1=sim", "--com2=none", "--unit=delay=18", "--drive=C=" + simulated.drive_c()},
-                          kVisit),
+  ASSERT_EQ(simulated.run(CONFIGURATOR_EN,
+                          {"--com1=sim", "--com2=none", "--unit=delay=18", "--drive=C=" + simulated.drive_c()}, kVisit),
             0);
   options_.insert(options_.end(), {"--com1=sim", "--unit=delay=18"});
   ASSERT_EQ(real_.run(CONFIGURATOR_EN, options_, kVisit), 0) << real_.file("stderr.txt");
@@ -66,9 +66,10 @@ TEST_F(Stalled, AUnitSimJustInTimeCompletesEveryTransaction) {
   const std::string pty = sim.first_line(std::chrono::seconds(10));
   ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
   options_.push_back("--com1=" + pty);
-  ASSERT_EQ(real_.run(CONFIGURATOR_EN, options_,
-                      "idle 20000\nkey 3\nidle 20000\nshot " + real_.path("diagnosi.png") + "\nkey Esc\nidle 20000\nkey q\n"),
-            0)
+  ASSERT_EQ(
+      real_.run(CONFIGURATOR_EN, options_,
+                "idle 20000\nkey 3\nidle 20000\nshot " + real_.path("diagnosi.png") + "\nkey Esc\nidle 20000\nkey q\n"),
+      0)
       << real_.file("stderr.txt");
   const std::vector<std::string> tx = Requests(real_);
   ASSERT_FALSE(tx.empty());
