@@ -1,6 +1,7 @@
-// Real-time runs on a host that stalls the program (stopped for 20 ms every 100 ms): the tool's
-// answer waits, counted in its own pauses of 1 ms, last as long as in simulated time, so a unit
-// too slow for them is never taken for one in time, and one in time is never refused.
+// Real-time runs on a host that stalls the program (stopped for 20 ms every 100 ms, or sharing
+// one processor with three busy loops): the tool's answer waits, counted in its own pauses of
+// 1 ms, last as long as in simulated time, so a unit too slow for them is never taken for one in
+// time, and one in time is never refused.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,10 +26,11 @@ std::vector<std::string> Requests(const HeadlessRun& e) {
 // To the main menu, the diagnosis menu's reads, back and quit.
 constexpr const char* kVisit = "idle 20000\nkey 3\nidle 20000\nkey Esc\nidle 20000\nkey q\n";
 
-class Stalled : public testing::Test {
+// How the host stalls the program (host_stalls.sh).
+class Stalled : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    real_.wrap_with(HOST_STALLS);
+    real_.wrap_with(HOST_STALLS, std::string("STALL=") + GetParam());
     options_ = {"--realtime", "--com2=none", "--drive=C=" + real_.drive_c()};
   }
   HeadlessRun real_;
@@ -37,7 +39,7 @@ class Stalled : public testing::Test {
 
 // 19 ms late is too late for the handshake's wait: status 1 and the connection-error screen, as
 // in simulated time, however the host stalls the waits.
-TEST_F(Stalled, AUnitTooLateForTheWaitIsNeverConnected) {
+TEST_P(Stalled, AUnitTooLateForTheWaitIsNeverConnected) {
   options_.insert(options_.end(), {"--com1=sim", "--unit=delay=19"});
   EXPECT_EQ(real_.run(CONFIGURATOR_EN, options_, "idle 20000\nshot " + real_.path("s.txt") + "\nkey Space\n"), 1)
       << real_.file("stderr.txt");
@@ -46,7 +48,7 @@ TEST_F(Stalled, AUnitTooLateForTheWaitIsNeverConnected) {
 
 // 18 ms late is in time for every wait: the PC asks exactly what it asks in simulated time, not
 // one request again.
-TEST_F(Stalled, AUnitJustInTimeNeverRunsAWaitOut) {
+TEST_P(Stalled, AUnitJustInTimeNeverRunsAWaitOut) {
   HeadlessRun simulated;
   ASSERT_EQ(simulated.run(CONFIGURATOR_EN,
                           {"--com1=sim", "--com2=none", "--unit=delay=18", "--drive=C=" + simulated.drive_c()}, kVisit),
@@ -61,7 +63,7 @@ TEST_F(Stalled, AUnitJustInTimeNeverRunsAWaitOut) {
 // Over a pseudo-terminal to unit-sim 18 ms late: an answer that came while the program stood
 // still may be read too late for its wait (and asked again), but no transaction fails: the visit
 // ends with no time-out screen and the quit's disconnection acknowledged.
-TEST_F(Stalled, AUnitSimJustInTimeCompletesEveryTransaction) {
+TEST_P(Stalled, AUnitSimJustInTimeCompletesEveryTransaction) {
   test_support::UnitSimProcess sim(UNIT_SIM, {"--pty", "delay=18"});
   const std::string pty = sim.first_line(std::chrono::seconds(10));
   ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
@@ -87,7 +89,7 @@ TEST_F(Stalled, AUnitSimJustInTimeCompletesEveryTransaction) {
 // host's meanwhile: a machine that slept on with a key in the buffer (until the script's next
 // event, a minute on) would see each key on time by its own clock, but a minute late by the
 // host's, so the run may not take the host much longer than its machine time.
-TEST_F(Stalled, AKeyAtTheMainMenuIsSeenAtOnce) {
+TEST_P(Stalled, AKeyAtTheMainMenuIsSeenAtOnce) {
   options_.push_back("--com1=sim");
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(real_.run(CONFIGURATOR_EN, options_, "idle 20000\nkey 5\nwait 1000\nkey 5\nwait 1000\nkey q\n"), 0)
@@ -107,5 +109,8 @@ TEST_F(Stalled, AKeyAtTheMainMenuIsSeenAtOnce) {
   EXPECT_GE(quit - starts[1], 1000.0);
   EXPECT_LE(quit - starts[1], 1050.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, Stalled, testing::Values("stop", "crowd"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
