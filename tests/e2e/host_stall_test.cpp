@@ -85,10 +85,12 @@ TEST_P(Stalled, AUnitSimJustInTimeCompletesEveryTransaction) {
 
 // A key given at the main menu is seen at once, stalls or not: within 50 ms of machine time of
 // the key its tone starts, or for Q the disconnection goes out. The first key comes as the menu
-// waits; the second one second later, and Q a second after that. Machine time keeps with the
-// host's meanwhile: a machine that slept on with a key in the buffer (until the script's next
-// event, a minute on) would see each key on time by its own clock, but a minute late by the
-// host's, so the run may not take the host much longer than its machine time.
+// waits; the second one second later, and Q a second after that, so each reaction comes a
+// second after the one before, give or take the 50 ms each may take (a stall while the program
+// answers a key counts in machine time, no wait of its own running then). Machine time keeps
+// with the host's meanwhile: a machine that slept on with a key in the buffer (until the
+// script's next event, a minute on) would see each key on time by its own clock, but a minute
+// late by the host's, so the run may not take the host much longer than its machine time.
 TEST_P(Stalled, AKeyAtTheMainMenuIsSeenAtOnce) {
   options_.push_back("--com1=sim");
   const auto start = std::chrono::steady_clock::now();
@@ -101,13 +103,11 @@ TEST_P(Stalled, AKeyAtTheMainMenuIsSeenAtOnce) {
   for (const HeadlessRun::Line& l : real_.lines("tones.txt"))
     if (l.text.rfind("222 ", 0) == 0) starts.push_back(l.ms);  // key "5": 4 * 53 + 10 Hz
   ASSERT_EQ(starts.size(), 2u) << real_.file("tones.txt");
-  EXPECT_GE(starts[1] - starts[0], 1000.0);
-  EXPECT_LE(starts[1] - starts[0], 1050.0);
+  EXPECT_NEAR(starts[1] - starts[0], 1000.0, 50.0);
   double quit = -1;
   for (const HeadlessRun::Line& l : real_.lines())
     if (l.text == "COM1 TX 09 09") quit = l.ms;
-  EXPECT_GE(quit - starts[1], 1000.0);
-  EXPECT_LE(quit - starts[1], 1050.0);
+  EXPECT_NEAR(quit - starts[1], 1000.0, 50.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, Stalled, testing::Values("stop", "crowd"),
