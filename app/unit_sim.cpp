@@ -186,34 +186,54 @@ class LiveTranscript : public pc::LineMonitor {
   pc::Micros run_end_ = pc::Clock::kNever;
 };
 
-// Opens the line; -1 with a message on failure. For a pseudo-terminal the program keeps its
-// other side open too, so that the line stays up while no client is connected; that side is
-// not locked, since the client opens it for itself alone.
-int open_line(const Options& o, int* held_slave, std::string* error) {
+// The line served: a host device held for this program, or a pseudo-terminal's master side
+// with its other side kept open too, so that the line stays up while no client is connected;
+// that side is not locked, since the client opens it for itself alone.
+struct ServedLine {
+  pc::tty::Device device;
+  int pty_master = -1, held_slave = -1;
+
+  ServedLine() = default;
+  ServedLine(const ServedLine&) = delete;
+  ServedLine& operator=(const ServedLine&) = delete;
+  ~ServedLine() { close(); }
+  int fd() const { return device.is_open() ? device.fd() : pty_master; }
+  void close() {
+    device.close();
+    pc::tty::close_pty_master(pty_master);
+    if (held_slave >= 0) ::close(held_slave);
+    pty_master = held_slave = -1;
+  }
+};
+
+// Opens the line; false with a message on failure.
+bool open_line(const Options& o, ServedLine* line, std::string* error) {
   if (o.pty) {
     pc::tty::Pty pty;
-    if (!pc::tty::open_pty(&pty, error)) return -1;
-    *held_slave = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (*held_slave < 0) {
+    if (!pc::tty::open_pty(&pty, error)) return false;
+    line->pty_master = pty.master;
+    line->held_slave = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (line->held_slave < 0) {
       *error = pty.slave_path + ": " + std::strerror(errno);
-      pc::tty::close_device(pty.master);
-      return -1;
+      line->close();
+      return false;
     }
     std::printf("%s\n", pty.slave_path.c_str());
     std::fflush(stdout);
-    return pty.master;
+    return true;
   }
-  int fd = pc::tty::open_device(o.device, error);
-  if (fd < 0) return -1;
+  line->device = pc::tty::open_device(o.device, error);
+  const int fd = line->device.fd();
+  if (fd < 0) return false;
   if (!pc::tty::apply_format(fd, unit::kLineFormat, error)) {
-    pc::tty::close_device(fd);
-    return -1;
+    line->close();
+    return false;
   }
   std::string warning;
   if (pc::tty::set_modem_lines(fd, true, true, &warning) == pc::tty::Outcome::failed ||
       pc::tty::request_low_latency(fd, o.device, &warning) == pc::tty::Outcome::failed)
     std::fprintf(stderr, "%s: %s\n", g_name.c_str(), warning.c_str());
-  return fd;
+  return true;
 }
 
 // Serves the line until a stop signal; false when the device failed.
@@ -322,16 +342,14 @@ int main(int argc, char** argv) {
   sigdelset(&wait_mask, SIGINT);
   sigdelset(&wait_mask, SIGTERM);
 
-  int held_slave = -1;
-  int fd = open_line(*options, &held_slave, &error);
-  if (fd < 0) {
+  ServedLine line;
+  if (!open_line(*options, &line, &error)) {
     std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
     // A named device that will not do is a bad command line.
     return options->pty ? pc::kStatusFailed : pc::kStatusRefused;
   }
-  bool ok = serve(fd, unit, live_transcript.get(), wait_mask, &error);
-  pc::tty::close_device(fd);
-  if (held_slave >= 0) ::close(held_slave);
+  bool ok = serve(line.fd(), unit, live_transcript.get(), wait_mask, &error);
+  line.close();
   if (transcript) transcript->flush();
   if (!ok) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
   if (dump_file) unit.dump(*dump_file);

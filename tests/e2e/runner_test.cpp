@@ -69,8 +69,8 @@ TEST(Ports, DeviceInUseIsRefusedNamingItsHolder) {
   pc::tty::Pty pty;
   std::string error;
   ASSERT_TRUE(pc::tty::open_pty(&pty, &error)) << error;
-  int held = pc::tty::open_device(pty.slave_path, &error);
-  ASSERT_GE(held, 0) << error;
+  pc::tty::Device held = pc::tty::open_device(pty.slave_path, &error);
+  ASSERT_TRUE(held.is_open()) << error;
   HeadlessRun e;
   EXPECT_EQ(
       e.run(CONFIGURATOR_EN, {"--realtime", "--com1=" + pty.slave_path, "--com2=none", "--drive=C=" + e.drive_c()},
@@ -81,8 +81,8 @@ TEST(Ports, DeviceInUseIsRefusedNamingItsHolder) {
   EXPECT_NE(e.file("stderr.txt").find("(process " + std::to_string(::getpid()) + ") is using it"), std::string::npos)
       << e.file("stderr.txt");
   EXPECT_EQ(e.file("transcript.txt"), "");
-  pc::tty::close_device(held);
-  pc::tty::close_device(pty.master);
+  held.close();
+  pc::tty::close_pty_master(pty.master);
 }
 
 // The line's bytes are shown escaped: the terminal gets no control character from the script.

@@ -70,7 +70,7 @@ class HostSerialOnPty : public ::testing::Test {
   }
   void TearDown() override {
     if (held_ >= 0) ::close(held_);
-    pc::tty::close_device(pty_.master);
+    pc::tty::close_pty_master(pty_.master);
   }
 
   // The far end sends these bytes.

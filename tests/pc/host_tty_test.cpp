@@ -27,7 +27,7 @@ TEST(HostTty, DivisorGivesTheNearestStandardSpeedWithinTwoPercent) {
 
 TEST(HostTty, OpeningFailuresNameTheDeviceAndTheCause) {
   std::string error;
-  EXPECT_EQ(tty::open_device("/dev/no-such-serial-port", &error), -1);
+  EXPECT_FALSE(tty::open_device("/dev/no-such-serial-port", &error).is_open());
   EXPECT_NE(error.find("/dev/no-such-serial-port"), std::string::npos) << error;
   EXPECT_NE(error.find("plugged in"), std::string::npos) << error;
 }
@@ -43,7 +43,7 @@ TEST(HostTty, WhatIsNoTerminalIsNotASerialDevice) {
   for (const std::string& path : {folder, file, pipe, std::string("/dev/null")}) {
     std::string error;
     bool absent = true;
-    EXPECT_EQ(tty::open_device(path, &error, &absent), -1) << path;
+    EXPECT_FALSE(tty::open_device(path, &error, &absent).is_open()) << path;
     EXPECT_EQ(error, "cannot use " + path + ": not a serial device");
     EXPECT_FALSE(absent) << path;
   }
@@ -60,7 +60,7 @@ TEST(HostTty, OnlyAMissingDeviceIsAbsent) {
   for (auto c : cases) {
     std::string error;
     bool absent = !c.absent;
-    EXPECT_EQ(tty::open_device(c.path, &error, &absent), -1) << c.path;
+    EXPECT_FALSE(tty::open_device(c.path, &error, &absent).is_open()) << c.path;
     EXPECT_EQ(absent, c.absent) << c.path << ": " << error;
   }
 }
@@ -70,12 +70,13 @@ class PtyTtyTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(tty::open_pty(&pty, &error)) << error;
-    slave = tty::open_device(pty.slave_path, &error);
-    ASSERT_GE(slave, 0) << error;
+    device = tty::open_device(pty.slave_path, &error);
+    ASSERT_TRUE(device.is_open()) << error;
+    slave = device.fd();
   }
   void TearDown() override {
-    tty::close_device(slave);
-    tty::close_device(pty.master);
+    device.close();
+    tty::close_pty_master(pty.master);
   }
   termios settings() const {
     termios t{};
@@ -84,6 +85,7 @@ class PtyTtyTest : public ::testing::Test {
   }
 
   tty::Pty pty;
+  tty::Device device;
   int slave = -1;
 };
 
@@ -100,7 +102,7 @@ std::string OwnName() {
 TEST_F(PtyTtyTest, SecondOpenerIsRefusedNamingTheHolder) {
   std::string error;
   bool absent = true;
-  EXPECT_EQ(tty::open_device(pty.slave_path, &error, &absent), -1);
+  EXPECT_FALSE(tty::open_device(pty.slave_path, &error, &absent).is_open());
   EXPECT_FALSE(absent);
   EXPECT_NE(error.find("cannot open " + pty.slave_path), std::string::npos) << error;
   EXPECT_NE(error.find(OwnName() + " (process " + std::to_string(::getpid()) + ") is using it"), std::string::npos)
@@ -108,10 +110,10 @@ TEST_F(PtyTtyTest, SecondOpenerIsRefusedNamingTheHolder) {
 }
 
 TEST_F(PtyTtyTest, DeviceOpensAgainOnceItsHolderClosedIt) {
-  tty::close_device(slave);
+  device.close();
   std::string error;
-  slave = tty::open_device(pty.slave_path, &error);
-  EXPECT_GE(slave, 0) << error;
+  device = tty::open_device(pty.slave_path, &error);
+  EXPECT_TRUE(device.is_open()) << error;
 }
 
 // The exclusive-use flag belongs to the terminal, not to the descriptor: on a pseudo-terminal,
@@ -121,7 +123,7 @@ TEST_F(PtyTtyTest, ClosingTheDeviceClearsItsExclusiveUseFlag) {
   int exclusive = 0;
   ASSERT_EQ(::ioctl(slave, TIOCGEXCL, &exclusive), 0);
   EXPECT_NE(exclusive, 0) << "open_device holds the device for this program alone";
-  tty::close_device(slave);
+  device.close();
   slave = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(slave, 0);
   ASSERT_EQ(::ioctl(slave, TIOCGEXCL, &exclusive), 0);
@@ -171,7 +173,7 @@ TEST_F(PtyTtyTest, BytesCrossBothWaysAndAHangUpIsSeen) {
   EXPECT_FALSE(t.gone);
   EXPECT_FALSE(tty::hung_up(slave)) << "nothing there is not a hang-up";
 
-  tty::close_device(pty.master);
+  tty::close_pty_master(pty.master);
   pty.master = -1;
   t = tty::read_available(slave, in, sizeof in);
   EXPECT_TRUE(t.gone);
