@@ -111,6 +111,26 @@ void open_session(const std::string& asked, std::chrono::system_clock::time_poin
       files->outputs.stop("--record", error);
 }
 
+// What no output may be: the ports' devices, and every file the run reads (the script, the
+// unit's files, those the script's unit lines name). An output that is one of them would be
+// sent to the car as requests, or empty a file before it is read.
+std::vector<RunOutputs::Apart> run_inputs(const MachineOptions& o,
+                                          const std::optional<std::vector<ScriptCommand>>& script) {
+  std::vector<RunOutputs::Apart> apart;
+  for (int i = 0; i < 2; ++i)
+    if (o.com[i].kind == PortChoice::Kind::host || o.com[i].kind == PortChoice::Kind::host_default)
+      apart.push_back({o.com[i].path, "the serial device of --com" + std::to_string(i + 1)});
+  if (!o.script.empty()) apart.push_back({o.script, "the file --script reads"});
+  for (const std::string& s : o.unit_settings)
+    apart.push_back({unit_setting_input(s), "the file --unit=" + s + " reads"});
+  if (script)
+    for (const ScriptCommand& c : *script)
+      if (c.kind == ScriptCommand::Kind::unit)
+        apart.push_back(
+            {unit_setting_input(c.text), "the file line " + std::to_string(c.line) + " of the script reads"});
+  return apart;
+}
+
 // The status that stops the run, with its message on standard error; nothing when all opened.
 std::optional<int> open_run_files(const Program& program, const MachineOptions& o, RunFiles* files) {
   std::string error;
@@ -137,6 +157,10 @@ std::optional<int> open_run_files(const Program& program, const MachineOptions& 
       std::cerr << program.name << ": " << option << ": " << error << "\n";
       return pc::kStatusRefused;
     }
+  if (!files->outputs.keep_apart(run_inputs(o, files->script), &error)) {
+    std::cerr << program.name << ": " << error << "\n";
+    return pc::kStatusRefused;
+  }
   return std::nullopt;
 }
 
@@ -379,10 +403,12 @@ int run_machine(const Program& program, int argc, char** argv) {
   if (auto status = map_drives(program, o, argv[0], machine.fs())) return *status;
   std::vector<std::unique_ptr<unit::Unit>> units;
   if (auto status = attach_ports(program, o, machine, &units)) return *status;
-  LineRecorders recorders;
-  attach_recorders(o, wall_start, machine, &files, &recorders);
   std::unique_ptr<pc::WindowDisplay> window;
   if (auto status = open_window(program, o, machine, &files.outputs, &window)) return *status;
+  // Nothing refuses the run from here: the outputs are written anew.
+  files.outputs.start();
+  LineRecorders recorders;
+  attach_recorders(o, wall_start, machine, &files, &recorders);
   std::unique_ptr<ScriptRunner> script;
   pc::ShotWriter shots;
   if (files.script) script = make_script_runner(std::move(*files.script), machine, shots, units);

@@ -318,6 +318,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s: %s\n", g_name.c_str(), option, error.c_str());
       return pc::kStatusRefused;
     }
+  std::vector<app::RunOutputs::Apart> apart{{options->device, "the device served"}};
+  for (const std::string& s : options->settings)
+    apart.push_back({app::unit_setting_input(s), "the file --unit=" + s + " reads"});
+  if (!outputs.keep_apart(apart, &error)) {
+    std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
+    return pc::kStatusRefused;
+  }
   std::unique_ptr<app::TranscriptWriter> transcript;
   std::unique_ptr<LiveTranscript> live_transcript;
   if (transcript_file) {
@@ -332,15 +339,18 @@ int main(int argc, char** argv) {
   sigemptyset(&stop.sa_mask);
   sigaction(SIGINT, &stop, nullptr);
   sigaction(SIGTERM, &stop, nullptr);
+  sigaction(SIGHUP, &stop, nullptr);
   // An output on a pipe whose reader has gone fails its write and stops, the line served on.
   signal(SIGPIPE, SIG_IGN);
   sigset_t blocked, wait_mask;
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGINT);
   sigaddset(&blocked, SIGTERM);
+  sigaddset(&blocked, SIGHUP);
   sigprocmask(SIG_BLOCK, &blocked, &wait_mask);
   sigdelset(&wait_mask, SIGINT);
   sigdelset(&wait_mask, SIGTERM);
+  sigdelset(&wait_mask, SIGHUP);
 
   ServedLine line;
   if (!open_line(*options, &line, &error)) {
@@ -348,6 +358,7 @@ int main(int argc, char** argv) {
     // A named device that will not do is a bad command line.
     return options->pty ? pc::kStatusFailed : pc::kStatusRefused;
   }
+  outputs.start();
   bool ok = serve(line.fd(), unit, live_transcript.get(), wait_mask, &error);
   line.close();
   if (transcript) transcript->flush();

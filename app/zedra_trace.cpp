@@ -2,6 +2,7 @@
 // its live values, as a plot of them, or summed up as a service report.
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/host_files.h"
+#include "app/script.h"
 #include "pc/dos/host_file.h"
 #include "pc/exit_status.h"
 #include "trace/csv.h"
@@ -143,7 +145,9 @@ int main(int argc, char** argv) {
   std::size_t skipped = 0;
   try {
     skipped = trace::decode_transcript(in, decoder, [&](std::size_t line, const std::string& what) {
-      std::cerr << "zedra-trace: " << o.file << ":" << line << ": skipped, " << what << "\n";
+      // The line's own bytes are shown escaped: a terminal gets no control character from it.
+      std::cerr << "zedra-trace: " << app::shown_bytes(o.file) << ":" << line << ": skipped, " << app::shown_bytes(what)
+                << "\n";
     });
     if (o.summary) std::cout << summary.text();
     std::cout.flush();
@@ -152,7 +156,9 @@ int main(int argc, char** argv) {
     std::cerr << "zedra-trace: cannot write the standard output: " << std::strerror(failed.error) << "\n";
     return pc::kStatusRefused;
   }
-  if (in.bad()) {
+  // Standard input reports a read that failed (a folder, /proc/self/mem) as its end, with the
+  // error kept in the C stream it reads through.
+  if (in.bad() || (o.file == "-" && std::ferror(stdin))) {
     std::cerr << "zedra-trace: cannot read " << o.file << " to its end\n";
     return pc::kStatusRefused;
   }

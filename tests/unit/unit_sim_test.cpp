@@ -240,7 +240,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"dump_empty", {"--pty", "--unit-dump="}, "--unit-dump=: say a file"},
         BadCommandLine{"device_a_directory", {"--device=/"}, "cannot use /: not a serial device"},
         BadCommandLine{"device_not_a_terminal", {"--device=/dev/null"}, "not a serial device"},
-        BadCommandLine{"replay_of_no_unit", {"--pty", "replay=/dev/null"}, "/dev/null holds no unit"},
+        BadCommandLine{"replay_of_a_device",
+                       {"--pty", "replay=/dev/zero"},
+                       "replay=/dev/zero: cannot read /dev/zero: it is a device"},
+        BadCommandLine{"replay_of_a_folder_without_transcript",
+                       {"--pty", "replay=/"},
+                       "replay=/: cannot read /transcript.txt: No such file"},
         BadCommandLine{"replay_of_a_missing_file", {"--pty", "replay=/no/such/visit.txt"}, "cannot read"},
         BadCommandLine{"device_missing", {"--device=/dev/no-such-serial-port"}, "plugged in"}),
     test_support::CaseName());
