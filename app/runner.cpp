@@ -21,6 +21,7 @@
 #include "app/script_runner.h"
 #include "app/sessions.h"
 #include "app/startup_report.h"
+#include "app/stop_signals.h"
 #include "app/transcript.h"
 #include "app/unit_settings.h"
 #include "app/user_drive.h"
@@ -312,11 +313,30 @@ std::optional<int> map_drives(const Program& program, const MachineOptions& o, c
 }
 
 // What watches both lines for the run's records: a writer for each transcript and a monitor
-// for each datalog, the session's among them, all fed by one fan-out.
-struct LineRecorders {
+// for each datalog, the session's among them, all fed by one fan-out. At the machine's pump
+// points each transcript writes out a run of bytes that has ended, and a real-time machine
+// that waits wakes for that, so the unit's last answer is in the file while the program waits
+// for a key, not only once the next run begins.
+struct LineRecorders : pc::Poller {
   std::vector<std::unique_ptr<TranscriptWriter>> transcripts;
   std::vector<std::unique_ptr<DatalogMonitor>> datalogs;
   LineFanOut fan_out;
+  pc::Machine* machine = nullptr;
+
+  LineRecorders() = default;
+  LineRecorders(const LineRecorders&) = delete;
+  LineRecorders& operator=(const LineRecorders&) = delete;
+  ~LineRecorders() override {
+    if (machine) machine->remove_poller(*this);
+  }
+  void poll() override {
+    for (auto& t : transcripts) t->flush_ended(machine->now());
+  }
+  pc::Micros due() const override {
+    pc::Micros due = pc::Clock::kNever;
+    for (const auto& t : transcripts) due = std::min(due, t->run_end());
+    return due;
+  }
 };
 
 // The records a run keeps as it goes: the session folder of --record, the transcripts and
@@ -333,6 +353,10 @@ void attach_recorders(const MachineOptions& o, std::chrono::system_clock::time_p
     machine.speaker().set_recorder([tones](const pc::Tone& tone) { *tones << pc::tone_line(tone) << std::flush; });
   if (!fan_out.empty())
     for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(&fan_out);
+  if (!recorders->transcripts.empty()) {
+    recorders->machine = &machine;
+    machine.add_poller(*recorders);
+  }
 }
 
 // The window, unless the run is headless, with an output that stops said in its title too;
@@ -403,6 +427,8 @@ int run_machine(const Program& program, int argc, char** argv) {
   if (auto status = map_drives(program, o, argv[0], machine.fs())) return *status;
   std::vector<std::unique_ptr<unit::Unit>> units;
   if (auto status = attach_ports(program, o, machine, &units)) return *status;
+  // Before the window: its library leaves alone the handlers it finds in place.
+  StopSignals stop_signals(machine, o.headless);
   std::unique_ptr<pc::WindowDisplay> window;
   if (auto status = open_window(program, o, machine, &files.outputs, &window)) return *status;
   // Nothing refuses the run from here: the outputs are written anew.

@@ -157,35 +157,6 @@ class DevicePort : public pc::LinePort {
   bool gone_ = false;
 };
 
-// The transcript as it goes: a run of bytes is written out once the line has been idle long
-// enough to end it, so that a reader (or a program that kills this one) sees each exchange as
-// soon as it is over.
-class LiveTranscript : public pc::LineMonitor {
- public:
-  explicit LiveTranscript(app::TranscriptWriter& writer) : writer_(writer) {}
-
-  void on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) override {
-    writer_.on_byte(com, dir, byte, at, byte_time);
-    run_end_ = at + kRunEnd;
-  }
-  // When the run in progress ends if no byte comes; Clock::kNever when none is in progress.
-  pc::Micros run_end() const { return run_end_; }
-  // Writes the run in progress once it has ended.
-  void flush_ended(pc::Micros now) {
-    if (now < run_end_) return;
-    writer_.flush();
-    run_end_ = pc::Clock::kNever;
-  }
-
- private:
-  // Bytes are stamped as they complete: one more than two byte times of idle line after a byte's
-  // own byte time ends the run (the transcript's rule).
-  static constexpr pc::Micros kRunEnd = 3 * unit::kByteTime + pc::Micros(1);
-
-  app::TranscriptWriter& writer_;
-  pc::Micros run_end_ = pc::Clock::kNever;
-};
-
 // The line served: a host device held for this program, or a pseudo-terminal's master side
 // with its other side kept open too, so that the line stays up while no client is connected;
 // that side is not locked, since the client opens it for itself alone.
@@ -239,7 +210,7 @@ bool open_line(const Options& o, ServedLine* line, std::string* error) {
 // Serves the line until a stop signal; false when the device failed.
 // Serves the line until a stop signal; false when the device failed. The clock asks for the
 // host's finest timer precision, so each answer byte goes out when it is due.
-bool serve(int fd, unit::Unit& unit, LiveTranscript* transcript, const sigset_t& wait_mask, std::string* error) {
+bool serve(int fd, unit::Unit& unit, app::TranscriptWriter* transcript, const sigset_t& wait_mask, std::string* error) {
   pc::Clock clock(pc::TimeBase::real);
   pc::EventQueue events;
   DevicePort port(fd, clock, transcript);
@@ -320,16 +291,14 @@ int main(int argc, char** argv) {
     }
   std::vector<app::RunOutputs::Apart> apart{{options->device, "the device served"}};
   for (const std::string& s : options->settings)
-    apart.push_back({app::unit_setting_input(s), "the file --unit=" + s + " reads"});
+    apart.push_back({app::unit_setting_input(s), "the file " + s + " reads"});
   if (!outputs.keep_apart(apart, &error)) {
     std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
     return pc::kStatusRefused;
   }
   std::unique_ptr<app::TranscriptWriter> transcript;
-  std::unique_ptr<LiveTranscript> live_transcript;
   if (transcript_file) {
     transcript = std::make_unique<app::TranscriptWriter>(*transcript_file);
-    live_transcript = std::make_unique<LiveTranscript>(*transcript);
   }
 
   // The stop signals are blocked except while waiting, so that none is missed between a look
@@ -359,7 +328,7 @@ int main(int argc, char** argv) {
     return options->pty ? pc::kStatusFailed : pc::kStatusRefused;
   }
   outputs.start();
-  bool ok = serve(line.fd(), unit, live_transcript.get(), wait_mask, &error);
+  bool ok = serve(line.fd(), unit, transcript.get(), wait_mask, &error);
   line.close();
   if (transcript) transcript->flush();
   if (!ok) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());

@@ -101,6 +101,19 @@ TEST(UnitSim, ServesAPseudoTerminal) {
   EXPECT_NE(t.find(" COM1 RX 82 20 A2\n"), std::string::npos) << t;
 }
 
+// Each stop signal ends it cleanly, with 0 and its unit dump written: a logout (SIGHUP) too.
+TEST(UnitSim, EachStopSignalEndsItWithTheDumpWritten) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string dump = testing::TempDir() + "unit_sim_test.stop.dump";
+    std::filesystem::remove(dump);
+    UnitSim sim(UNIT_SIM, {"--pty", "--unit-dump=" + dump});
+    ASSERT_FALSE(sim.first_line(std::chrono::seconds(10)).empty());
+    EXPECT_EQ(sim.stop(signal), 0) << sigabbrev_np(signal);
+    EXPECT_NE(contents(dump).find("addr A6 "), std::string::npos) << sigabbrev_np(signal);
+    std::filesystem::remove(dump);
+  }
+}
+
 // Replaying a recorded unit: its identification and its live block, from a transcript.
 TEST(UnitSim, ReplaysARecordedUnit) {
   std::string folder = testing::TempDir() + "zedra-replay-XXXXXX";
