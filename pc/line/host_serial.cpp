@@ -9,8 +9,8 @@
 
 namespace pc {
 
-HostSerialLine::HostSerialLine(std::string path, tty::Device device)
-    : path_(std::move(path)), device_(std::move(device)) {}
+HostSerialLine::HostSerialLine(std::string path, tty::Device device, tty::DeviceRequests& requests)
+    : path_(std::move(path)), device_(std::move(device)), requests_(requests) {}
 
 HostSerialLine::~HostSerialLine() {
   if (clock_) clock_->unwatch(*this);
@@ -38,9 +38,9 @@ void HostSerialLine::apply_format() {
 void HostSerialLine::configure() {
   std::string error;
   apply_format();
-  if (tty::set_modem_lines(device_.fd(), dtr_, rts_, &error) == tty::Outcome::failed)
+  if (tty::set_modem_lines(device_.fd(), dtr_, rts_, &error, requests_) == tty::Outcome::failed)
     last_error_ = path_ + ": " + error;
-  if (tty::request_low_latency(device_.fd(), path_, &error) == tty::Outcome::failed) last_error_ = error;
+  if (tty::request_low_latency(device_.fd(), path_, &error, requests_) == tty::Outcome::failed) last_error_ = error;
 }
 
 void HostSerialLine::format_changed(const LineFormat& format) {
@@ -53,7 +53,7 @@ void HostSerialLine::modem_changed(bool dtr, bool rts) {
   dtr_ = dtr;
   rts_ = rts;
   std::string error;
-  if (connected() && tty::set_modem_lines(device_.fd(), dtr_, rts_, &error) == tty::Outcome::failed)
+  if (connected() && tty::set_modem_lines(device_.fd(), dtr_, rts_, &error, requests_) == tty::Outcome::failed)
     last_error_ = path_ + ": " + error;
 }
 

@@ -47,8 +47,9 @@ class HostSerialLine : public LineBackend, public HostInput {
  public:
   static constexpr Micros kReopenInterval{250000};
 
-  // Takes over the device at path that tty::open_device() holds.
-  HostSerialLine(std::string path, tty::Device device);
+  // Takes over the device at path that tty::open_device() holds; its modem lines and low
+  // latency are asked of it through `requests`.
+  HostSerialLine(std::string path, tty::Device device, tty::DeviceRequests& requests = tty::host_device_requests());
   ~HostSerialLine() override;
   HostSerialLine(const HostSerialLine&) = delete;
   HostSerialLine& operator=(const HostSerialLine&) = delete;
@@ -87,6 +88,7 @@ class HostSerialLine : public LineBackend, public HostInput {
 
   std::string path_;
   tty::Device device_;
+  tty::DeviceRequests& requests_;
   LinePort* port_ = nullptr;
   Clock* clock_ = nullptr;
   EventQueue* events_ = nullptr;

@@ -3,7 +3,6 @@
 #include "pc/line/uucp_lock.h"
 
 #include <fcntl.h>
-#include <linux/serial.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -89,17 +88,17 @@ speed_t speed_code(int baud) {
 }
 
 // The latency-timer attribute of the USB adapter behind a device path, if the adapter has one.
-std::filesystem::path latency_timer_file(const std::string& path) {
+std::filesystem::path latency_timer_file(const std::string& path, const std::string& sysfs) {
   std::error_code ec;
   std::filesystem::path device = std::filesystem::canonical(path, ec);
   if (ec) return {};
-  return std::filesystem::path("/sys/class/tty") / device.filename() / "device" / "latency_timer";
+  return std::filesystem::path(sysfs) / "class" / "tty" / device.filename() / "device" / "latency_timer";
 }
 
 // Sets the adapter's latency timer to 1 ms. not_supported when it has none or it is not ours
 // to change.
-Outcome set_latency_timer(const std::string& path, std::string* error) {
-  std::filesystem::path file = latency_timer_file(path);
+Outcome set_latency_timer(const std::string& path, const std::string& sysfs, std::string* error) {
+  std::filesystem::path file = latency_timer_file(path, sysfs);
   if (file.empty() || ::access(file.c_str(), W_OK) != 0) return Outcome::not_supported;
   std::FILE* f = std::fopen(file.c_str(), "w");
   if (!f || std::fputs("1", f) < 0 || std::fclose(f) != 0) {
@@ -110,18 +109,17 @@ Outcome set_latency_timer(const std::string& path, std::string* error) {
   return Outcome::done;
 }
 
-Outcome set_low_latency_flag(int fd, const std::string& path, std::string* error) {
-  serial_struct serial{};
-  if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) {
-    if (is_unsupported_error(errno)) return Outcome::not_supported;
-    set_error(error, describe("cannot read the settings of", path, errno));
+Outcome set_low_latency_flag(int fd, const std::string& path, std::string* error, DeviceRequests& requests) {
+  bool on = false;
+  if (int err = requests.low_latency(fd, &on); err != 0) {
+    if (is_unsupported_error(err)) return Outcome::not_supported;
+    set_error(error, describe("cannot read the settings of", path, err));
     return Outcome::failed;
   }
-  if (serial.flags & ASYNC_LOW_LATENCY) return Outcome::done;
-  serial.flags |= ASYNC_LOW_LATENCY;
-  if (::ioctl(fd, TIOCSSERIAL, &serial) != 0) {
-    if (is_unsupported_error(errno)) return Outcome::not_supported;
-    set_error(error, describe("cannot request low latency on", path, errno));
+  if (on) return Outcome::done;
+  if (int err = requests.set_low_latency(fd); err != 0) {
+    if (is_unsupported_error(err)) return Outcome::not_supported;
+    set_error(error, describe("cannot request low latency on", path, err));
     return Outcome::failed;
   }
   return Outcome::done;
@@ -307,20 +305,18 @@ bool apply_format(int fd, const LineFormat& format, std::string* error) {
   return true;
 }
 
-Outcome set_modem_lines(int fd, bool dtr, bool rts, std::string* error) {
-  int on = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
-  int off = (dtr ? 0 : TIOCM_DTR) | (rts ? 0 : TIOCM_RTS);
-  if ((on && ::ioctl(fd, TIOCMBIS, &on) != 0) || (off && ::ioctl(fd, TIOCMBIC, &off) != 0)) {
-    if (is_unsupported_error(errno)) return Outcome::not_supported;
-    set_error(error, std::string("cannot set DTR and RTS: ") + std::strerror(errno));
-    return Outcome::failed;
-  }
-  return Outcome::done;
+Outcome set_modem_lines(int fd, bool dtr, bool rts, std::string* error, DeviceRequests& requests) {
+  int err = requests.set_dtr(fd, dtr);
+  if (err == 0) err = requests.set_rts(fd, rts);
+  if (err == 0) return Outcome::done;
+  if (is_unsupported_error(err)) return Outcome::not_supported;
+  set_error(error, std::string("cannot set DTR and RTS: ") + std::strerror(err));
+  return Outcome::failed;
 }
 
-Outcome request_low_latency(int fd, const std::string& path, std::string* error) {
-  Outcome flag = set_low_latency_flag(fd, path, error);
-  Outcome timer = set_latency_timer(path, error);
+Outcome request_low_latency(int fd, const std::string& path, std::string* error, DeviceRequests& requests) {
+  Outcome flag = set_low_latency_flag(fd, path, error, requests);
+  Outcome timer = set_latency_timer(path, requests.sysfs(), error);
   if (flag == Outcome::done || timer == Outcome::done) return Outcome::done;
   if (flag == Outcome::failed || timer == Outcome::failed) return Outcome::failed;
   return Outcome::not_supported;

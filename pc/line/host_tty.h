@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pc/line.h"
+#include "pc/line/device_requests.h"
 #include "pc/line/uucp_lock.h"
 
 namespace pc::tty {
@@ -96,14 +97,16 @@ bool apply_format(int fd, const LineFormat& format, std::string* error);
 enum class Outcome { done, not_supported, failed };
 
 // Raises or drops DTR and RTS. A pseudo-terminal has no modem lines: not_supported.
-Outcome set_modem_lines(int fd, bool dtr, bool rts, std::string* error);
+Outcome set_modem_lines(int fd, bool dtr, bool rts, std::string* error,
+                        DeviceRequests& requests = host_device_requests());
 
 // Asks the device to hand received bytes on at once instead of holding them: the serial
 // driver's low-latency flag and, for a USB adapter that has one, its latency timer set to 1 ms
-// (path is the device path, symbolic links allowed). done when at least one of the two took
-// effect; not_supported when the device has neither (a pseudo-terminal); failed when one exists
-// but could not be set.
-Outcome request_low_latency(int fd, const std::string& path, std::string* error);
+// (path is the device path, symbolic links allowed; the timer is found in the requests' device
+// facts). done when at least one of the two took effect; not_supported when the device has
+// neither (a pseudo-terminal); failed when one exists but could not be set.
+Outcome request_low_latency(int fd, const std::string& path, std::string* error,
+                            DeviceRequests& requests = host_device_requests());
 
 // The outcome of one non-blocking read or write.
 struct Transfer {

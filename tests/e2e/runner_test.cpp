@@ -1,7 +1,10 @@
 // The machine options of the programs, end to end: what a bad option or a file that will not do
 // does, a device in use, the unit dump, the script's unit command, --help.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +17,8 @@
 #include "headless_run.h"
 #include "pc/line/host_tty.h"
 #include "tests/support/case_name.h"
+
+extern char** environ;
 
 namespace {
 
@@ -264,6 +269,41 @@ INSTANTIATE_TEST_SUITE_P(
                     StoppedOutput{"script_run_out_stands", {"--datalog=/dev/full"}, "idle\n", 124},
                     StoppedOutput{"script_error_stands", {"--datalog=/dev/full"}, "idle\nunit mem=/\n", 125}),
     test_support::CaseName());
+
+// An output on a pipe whose reader has gone stops that output, said, and the run goes on to
+// its end: the host's signal for such a write does not end it.
+TEST(Outputs, APipeWithoutAReaderStopsTheOutputNotTheRun) {
+  HeadlessRun e;
+  std::ofstream(e.path("script.txt")) << "idle\nkey q\n";
+  int gone[2];
+  ASSERT_EQ(::pipe(gone), 0);
+  ::close(gone[0]);
+  std::vector<std::string> args{CONFIGURATOR_EN,
+                                "--headless",
+                                "--com1=sim",
+                                "--com2=none",
+                                "--drive=C=" + e.drive_c(),
+                                "--script=" + e.path("script.txt"),
+                                "--transcript=/dev/stdout"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, gone[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, e.path("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(gone[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_NE(e.file("stderr.txt").find("--transcript stopped: cannot write /dev/stdout: Broken pipe"), std::string::npos)
+      << e.file("stderr.txt");
+}
 
 TEST(Help, ListsTheOptionsAndRunsNothing) {
   HeadlessRun e;

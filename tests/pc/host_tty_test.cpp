@@ -7,10 +7,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "pc/line/host_tty.h"
+#include "tests/support/recorded_requests.h"
 
 namespace {
 
@@ -178,6 +182,82 @@ TEST_F(PtyTtyTest, BytesCrossBothWaysAndAHangUpIsSeen) {
   t = tty::read_available(slave, in, sizeof in);
   EXPECT_TRUE(t.gone);
   EXPECT_TRUE(tty::hung_up(slave));
+}
+
+}  // namespace
+
+namespace {
+
+using test_support::RecordedRequests;
+
+class DeviceRequestsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string folder = (std::filesystem::temp_directory_path() / "device-requests-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  // A USB adapter's latency timer for the device /dev/null stands for, at its default 16 ms.
+  std::filesystem::path LatencyTimer() {
+    const std::filesystem::path device = folder_ / "class/tty/null/device";
+    std::filesystem::create_directories(device);
+    std::ofstream(device / "latency_timer") << "16\n";
+    return device / "latency_timer";
+  }
+  std::string Read(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::filesystem::path folder_;
+};
+
+// Each line is raised or dropped as asked, DTR as DTR and RTS as RTS.
+TEST_F(DeviceRequestsTest, ModemLinesAreSetAsAsked) {
+  const struct {
+    bool dtr, rts;
+    const char* asked;
+  } cases[] = {{true, true, "DTR+ RTS+ "},
+               {true, false, "DTR+ RTS- "},
+               {false, true, "DTR- RTS+ "},
+               {false, false, "DTR- RTS- "}};
+  for (const auto& c : cases) {
+    RecordedRequests device(folder_.string());
+    std::string error;
+    EXPECT_EQ(tty::set_modem_lines(3, c.dtr, c.rts, &error, device), tty::Outcome::done);
+    EXPECT_EQ(device.asked, c.asked);
+  }
+  RecordedRequests refusing(folder_.string());
+  refusing.refusal = EIO;
+  std::string error;
+  EXPECT_EQ(tty::set_modem_lines(3, true, true, &error, refusing), tty::Outcome::failed);
+  EXPECT_EQ(error, std::string("cannot set DTR and RTS: ") + std::strerror(EIO));
+}
+
+// Low latency is asked of the serial driver, once, and of the adapter's latency timer, which
+// goes to 1 ms; either alone is enough.
+TEST_F(DeviceRequestsTest, LowLatencyIsRequestedOfTheDriverAndTheAdaptersTimer) {
+  const std::filesystem::path timer = LatencyTimer();
+  RecordedRequests device(folder_.string());
+  std::string error;
+  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, device), tty::Outcome::done) << error;
+  EXPECT_EQ(device.asked, "low-latency ");
+  EXPECT_EQ(Read(timer), "1");
+  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, device), tty::Outcome::done);
+  EXPECT_EQ(device.asked, "low-latency ") << "a flag already set is not asked for again";
+
+  RecordedRequests no_driver_flag(folder_.string());
+  no_driver_flag.refusal = ENOTTY;
+  std::ofstream(timer) << "16\n";
+  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, no_driver_flag), tty::Outcome::done);
+  EXPECT_EQ(Read(timer), "1") << "the timer alone";
+  std::filesystem::remove_all(folder_ / "class");
+  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, no_driver_flag), tty::Outcome::not_supported);
+  RecordedRequests refusing(folder_.string());
+  refusing.refusal = EPERM;
+  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, refusing), tty::Outcome::failed);
+  EXPECT_NE(error.find("cannot read the settings of /dev/null"), std::string::npos) << error;
 }
 
 }  // namespace

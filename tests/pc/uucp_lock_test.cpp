@@ -3,8 +3,10 @@
 // one removed.
 #include "pc/line/uucp_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -76,6 +78,14 @@ TEST_F(LockFiles, AreNamedAfterTheDeviceBelowDev) {
   ASSERT_TRUE(tty::open_pty(&pty, &error)) << error;
   EXPECT_EQ(tty::lock_file_of(pty.slave_path, folder_), "") << "a pseudo-terminal takes no lock file";
   tty::close_pty_master(pty.master);
+}
+
+// Where the terminal programs look for them when no test names its own folder.
+TEST_F(LockFiles, AreInTheHostsLockFolderByDefault) {
+  ::unsetenv("ZEDRA_LOCK_DIR");
+  EXPECT_EQ(tty::lock_folder(), "/run/lock");
+  ::setenv("ZEDRA_LOCK_DIR", "", 1);
+  EXPECT_EQ(tty::lock_folder(), "/run/lock");
 }
 
 TEST_F(LockFiles, AreMadeWithTheProcessIdAndRemovedAgain) {
@@ -300,6 +310,19 @@ TEST_F(HeldDevice, ARefusedOpenLeavesTheHoldersLockFile) {
   EXPECT_EQ(Read(lock_), LockText(::getpid()));
   first.close();
   EXPECT_EQ(LockFilesIn(folder_), std::vector<std::string>{});
+}
+
+// A holder that took the device's lock but made no lock file refuses the opener, which
+// leaves no lock file behind either.
+TEST_F(HeldDevice, AnOpenerTheLockRefusesLeavesNoLockFile) {
+  const int holder = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  std::string error;
+  EXPECT_FALSE(tty::open_device(device_, &error).is_open());
+  EXPECT_NE(error.find("(process " + std::to_string(::getpid()) + ") is using it"), std::string::npos) << error;
+  EXPECT_EQ(LockFilesIn(folder_), std::vector<std::string>{});
+  ::close(holder);
 }
 
 // An adapter pulled and plugged in again: the host removes the device node while the device
