@@ -52,13 +52,14 @@ const char* const kUsage =
     "  --help           this text\n"
     "\n"
     "FILE is a regular file or a pipe, read a line at a time; a line longer than 65536 bytes\n"
-    "is no transcript line. The picture is written beside its place and put there once whole:\n"
-    "a picture that cannot be written leaves the old one as it was.\n"
+    "is no transcript line, and a skipped line's bytes are shown escaped (\\x1B). The picture\n"
+    "is written beside its place and put there once whole: a picture that cannot be written\n"
+    "leaves the old one as it was.\n"
     "\n"
     "Exit status: 0; 1 when lines that are not transcript lines were skipped (each is named on\n"
-    "standard error) or there was nothing to plot; 2 for bad options, a file that cannot be read\n"
-    "(a device is refused), a picture that cannot be written, or a standard output that fails\n"
-    "(a full disk, a reader that has gone).\n";
+    "standard error) or there was nothing to plot; 2 for bad options, a file (or standard input)\n"
+    "that cannot be read to its end (a device is refused), a picture that cannot be written, or a\n"
+    "standard output that fails (a full disk, a reader that has gone).\n";
 
 static_assert(trace::kMaxTranscriptLine == 65536, "the usage names the longest line");
 

@@ -10,9 +10,7 @@ namespace pc::tty {
 
 namespace {
 
-int modem_line(int fd, int line, bool on) {
-  return ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line) == 0 ? 0 : errno;
-}
+int modem_line(int fd, int line, bool on) { return ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line) == 0 ? 0 : errno; }
 
 class LinuxDeviceRequests : public DeviceRequests {
  public:
