@@ -40,7 +40,9 @@ std::optional<std::string> not_a_transcript(const std::string& file) {
   if (::stat(file.c_str(), &st) != 0) return "cannot read " + file + ": " + std::strerror(errno);
   if (S_ISREG(st.st_mode)) return std::nullopt;
   return "cannot read " + file + ": " +
-         (S_ISFIFO(st.st_mode) ? "it is a FIFO, not a file" : "it is a device, not a file");
+         (S_ISDIR(st.st_mode)    ? "it is a directory"
+          : S_ISFIFO(st.st_mode) ? "it is a FIFO, not a file"
+                                 : "it is a device, not a file");
 }
 
 }  // namespace

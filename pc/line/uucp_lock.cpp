@@ -61,7 +61,7 @@ LockSeen look_at(const std::string& lock_file) {
   LockSeen seen;
   struct stat st {};
   if (::lstat(lock_file.c_str(), &st) != 0) {
-    if (errno != ENOENT) seen.kind = LockSeen::Kind::foreign;
+    if (errno != ENOENT && errno != ENOTDIR) seen.kind = LockSeen::Kind::foreign;
     return seen;
   }
   seen.kind = LockSeen::Kind::foreign;

@@ -156,10 +156,21 @@ TEST(Script, AReplayReadsASessionFolderAndRefusesWhatIsNoTranscript) {
   std::vector<std::string> replayed = options;
   replayed.push_back("--unit=replay=" + e.path("session"));
   EXPECT_EQ(e.run(CONFIGURATOR_EN, replayed, "idle\nkey q\n"), 0) << e.file("stderr.txt");
-  for (const std::string& line : {std::string("unit replay=/"), std::string("unit replay=/dev/zero")}) {
-    EXPECT_EQ(e.run(CONFIGURATOR_EN, options, "idle\n" + line + "\nkey q\n"), 125) << line;
-    EXPECT_NE(e.file("stderr.txt").find("cannot read /"), std::string::npos) << e.file("stderr.txt");
+  ASSERT_EQ(::mkfifo(e.path("fifo").c_str(), 0600), 0);
+  const struct {
+    std::string line, says;
+  } refused[] = {
+      {"unit replay=/", "cannot read /transcript.txt"},
+      {"unit replay=/dev/zero", "cannot read /dev/zero: it is a device, not a file"},
+      {"unit replay=" + e.path("fifo"), "cannot read " + e.path("fifo") + ": it is a FIFO, not a file"},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(e.run(CONFIGURATOR_EN, options, "idle\n" + r.line + "\nkey q\n"), 125) << r.line;
+    EXPECT_NE(e.file("stderr.txt").find(r.says), std::string::npos) << e.file("stderr.txt");
   }
+  std::vector<std::string> from_a_fifo = options;
+  from_a_fifo.push_back("--unit=replay=" + e.path("fifo"));
+  EXPECT_EQ(e.run(CONFIGURATOR_EN, from_a_fifo, "idle\nkey q\n"), 2) << "refused at once, not waiting on the FIFO";
 }
 
 // The line's bytes are shown escaped: the terminal gets no control character from the script.
