@@ -59,9 +59,10 @@ std::optional<std::string> read_input_file(const std::string& path, std::string*
   return std::nullopt;
 }
 
-int open_output_file(const std::string& path, std::string* error) {
+int open_output_file(const std::string& path, std::string* error, bool* created) {
   namespace fs = std::filesystem;
   const std::string what = "cannot write " + path + ": ";
+  *created = false;
   std::error_code ec;
   fs::path folder = fs::path(path).parent_path();
   if (fs::is_directory(path, ec)) {
@@ -70,9 +71,19 @@ int open_output_file(const std::string& path, std::string* error) {
     fail(error, what + (fs::exists(folder, ec) ? folder.string() + " is not a folder"
                                                : "the folder " + folder.string() + " does not exist"));
   } else {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    fail(error, what + std::strerror(errno));
+    // Without waiting: a FIFO with no reader refuses at once (ENXIO) instead of blocking.
+    constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) {
+      fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+      *created = fd >= 0;
+    }
+    if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) return fd;
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    struct stat st {};
+    const bool unread_fifo = err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+    fail(error, what + (unread_fifo ? std::string("it is a FIFO that nobody reads") : std::strerror(err)));
   }
   return -1;
 }

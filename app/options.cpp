@@ -115,7 +115,8 @@ std::string unit_settings_help() {
          "                            --transcript) did, the one on COMn (default COM1): its\n"
          "                            identification and hardware version, every cell, address\n"
          "                            and diagnosis cell the visit read, its live blocks in turn,\n"
-         "                            one a request; writes change its memory as ever\n";
+         "                            one a request; writes change its memory as ever. FILE is\n"
+         "                            a regular file or a session folder (its transcript.txt)\n";
 }
 
 std::string options_help(const std::string& program) {
@@ -174,9 +175,11 @@ std::string options_help(const std::string& program) {
          "\n"
          "Files are checked before the program starts: a script that cannot be read, or an\n"
          "output (--transcript, --tones, --unit-dump, --datalog) that cannot be written (a\n"
-         "directory, a missing folder, no permission) stops the run. An output may be a device\n"
-         "(/dev/null). An output whose write fails later (a full disk) stops at once, said on\n"
-         "standard error and in the window's title; the run goes on without it.\n"
+         "directory, a missing folder, no permission, a FIFO nobody reads) stops the run, and\n"
+         "leaves every output as it was: an output is emptied when the run starts. An output\n"
+         "may be a device (/dev/null), but not a port's device nor a file the run reads. An\n"
+         "output whose write fails later (a full disk) stops at once, said on standard error\n"
+         "and in the window's title; the run goes on without it.\n"
          "\n" +
          unit_settings_help() +
          "\n"
@@ -195,7 +198,9 @@ std::string options_help(const std::string& program) {
          "unit command that fails, such as a mem= file that will not do, counts as its line's\n"
          "error); 2 for bad options, a file that cannot be read or written, or a device asked\n"
          "for that cannot be opened; 3 where it would be 0 but an output stopped on a write\n"
-         "that failed; 130 when the window was closed or its display lost.\n";
+         "that failed; 130 when the window was closed or its display lost. SIGTERM, SIGINT and\n"
+         "SIGHUP end the run cleanly (outputs whole, ports closed and unlocked): 130 in a\n"
+         "window, 128 + the signal's number when headless (143, 130, 129).\n";
 }
 
 }  // namespace app

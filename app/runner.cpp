@@ -21,6 +21,7 @@
 #include "app/script_runner.h"
 #include "app/sessions.h"
 #include "app/startup_report.h"
+#include "app/stop_signals.h"
 #include "app/transcript.h"
 #include "app/unit_settings.h"
 #include "app/user_drive.h"
@@ -125,6 +126,26 @@ void write_session_report(const std::string& folder, std::chrono::system_clock::
   if (!page || !pc::replace_file((path / kSessionReport).string(), *page, &error)) outputs->stop("--record", error);
 }
 
+// What no output may be: the ports' devices, and every file the run reads (the script, the
+// unit's files, those the script's unit lines name). An output that is one of them would be
+// sent to the car as requests, or empty a file before it is read.
+std::vector<RunOutputs::Apart> run_inputs(const MachineOptions& o,
+                                          const std::optional<std::vector<ScriptCommand>>& script) {
+  std::vector<RunOutputs::Apart> apart;
+  for (int i = 0; i < 2; ++i)
+    if (o.com[i].kind == PortChoice::Kind::host || o.com[i].kind == PortChoice::Kind::host_default)
+      apart.push_back({o.com[i].path, "the serial device of --com" + std::to_string(i + 1)});
+  if (!o.script.empty()) apart.push_back({o.script, "the file --script reads"});
+  for (const std::string& s : o.unit_settings)
+    apart.push_back({unit_setting_input(s), "the file --unit=" + s + " reads"});
+  if (script)
+    for (const ScriptCommand& c : *script)
+      if (c.kind == ScriptCommand::Kind::unit)
+        apart.push_back(
+            {unit_setting_input(c.text), "the file line " + std::to_string(c.line) + " of the script reads"});
+  return apart;
+}
+
 // The status that stops the run, with its message on standard error; nothing when all opened.
 std::optional<int> open_run_files(const Program& program, const MachineOptions& o, RunFiles* files) {
   std::string error;
@@ -151,6 +172,10 @@ std::optional<int> open_run_files(const Program& program, const MachineOptions& 
       std::cerr << program.name << ": " << option << ": " << error << "\n";
       return pc::kStatusRefused;
     }
+  if (!files->outputs.keep_apart(run_inputs(o, files->script), &error)) {
+    std::cerr << program.name << ": " << error << "\n";
+    return pc::kStatusRefused;
+  }
   return std::nullopt;
 }
 
@@ -305,11 +330,30 @@ std::optional<int> map_drives(const Program& program, const MachineOptions& o, c
 }
 
 // What watches both lines for the run's records: a writer for each transcript and a monitor
-// for each datalog, the session's among them, all fed by one fan-out.
-struct LineRecorders {
+// for each datalog, the session's among them, all fed by one fan-out. At the machine's pump
+// points each transcript writes out a run of bytes that has ended, and a real-time machine
+// that waits wakes for that, so the unit's last answer is in the file while the program waits
+// for a key, not only once the next run begins.
+struct LineRecorders : pc::Poller {
   std::vector<std::unique_ptr<TranscriptWriter>> transcripts;
   std::vector<std::unique_ptr<DatalogMonitor>> datalogs;
   LineFanOut fan_out;
+  pc::Machine* machine = nullptr;
+
+  LineRecorders() = default;
+  LineRecorders(const LineRecorders&) = delete;
+  LineRecorders& operator=(const LineRecorders&) = delete;
+  ~LineRecorders() override {
+    if (machine) machine->remove_poller(*this);
+  }
+  void poll() override {
+    for (auto& t : transcripts) t->flush_ended(machine->now());
+  }
+  pc::Micros due() const override {
+    pc::Micros due = pc::Clock::kNever;
+    for (const auto& t : transcripts) due = std::min(due, t->run_end());
+    return due;
+  }
 };
 
 // The records a run keeps as it goes: the session folder of --record, the transcripts and
@@ -326,6 +370,10 @@ void attach_recorders(const MachineOptions& o, std::chrono::system_clock::time_p
     machine.speaker().set_recorder([tones](const pc::Tone& tone) { *tones << pc::tone_line(tone) << std::flush; });
   if (!fan_out.empty())
     for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(&fan_out);
+  if (!recorders->transcripts.empty()) {
+    recorders->machine = &machine;
+    machine.add_poller(*recorders);
+  }
 }
 
 // The window, unless the run is headless, with an output that stops said in its title too;
@@ -398,10 +446,14 @@ int run_machine(const Program& program, int argc, char** argv) {
   if (auto status = map_drives(program, o, argv[0], machine.fs())) return *status;
   std::vector<std::unique_ptr<unit::Unit>> units;
   if (auto status = attach_ports(program, o, machine, &units)) return *status;
-  LineRecorders recorders;
-  attach_recorders(o, wall_start, machine, &files, &recorders);
+  // Before the window: its library leaves alone the handlers it finds in place.
+  StopSignals stop_signals(machine, o.headless);
   std::unique_ptr<pc::WindowDisplay> window;
   if (auto status = open_window(program, o, machine, &files.outputs, &window)) return *status;
+  // Nothing refuses the run from here: the outputs are written anew.
+  files.outputs.start();
+  LineRecorders recorders;
+  attach_recorders(o, wall_start, machine, &files, &recorders);
   std::unique_ptr<ScriptRunner> script;
   pc::ShotWriter shots;
   if (files.script) script = make_script_runner(std::move(*files.script), machine, shots, units);

@@ -1,5 +1,12 @@
 #include "app/unit_settings.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "app/sessions.h"
 #include "trace/recording.h"
 
 namespace app {
@@ -7,6 +14,7 @@ namespace app {
 namespace {
 
 constexpr std::string_view kReplay = "replay=";
+constexpr std::string_view kMem = "mem=";
 
 // The port a replay names at the end of its file ("a.txt@COM2"), taken off the file's name.
 std::optional<int> named_port(std::string* file) {
@@ -19,13 +27,41 @@ std::optional<int> named_port(std::string* file) {
   return digit - '0';
 }
 
+// The transcript a replay reads: a session folder stands for its transcript.
+std::string replay_transcript(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return (std::filesystem::path(file) / kSessionTranscript).string();
+  return file;
+}
+
+// Why a replay cannot read `file`: anything but a regular file, looked at before it is opened.
+std::optional<std::string> not_a_transcript(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return "cannot read " + file + ": " + std::strerror(errno);
+  if (S_ISREG(st.st_mode)) return std::nullopt;
+  return "cannot read " + file + ": " +
+         (S_ISDIR(st.st_mode)    ? "it is a directory"
+          : S_ISFIFO(st.st_mode) ? "it is a FIFO, not a file"
+                                 : "it is a device, not a file");
+}
+
 }  // namespace
+
+std::string unit_setting_input(std::string_view setting) {
+  if (setting.substr(0, kMem.size()) == kMem) return std::string(setting.substr(kMem.size()));
+  if (setting.substr(0, kReplay.size()) != kReplay) return {};
+  std::string file(setting.substr(kReplay.size()));
+  named_port(&file);
+  return file.empty() ? file : replay_transcript(file);
+}
 
 std::optional<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting, std::string* said) {
   if (setting.substr(0, kReplay.size()) != kReplay) return unit.apply(setting);
   std::string file(setting.substr(kReplay.size()));
   const std::optional<int> com = named_port(&file);
   if (file.empty()) return std::string(setting) + ": say the transcript to replay";
+  file = replay_transcript(file);
+  if (auto why = not_a_transcript(file)) return std::string(setting) + ": " + *why;
   std::string error;
   auto recording = trace::read_recording(file, com, &error);
   if (!recording) return std::string(setting) + ": " + error;

@@ -53,7 +53,8 @@ const char kHelp[] =
     "                     the first line of standard output, and serve it until stopped\n"
     "  --transcript=FILE  every byte on the line, a line per run: \"12.345 COM1 TX 07 A6 AD\"\n"
     "                     (ms since the start, TX from the PC, RX from the unit)\n"
-    "  --unit-dump=FILE   at the end (SIGINT, SIGTERM), every cell and address of the unit\n"
+    "  --unit-dump=FILE   at the end (SIGINT, SIGTERM, SIGHUP), every cell and address of the\n"
+    "                     unit\n"
     "  --help             this text\n"
     "\n"
     "Settings (numbers decimal or 0x hexadecimal; cells, addresses and bytes of cell:, addr:,\n"
@@ -81,10 +82,12 @@ const char kHelp[] =
     "  replay=FILE[@COMn] answer as the unit recorded in the transcript FILE did (the one on\n"
     "                     COMn, by default COM1): its identification, hardware version, every\n"
     "                     cell, address and diagnosis cell the visit read, its live blocks in\n"
-    "                     turn; writes change its memory\n"
+    "                     turn; writes change its memory. FILE is a regular file or a\n"
+    "                     session folder (its transcript.txt)\n"
     "\n"
     "Files and the device named are checked before anything is served: mem= takes a regular\n"
-    "file of 62 bytes, the outputs are opened at the start.\n"
+    "file of 62 bytes, the outputs are opened at the start (emptied once the line is open) and\n"
+    "may be neither the device served nor a file a setting reads.\n"
     "\n"
     "Exit status: 0 when stopped by a signal, 1 when the device fails while served, 2 on a bad\n"
     "command line: an unknown option or setting, a file that cannot be read or written, a\n"
@@ -157,69 +160,60 @@ class DevicePort : public pc::LinePort {
   bool gone_ = false;
 };
 
-// The transcript as it goes: a run of bytes is written out once the line has been idle long
-// enough to end it, so that a reader (or a program that kills this one) sees each exchange as
-// soon as it is over.
-class LiveTranscript : public pc::LineMonitor {
- public:
-  explicit LiveTranscript(app::TranscriptWriter& writer) : writer_(writer) {}
+// The line served: a host device held for this program, or a pseudo-terminal's master side
+// with its other side kept open too, so that the line stays up while no client is connected;
+// that side is not locked, since the client opens it for itself alone.
+struct ServedLine {
+  pc::tty::Device device;
+  int pty_master = -1, held_slave = -1;
 
-  void on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) override {
-    writer_.on_byte(com, dir, byte, at, byte_time);
-    run_end_ = at + kRunEnd;
+  ServedLine() = default;
+  ServedLine(const ServedLine&) = delete;
+  ServedLine& operator=(const ServedLine&) = delete;
+  ~ServedLine() { close(); }
+  int fd() const { return device.is_open() ? device.fd() : pty_master; }
+  void close() {
+    device.close();
+    pc::tty::close_pty_master(pty_master);
+    if (held_slave >= 0) ::close(held_slave);
+    pty_master = held_slave = -1;
   }
-  // When the run in progress ends if no byte comes; Clock::kNever when none is in progress.
-  pc::Micros run_end() const { return run_end_; }
-  // Writes the run in progress once it has ended.
-  void flush_ended(pc::Micros now) {
-    if (now < run_end_) return;
-    writer_.flush();
-    run_end_ = pc::Clock::kNever;
-  }
-
- private:
-  // Bytes are stamped as they complete: one more than two byte times of idle line after a byte's
-  // own byte time ends the run (the transcript's rule).
-  static constexpr pc::Micros kRunEnd = 3 * unit::kByteTime + pc::Micros(1);
-
-  app::TranscriptWriter& writer_;
-  pc::Micros run_end_ = pc::Clock::kNever;
 };
 
-// Opens the line; -1 with a message on failure. For a pseudo-terminal the program keeps its
-// other side open too, so that the line stays up while no client is connected; that side is
-// not locked, since the client opens it for itself alone.
-int open_line(const Options& o, int* held_slave, std::string* error) {
+// Opens the line; false with a message on failure.
+bool open_line(const Options& o, ServedLine* line, std::string* error) {
   if (o.pty) {
     pc::tty::Pty pty;
-    if (!pc::tty::open_pty(&pty, error)) return -1;
-    *held_slave = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (*held_slave < 0) {
+    if (!pc::tty::open_pty(&pty, error)) return false;
+    line->pty_master = pty.master;
+    line->held_slave = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (line->held_slave < 0) {
       *error = pty.slave_path + ": " + std::strerror(errno);
-      pc::tty::close_device(pty.master);
-      return -1;
+      line->close();
+      return false;
     }
     std::printf("%s\n", pty.slave_path.c_str());
     std::fflush(stdout);
-    return pty.master;
+    return true;
   }
-  int fd = pc::tty::open_device(o.device, error);
-  if (fd < 0) return -1;
+  line->device = pc::tty::open_device(o.device, error);
+  const int fd = line->device.fd();
+  if (fd < 0) return false;
   if (!pc::tty::apply_format(fd, unit::kLineFormat, error)) {
-    pc::tty::close_device(fd);
-    return -1;
+    line->close();
+    return false;
   }
   std::string warning;
   if (pc::tty::set_modem_lines(fd, true, true, &warning) == pc::tty::Outcome::failed ||
       pc::tty::request_low_latency(fd, o.device, &warning) == pc::tty::Outcome::failed)
     std::fprintf(stderr, "%s: %s\n", g_name.c_str(), warning.c_str());
-  return fd;
+  return true;
 }
 
 // Serves the line until a stop signal; false when the device failed.
 // Serves the line until a stop signal; false when the device failed. The clock asks for the
 // host's finest timer precision, so each answer byte goes out when it is due.
-bool serve(int fd, unit::Unit& unit, LiveTranscript* transcript, const sigset_t& wait_mask, std::string* error) {
+bool serve(int fd, unit::Unit& unit, app::TranscriptWriter* transcript, const sigset_t& wait_mask, std::string* error) {
   pc::Clock clock(pc::TimeBase::real);
   pc::EventQueue events;
   DevicePort port(fd, clock, transcript);
@@ -300,11 +294,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s: %s\n", g_name.c_str(), option, error.c_str());
       return pc::kStatusRefused;
     }
+  std::vector<app::RunOutputs::Apart> apart{{options->device, "the device served"}};
+  for (const std::string& s : options->settings)
+    apart.push_back({app::unit_setting_input(s), "the file " + s + " reads"});
+  if (!outputs.keep_apart(apart, &error)) {
+    std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
+    return pc::kStatusRefused;
+  }
   std::unique_ptr<app::TranscriptWriter> transcript;
-  std::unique_ptr<LiveTranscript> live_transcript;
   if (transcript_file) {
     transcript = std::make_unique<app::TranscriptWriter>(*transcript_file);
-    live_transcript = std::make_unique<LiveTranscript>(*transcript);
   }
 
   // The stop signals are blocked except while waiting, so that none is missed between a look
@@ -314,26 +313,28 @@ int main(int argc, char** argv) {
   sigemptyset(&stop.sa_mask);
   sigaction(SIGINT, &stop, nullptr);
   sigaction(SIGTERM, &stop, nullptr);
+  sigaction(SIGHUP, &stop, nullptr);
   // An output on a pipe whose reader has gone fails its write and stops, the line served on.
   signal(SIGPIPE, SIG_IGN);
   sigset_t blocked, wait_mask;
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGINT);
   sigaddset(&blocked, SIGTERM);
+  sigaddset(&blocked, SIGHUP);
   sigprocmask(SIG_BLOCK, &blocked, &wait_mask);
   sigdelset(&wait_mask, SIGINT);
   sigdelset(&wait_mask, SIGTERM);
+  sigdelset(&wait_mask, SIGHUP);
 
-  int held_slave = -1;
-  int fd = open_line(*options, &held_slave, &error);
-  if (fd < 0) {
+  ServedLine line;
+  if (!open_line(*options, &line, &error)) {
     std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
     // A named device that will not do is a bad command line.
     return options->pty ? pc::kStatusFailed : pc::kStatusRefused;
   }
-  bool ok = serve(fd, unit, live_transcript.get(), wait_mask, &error);
-  pc::tty::close_device(fd);
-  if (held_slave >= 0) ::close(held_slave);
+  outputs.start();
+  bool ok = serve(line.fd(), unit, transcript.get(), wait_mask, &error);
+  line.close();
   if (transcript) transcript->flush();
   if (!ok) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
   if (dump_file) unit.dump(*dump_file);

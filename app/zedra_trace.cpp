@@ -2,6 +2,7 @@
 // its live values, as a plot of them, or summed up as a service report, as text or as a page.
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/host_files.h"
+#include "app/script.h"
 #include "app/sessions.h"
 #include "pc/dos/host_file.h"
 #include "pc/exit_status.h"
@@ -66,13 +68,14 @@ const char* const kUsage =
     "\n"
     "Nothing is printed with --plot or --report alone; --csv or --summary prints too.\n"
     "FILE is a regular file or a pipe, read a line at a time; a line longer than 65536 bytes\n"
-    "is no transcript line. A picture or page is written beside its place and put there once\n"
-    "whole: one that cannot be written leaves the old one as it was.\n"
+    "is no transcript line, and a skipped line's bytes are shown escaped (\\x1B). A picture or\n"
+    "page is written beside its place and put there once whole: one that cannot be written\n"
+    "leaves the old one as it was.\n"
     "\n"
     "Exit status: 0; 1 when lines that are not transcript lines were skipped (each is named on\n"
-    "standard error) or there was nothing to plot; 2 for bad options, a file that cannot be read\n"
-    "(a device is refused), a picture or page that cannot be written, or a standard output that\n"
-    "fails (a full disk, a reader that has gone).\n";
+    "standard error) or there was nothing to plot; 2 for bad options, a file (or standard input)\n"
+    "that cannot be read to its end (a device is refused), a picture or page that cannot be\n"
+    "written, or a standard output that fails (a full disk, a reader that has gone).\n";
 
 static_assert(trace::kMaxTranscriptLine == 65536, "the usage names the longest line");
 
@@ -179,7 +182,9 @@ int main(int argc, char** argv) {
   std::size_t skipped = 0;
   try {
     skipped = trace::decode_transcript(in, decoder, [&](std::size_t line, const std::string& what) {
-      std::cerr << "zedra-trace: " << o.file << ":" << line << ": skipped, " << what << "\n";
+      // The line's own bytes are shown escaped: a terminal gets no control character from it.
+      std::cerr << "zedra-trace: " << app::shown_bytes(o.file) << ":" << line << ": skipped, " << app::shown_bytes(what)
+                << "\n";
     });
     in_order.finish();
     if (o.summary) std::cout << digest.summary.text();
@@ -189,7 +194,9 @@ int main(int argc, char** argv) {
     std::cerr << "zedra-trace: cannot write the standard output: " << std::strerror(failed.error) << "\n";
     return pc::kStatusRefused;
   }
-  if (in.bad()) {
+  // Standard input reports a read that failed (a folder, /proc/self/mem) as its end, with the
+  // error kept in the C stream it reads through.
+  if (in.bad() || (o.file == "-" && std::ferror(stdin))) {
     std::cerr << "zedra-trace: cannot read " << o.file << " to its end\n";
     return pc::kStatusRefused;
   }

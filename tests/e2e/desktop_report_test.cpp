@@ -91,7 +91,7 @@ TEST_P(RefusalWithoutBox, IsSaidOnStandardErrorOnly) {
     const std::string text(said, n > 0 ? static_cast<std::size_t>(n) : 0);
     EXPECT_NE(text.find(kReason), std::string::npos) << text;
     ::close(held);
-    pc::tty::close_device(terminal.master);
+    pc::tty::close_pty_master(terminal.master);
   } else {
     EXPECT_NE(e_.file("stderr.txt").find(kReason), std::string::npos) << e_.file("stderr.txt");
   }

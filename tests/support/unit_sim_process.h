@@ -56,10 +56,10 @@ class UnitSimProcess {
   std::string first_line(std::chrono::seconds limit) { return line_of(out_, limit); }
   // The next line of its standard error while it runs; empty when none comes within the limit.
   std::string error_line(std::chrono::seconds limit) { return line_of(err_, limit); }
-  // Stops it with SIGTERM; its exit status, or -1.
-  int stop() {
+  // Stops it with `signal` (SIGTERM unless told); its exit status, or -1.
+  int stop(int signal = SIGTERM) {
     if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
+    kill(pid_, signal);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;

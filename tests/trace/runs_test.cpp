@@ -510,6 +510,7 @@ TEST(ZedraTrace, RefusesWhatItCannotDoWithAReason) {
   HeadlessRun run;
   std::ofstream(run.path("bad.txt")) << "2.402 COM1 TX 0A 0A\nnot a line\n7.568 COM1 RX 82\n";
   std::ofstream(run.path("nolive.txt")) << "2.402 COM1 TX 0A 0A\n7.568 COM1 RX 82\n";
+  std::ofstream(run.path("escapes.txt")) << "\x1b[31m\x07 COM1 TX 0A\n";
   const struct {
     std::string args;
     int status;
@@ -517,6 +518,10 @@ TEST(ZedraTrace, RefusesWhatItCannotDoWithAReason) {
   } cases[] = {
       {"'" + run.path("missing.txt") + "'", 2, "cannot read"},
       {"/dev/zero", 2, "cannot read /dev/zero: it is a device, not a file"},
+      {"/proc/self/mem", 2, "cannot read /proc/self/mem to its end"},
+      {"- </proc/self/mem", 2, "cannot read - to its end"},
+      {"- </", 2, "cannot read - to its end"},
+      {"'" + run.path("escapes.txt") + "'", 1, "escapes.txt:1: skipped, \"\\x1B[31m\\x07\" is not a time in ms"},
       {"--colour '" + run.path("bad.txt") + "'", 2, "unknown option --colour"},
       {"", 2, "name the transcript"},
       {"'" + run.path("bad.txt") + "'", 1, "bad.txt:2: skipped"},
@@ -528,6 +533,7 @@ TEST(ZedraTrace, RefusesWhatItCannotDoWithAReason) {
         Shell("'" ZEDRA_TRACE "' " + c.args + " >'" + run.path("out.txt") + "' 2>'" + run.path("err.txt") + "'");
     EXPECT_EQ(status, c.status) << c.args;
     EXPECT_NE(run.file("err.txt").find(c.says), std::string::npos) << c.args << ": " << run.file("err.txt");
+    EXPECT_EQ(run.file("err.txt").find_first_of("\x1b\x07"), std::string::npos) << "no control character said";
   }
   // What it could read of the bad file is decoded all the same, from standard input too.
   EXPECT_EQ(Shell("'" ZEDRA_TRACE "' - <'" + run.path("bad.txt") + "' >'" + run.path("out.txt") + "' 2>/dev/null"), 1);

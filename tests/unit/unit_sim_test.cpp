@@ -101,6 +101,19 @@ TEST(UnitSim, ServesAPseudoTerminal) {
   EXPECT_NE(t.find(" COM1 RX 82 20 A2\n"), std::string::npos) << t;
 }
 
+// Each stop signal ends it cleanly, with 0 and its unit dump written: a logout (SIGHUP) too.
+TEST(UnitSim, EachStopSignalEndsItWithTheDumpWritten) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string dump = testing::TempDir() + "unit_sim_test.stop.dump";
+    std::filesystem::remove(dump);
+    UnitSim sim(UNIT_SIM, {"--pty", "--unit-dump=" + dump});
+    ASSERT_FALSE(sim.first_line(std::chrono::seconds(10)).empty());
+    EXPECT_EQ(sim.stop(signal), 0) << sigabbrev_np(signal);
+    EXPECT_NE(contents(dump).find("addr A6 "), std::string::npos) << sigabbrev_np(signal);
+    std::filesystem::remove(dump);
+  }
+}
+
 // Replaying a recorded unit: its identification and its live block, from a transcript.
 TEST(UnitSim, ReplaysARecordedUnit) {
   std::string folder = testing::TempDir() + "zedra-replay-XXXXXX";
@@ -247,7 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"dump_empty", {"--pty", "--unit-dump="}, "--unit-dump=: say a file"},
         BadCommandLine{"device_a_directory", {"--device=/"}, "cannot use /: not a serial device"},
         BadCommandLine{"device_not_a_terminal", {"--device=/dev/null"}, "not a serial device"},
-        BadCommandLine{"replay_of_no_unit", {"--pty", "replay=/dev/null"}, "/dev/null holds no unit"},
+        BadCommandLine{"replay_of_a_device",
+                       {"--pty", "replay=/dev/zero"},
+                       "replay=/dev/zero: cannot read /dev/zero: it is a device"},
+        BadCommandLine{"replay_of_a_folder_without_transcript",
+                       {"--pty", "replay=/"},
+                       "replay=/: cannot read /transcript.txt: No such file"},
         BadCommandLine{"replay_of_a_missing_file", {"--pty", "replay=/no/such/visit.txt"}, "cannot read"},
         BadCommandLine{"device_missing", {"--device=/dev/no-such-serial-port"}, "plugged in"}),
     test_support::CaseName());
