@@ -2,7 +2,9 @@
 
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/timerfd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -32,6 +34,11 @@ Clock::Clock(TimeBase base) : base_(base) {
   // The default slack lets the kernel end each wait up to 50 us late, which a machine that
   // waits for every byte of its line would add up into its own pace.
   ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  deadline_fd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+}
+
+Clock::~Clock() {
+  if (deadline_fd_ >= 0) ::close(deadline_fd_);
 }
 
 Micros Clock::host_now() const {
@@ -47,26 +54,42 @@ void Clock::unwatch(HostInput& input) { std::erase(inputs_, &input); }
 
 bool Clock::wait_until(Micros until) {
   if (simulated()) return false;
-  pollfd fds[8];
+  pollfd fds[9];
   nfds_t count = 0;
   for (HostInput* input : inputs_) {
     int fd = input->input_fd();
-    if (fd >= 0 && count < std::size(fds)) fds[count++] = pollfd{fd, POLLIN, 0};
+    if (fd >= 0 && count < std::size(fds) - 1) fds[count++] = pollfd{fd, POLLIN, 0};
   }
   const bool forever = until == kNever;
   const std::int64_t deadline_ns = forever ? 0 : host_origin_ns_ + until.count() * 1000;
+  if (!forever && read_ns(CLOCK_MONOTONIC) >= deadline_ns) return false;
   if (count == 0 && !forever) {
     timespec at = to_timespec(deadline_ns);
     ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
     return false;
   }
-  timespec left{};
-  if (!forever) {
-    std::int64_t ns = deadline_ns - read_ns(CLOCK_MONOTONIC);
-    if (ns <= 0) return false;
-    left = to_timespec(ns);
+  // The deadline is a timer armed at its absolute instant and watched beside the inputs, not
+  // ppoll's own time-out: a process stopped during the wait (SIGSTOP, then SIGCONT) has its
+  // ppoll started again with a time-out that no longer counts the time it stood still, and the
+  // wait then ends that much late.
+  const bool timed = !forever && deadline_fd_ >= 0;
+  if (timed) {
+    const itimerspec at{timespec{0, 0}, to_timespec(deadline_ns)};
+    ::timerfd_settime(deadline_fd_, TFD_TIMER_ABSTIME, &at, nullptr);
+    fds[count++] = pollfd{deadline_fd_, POLLIN, 0};
   }
-  return ::ppoll(fds, count, forever ? nullptr : &left, nullptr) > 0;
+  timespec left{};
+  if (!forever && !timed) left = to_timespec(std::max<std::int64_t>(0, deadline_ns - read_ns(CLOCK_MONOTONIC)));
+  const bool untimed = forever || timed;
+  if (::ppoll(fds, count, untimed ? nullptr : &left, nullptr) <= 0) return false;
+  bool input = false;
+  for (nfds_t i = 0; i < count; ++i)
+    if (fds[i].revents != 0 && !(timed && i == count - 1)) input = true;
+  if (timed && fds[count - 1].revents != 0) {
+    std::uint64_t expired = 0;
+    static_cast<void>(::read(deadline_fd_, &expired, sizeof expired));
+  }
+  return input;
 }
 
 EventId EventQueue::schedule(Micros at, std::function<void()> fn) {

@@ -35,6 +35,9 @@ class Clock {
   // A real-time clock also asks the host for the finest timer precision for this thread (the
   // timer slack), so that a wait ends when its deadline comes rather than up to 50 us later.
   explicit Clock(TimeBase base);
+  ~Clock();
+  Clock(const Clock&) = delete;
+  Clock& operator=(const Clock&) = delete;
 
   bool simulated() const { return base_ == TimeBase::simulated; }
 
@@ -64,6 +67,7 @@ class Clock {
   std::int64_t host_origin_ns_ = 0;
   std::int64_t wall_origin_us_ = 0;
   std::vector<HostInput*> inputs_;
+  int deadline_fd_ = -1;  // real time: a timer on the monotonic clock, armed at a wait's deadline
 };
 
 using EventId = std::uint64_t;
