@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "pc/cpu.h"
-#include "pc/dos/dosfs.h"
+#include "pc/dos/dos_codes.h"
 #include "pc/exit_status.h"
 
 namespace dos {
