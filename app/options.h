@@ -39,10 +39,30 @@ struct MachineOptions {
 // The host's first and second serial ports, the default of --com1 and --com2.
 constexpr const char* kDefaultHostPorts[2] = {"/dev/ttyS0", "/dev/ttyS1"};
 
+// One machine option, as the parser reads it and --help shows it.
+struct MachineOption {
+  enum class Value { none, required, optional };  // --name, --name=V, --name[=V]
+  const char* name;                               // "--com1"
+  Value value;
+  const char* placeholder;  // the value as the help names it: "WHAT"
+  // The help's lines, apart by "\n"; empty for an option shown on the line of the one before
+  // (--com2 with --com1).
+  const char* help;
+  // Takes the value (empty for an option given without one) into the options; why not, when
+  // the value will not do.
+  std::optional<std::string> (*take)(const std::string& value, MachineOptions& options);
+};
+
+// Every machine option, in the order --help shows them: the one table the parser reads, the
+// help is printed from and the manual page is checked against.
+const std::vector<MachineOption>& machine_options();
+
 // Empty with `error` set on an unknown option or a bad value.
 std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error);
 
-// The --help text; it includes unit_settings_help().
+// The options' part of --help, from machine_options().
+std::string machine_options_help();
+// The --help text; it includes machine_options_help() and unit_settings_help().
 std::string options_help(const std::string& program);
 // The settings of the simulated unit (--unit=K=V, the script's unit K=V), a line or two each.
 std::string unit_settings_help();

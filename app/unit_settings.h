@@ -11,6 +11,10 @@
 
 namespace app {
 
+// The settings as every program's help lists them, from one table: "  customer=N" and its
+// help beside it, continued below it.
+std::string unit_settings_list();
+
 // An error text when the setting is not one or its value is bad; then nothing changes.
 std::optional<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting);
 

@@ -57,31 +57,10 @@ const char kHelp[] =
     "  --help             this text\n"
     "\n"
     "Settings (numbers decimal or 0x hexadecimal; cells, addresses and bytes of cell:, addr:,\n"
-    "diag: hexadecimal without 0x):\n"
-    "  customer=N         the customer code it identifies with (default: the build's own)\n"
-    "  ident=A,B          the two identification bytes, overriding customer\n"
-    "  hw=N               hardware version (0 to 255)\n"
-    "  refuse-hw=N        refuse the next N version requests\n"
-    "  probe=0            do not answer the presence probe\n"
-    "  silent=1|0         stop / start answering anything\n"
-    "  mute-after=N       answer N more requests (the probe counts), then fall silent\n"
-    "  babble-after=N     answer N more requests, then hear nothing and send 82 every four\n"
-    "                     byte times without end (silent= ends it)\n"
-    "  refuse=N|all       answer \"|\" to the next N requests / to all\n"
-    "  badsum=N           the next N answers carry a wrong checksum\n"
-    "  drop=N             the next N answers lose their last byte\n"
-    "  delay=MS           answer MS ms late\n"
-    "  mem=FILE           load a 62-byte configuration file into addresses A2 to DF\n"
-    "  cell:HH=VV         set one parameter cell\n"
-    "  addr:HH=VV         set one memory address\n"
-    "  diag:HH=A,B        the two bytes of diagnosis cell HH (41 to 43)\n"
-    "  live=engine        a moving engine behind the live data (the default)\n"
-    "  live=B0,...,B8     a fixed live-data block\n"
-    "  seed=N             seed of the engine's movement\n"
-    "  replay=FILE[@COMn] answer as the unit recorded in the transcript FILE did (the one on\n"
-    "                     COMn, by default COM1): its identification, hardware version, every\n"
-    "                     cell, address and diagnosis cell the visit read, its live blocks in\n"
-    "                     turn; writes change its memory\n"
+    "diag: hexadecimal without 0x):\n";
+
+// After the settings.
+const char kHelpEnd[] =
     "\n"
     "Files and the device named are checked before anything is served: mem= takes a regular\n"
     "file of 62 bytes, the outputs are opened at the start.\n"
@@ -278,7 +257,7 @@ int main(int argc, char** argv) {
     return pc::kStatusRefused;
   }
   if (options->help) {
-    std::printf("usage: %s%s", g_name.c_str(), kHelp);
+    std::printf("usage: %s%s%s%s", g_name.c_str(), kHelp, app::unit_settings_list().c_str(), kHelpEnd);
     return pc::kStatusOk;
   }
   unit::Unit unit(static_cast<std::uint8_t>(ZEDRA_CLIENTE));
