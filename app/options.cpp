@@ -1,10 +1,9 @@
 #include "app/options.h"
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
-#include "app/help_text.h"
+#include "app/option_table.h"
 #include "app/unit_settings.h"
 
 namespace app {
@@ -42,7 +41,7 @@ Error a_file(const std::string& v, std::string* file) {
 
 // The machine options, in the order --help shows them.
 const std::vector<MachineOption>& table() {
-  using Value = MachineOption::Value;
+  using Value = OptionValue;
   static const std::vector<MachineOption> options = {
       {"--com1", Value::required, "WHAT",
        "what the first / second serial port is connected to:\n"
@@ -146,14 +145,6 @@ const std::vector<MachineOption>& table() {
   return options;
 }
 
-// How an option is written in the help: "--com1=WHAT", "--record[=DIR]", "--headless".
-std::string spelled(const MachineOption& option) {
-  std::string text = option.name;
-  if (option.value == MachineOption::Value::required) text += "=" + std::string(option.placeholder);
-  if (option.value == MachineOption::Value::optional) text += "[=" + std::string(option.placeholder) + "]";
-  return text;
-}
-
 }  // namespace
 
 const std::vector<MachineOption>& machine_options() { return table(); }
@@ -161,25 +152,18 @@ const std::vector<MachineOption>& machine_options() { return table(); }
 std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error) {
   MachineOptions o;
   for (int i = 0; i < 2; ++i) o.com[i].path = kDefaultHostPorts[i];
-  for (const std::string& given : args) {
-    const std::string arg = given == "-h" ? "--help" : given;
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    const bool has_value = equals != std::string::npos;
-    const auto option =
-        std::find_if(table().begin(), table().end(), [&](const MachineOption& m) { return m.name == name; });
-    const bool fits = option != table().end() && (has_value ? option->value != MachineOption::Value::none
-                                                            : option->value != MachineOption::Value::required);
-    if (!fits) {
-      *error = "unknown option " + given + " (see --help)";
+  for (const std::string& arg : args) {
+    if (arg == "--record=") {
+      *error = arg + ": say a folder, or --record alone for the usual one";
       return std::nullopt;
     }
-    if (has_value && option->value == MachineOption::Value::optional && equals + 1 == arg.size()) {
-      *error = given + ": say a folder, or " + name + " alone for the usual one";
+    const OptionParse parsed = parse_option(table(), arg, o);
+    if (parsed.result == OptionParse::Result::unknown) {
+      *error = "unknown option " + arg + " (see --help)";
       return std::nullopt;
     }
-    if (Error why = option->take(has_value ? arg.substr(equals + 1) : std::string(), o)) {
-      *error = given + ": " + *why;
+    if (parsed.result == OptionParse::Result::refused) {
+      *error = arg + ": " + parsed.why;
       return std::nullopt;
     }
   }
@@ -190,18 +174,7 @@ std::optional<MachineOptions> parse_options(const std::vector<std::string>& args
   return o;
 }
 
-std::string machine_options_help() {
-  std::string text;
-  for (std::size_t i = 0; i < table().size(); ++i) {
-    const MachineOption& option = table()[i];
-    if (option.help[0] == '\0') continue;  // shown with the one before
-    std::string names = spelled(option);
-    for (std::size_t j = i + 1; j < table().size() && table()[j].help[0] == '\0'; ++j)
-      names += ", " + spelled(table()[j]);
-    text += help_entry(names, option.help, 28);
-  }
-  return text;
-}
+std::string machine_options_help() { return options_list(table(), 28); }
 
 std::string unit_settings_help() {
   return "Settings of the simulated unit, for --unit=K=V and the script's unit K=V (numbers\n"

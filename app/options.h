@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/option_table.h"
+
 namespace app {
 
 struct PortChoice {
@@ -40,18 +42,7 @@ struct MachineOptions {
 constexpr const char* kDefaultHostPorts[2] = {"/dev/ttyS0", "/dev/ttyS1"};
 
 // One machine option, as the parser reads it and --help shows it.
-struct MachineOption {
-  enum class Value { none, required, optional };  // --name, --name=V, --name[=V]
-  const char* name;                               // "--com1"
-  Value value;
-  const char* placeholder;  // the value as the help names it: "WHAT"
-  // The help's lines, apart by "\n"; empty for an option shown on the line of the one before
-  // (--com2 with --com1).
-  const char* help;
-  // Takes the value (empty for an option given without one) into the options; why not, when
-  // the value will not do.
-  std::optional<std::string> (*take)(const std::string& value, MachineOptions& options);
-};
+using MachineOption = Option<MachineOptions>;
 
 // Every machine option, in the order --help shows them: the one table the parser reads, the
 // help is printed from and the manual page is checked against.

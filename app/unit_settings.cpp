@@ -1,6 +1,6 @@
 #include "app/unit_settings.h"
 
-#include "app/help_text.h"
+#include "app/option_table.h"
 #include "trace/recording.h"
 
 namespace app {

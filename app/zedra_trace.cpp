@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/host_files.h"
+#include "app/option_table.h"
 #include "pc/dos/host_file.h"
 #include "pc/exit_status.h"
 #include "trace/csv.h"
@@ -26,68 +28,93 @@ struct OutputFailed {
   int error;
 };
 
-const char* const kUsage =
-    "usage: zedra-trace FILE|DIR [--csv] [--summary] [--plot=PICTURE.png|PICTURE.svg]\n"
-    "\n"
-    "Decodes the line transcript FILE that a run wrote with --transcript (- for standard input),\n"
-    "or the transcript.txt of the session folder DIR that a run wrote with --record.\n"
-    "Without options it prints every exchange of the PC and the unit on a line: the time of the\n"
-    "request in ms, the port, the request, the answer and what its value means, as far as the\n"
-    "types read earlier in the same run tell (lambda and TPS by the sensor types, engine speeds\n"
-    "by the ignition type; a value whose type was not read yet says so).\n"
-    "\n"
-    "  --csv            print the live values of every live-data block as CSV instead: the time\n"
-    "                   in seconds, then one column per value with its unit in the header (a\n"
-    "                   value not known yet is an empty field)\n"
-    "  --summary        print the visit summed up instead: the unit (customer code, hardware\n"
-    "                   version), the configuration as read, every write with its value before\n"
-    "                   and after as the screens show them and the bytes beside, the diagnosis\n"
-    "                   states seen and whether the EEPROM was erased, the link's health (each\n"
-    "                   fault a count and a rate a minute), the range of every live value\n"
-    "  --plot=PICTURE   draw the live values over time into PICTURE (.png or .svg), a panel per\n"
-    "                   quantity, with time-outs, refusals and spoilt answers marked on the time\n"
-    "                   axis; prints nothing else unless --csv or --summary is given too\n"
-    "  --help           this text\n"
-    "\n"
-    "FILE is a regular file or a pipe, read a line at a time; a line longer than 65536 bytes\n"
-    "is no transcript line. The picture is written beside its place and put there once whole:\n"
-    "a picture that cannot be written leaves the old one as it was.\n"
-    "\n"
-    "Exit status: 0; 1 when lines that are not transcript lines were skipped (each is named on\n"
-    "standard error) or there was nothing to plot; 2 for bad options, a file that cannot be read\n"
-    "(a device is refused), a picture that cannot be written, or a standard output that fails\n"
-    "(a full disk, a reader that has gone).\n";
-
-static_assert(trace::kMaxTranscriptLine == 65536, "the usage names the longest line");
-
 struct Options {
   std::string file, plot;
-  bool csv = false, summary = false;
+  bool csv = false, summary = false, help = false;
 };
+
+// The options, in the order --help shows them. More go in here and in zedra-trace(1), whose
+// options a test holds to --help.
+const std::vector<app::Option<Options>>& table() {
+  using app::OptionValue;
+  using Error = std::optional<std::string>;
+  static const std::vector<app::Option<Options>> options = {
+      {"--csv", OptionValue::none, "",
+       "print the live values of every live-data block as CSV instead: the time\n"
+       "in seconds, then one column per value with its unit in the header (a\n"
+       "value not known yet is an empty field)",
+       [](const std::string&, Options& o) -> Error {
+         o.csv = true;
+         return std::nullopt;
+       }},
+      {"--summary", OptionValue::none, "",
+       "print the visit summed up instead: the unit (customer code, hardware\n"
+       "version), the configuration as read, every write with its value before\n"
+       "and after as the screens show them and the bytes beside, the diagnosis\n"
+       "states seen and whether the EEPROM was erased, the link's health (each\n"
+       "fault a count and a rate a minute), the range of every live value",
+       [](const std::string&, Options& o) -> Error {
+         o.summary = true;
+         return std::nullopt;
+       }},
+      {"--plot", OptionValue::required, "PICTURE",
+       "draw the live values over time into PICTURE (.png or .svg), a panel per\n"
+       "quantity, with time-outs, refusals and spoilt answers marked on the time\n"
+       "axis; prints nothing else unless --csv or --summary is given too",
+       [](const std::string& v, Options& o) -> Error {
+         if (v.empty()) return "say a picture";
+         o.plot = v;
+         return std::nullopt;
+       }},
+      {"--help", OptionValue::none, "", "this text",
+       [](const std::string&, Options& o) -> Error {
+         o.help = true;
+         return std::nullopt;
+       }},
+  };
+  return options;
+}
+
+std::string usage() {
+  return "usage: zedra-trace FILE|DIR [--csv] [--summary] [--plot=PICTURE.png|PICTURE.svg]\n"
+         "\n"
+         "Decodes the line transcript FILE that a run wrote with --transcript (- for standard input),\n"
+         "or the transcript.txt of the session folder DIR that a run wrote with --record.\n"
+         "Without options it prints every exchange of the PC and the unit on a line: the time of the\n"
+         "request in ms, the port, the request, the answer and what its value means, as far as the\n"
+         "types read earlier in the same run tell (lambda and TPS by the sensor types, engine speeds\n"
+         "by the ignition type; a value whose type was not read yet says so).\n"
+         "\n" +
+         app::options_list(table(), 19) +
+         "\n"
+         "FILE is a regular file or a pipe, read a line at a time; a line longer than 65536 bytes\n"
+         "is no transcript line. The picture is written beside its place and put there once whole:\n"
+         "a picture that cannot be written leaves the old one as it was.\n"
+         "\n"
+         "Exit status: 0; 1 when lines that are not transcript lines were skipped (each is named on\n"
+         "standard error) or there was nothing to plot; 2 for bad options, a file that cannot be read\n"
+         "(a device is refused), a picture that cannot be written, or a standard output that fails\n"
+         "(a full disk, a reader that has gone).\n";
+}
+
+static_assert(trace::kMaxTranscriptLine == 65536, "the usage names the longest line");
 
 // The transcript a session folder holds.
 constexpr const char* kSessionTranscript = "transcript.txt";
 
-bool parse(int argc, char** argv, Options* o, bool* help) {
+bool parse(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      *help = true;
-    } else if (arg == "--csv") {
-      o->csv = true;
-    } else if (arg == "--summary") {
-      o->summary = true;
-    } else if (arg.rfind("--plot=", 0) == 0 && arg.size() > 7) {
-      o->plot = arg.substr(7);
-    } else if ((arg.empty() || arg[0] != '-' || arg == "-") && o->file.empty()) {
+    if ((arg.empty() || arg[0] != '-' || arg == "-") && o->file.empty()) {
       o->file = arg;
-    } else {
+    } else if (arg.empty() || arg[0] != '-' || arg == "-" ||
+               app::parse_option(table(), arg, *o).result != app::OptionParse::Result::taken) {
       std::cerr << "zedra-trace: " << (arg[0] == '-' && arg != "-" ? "unknown option " : "one transcript at a time: ")
                 << arg << " (see --help)\n";
       return false;
     }
   }
-  if (!*help && o->file.empty()) {
+  if (!o->help && o->file.empty()) {
     std::cerr << "zedra-trace: name the transcript to decode (see --help)\n";
     return false;
   }
@@ -98,10 +125,9 @@ bool parse(int argc, char** argv, Options* o, bool* help) {
 
 int main(int argc, char** argv) {
   Options o;
-  bool help = false;
-  if (!parse(argc, argv, &o, &help)) return pc::kStatusRefused;
-  if (help) {
-    std::cout << kUsage;
+  if (!parse(argc, argv, &o)) return pc::kStatusRefused;
+  if (o.help) {
+    std::cout << usage();
     return 0;
   }
   // Writes that fail (standard output into a pipe whose reader has gone) are said, not a

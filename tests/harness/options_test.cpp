@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <set>
-#include <string>
 
 #include "app/options.h"
 
@@ -123,32 +119,6 @@ TEST(Options, HelpNamesEveryOption) {
                            "3 where it would be 0",
                            "whole before the program starts"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
-}
-
-// The manual page's options are the table's: every option the parser takes has its entry there,
-// and the page names none the parser does not take.
-TEST(Options, TheManualPageListsTheOptionsOfTheTable) {
-  std::ifstream page(std::string(MANUAL_DIR) + "/zedra-configurator.1");
-  ASSERT_TRUE(page) << MANUAL_DIR;
-  std::set<std::string> listed;
-  std::string line;
-  bool in_options = false, tag_next = false;
-  while (std::getline(page, line)) {
-    if (line.rfind(".SH", 0) == 0) in_options = line == ".SH OPTIONS";
-    if (!in_options) continue;
-    if (tag_next) {
-      std::string tag;
-      for (std::size_t i = 0; i < line.size(); ++i)
-        if (!(line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '-')) tag += line[i];
-      const std::regex option("--[a-z0-9]+(-[a-z0-9]+)*");
-      for (auto it = std::sregex_iterator(tag.begin(), tag.end(), option); it != std::sregex_iterator(); ++it)
-        listed.insert(it->str());
-    }
-    tag_next = line == ".TP";
-  }
-  std::set<std::string> taken;
-  for (const app::MachineOption& o : app::machine_options()) taken.insert(o.name);
-  EXPECT_EQ(listed, taken);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/help_text.h"
+#include "app/option_table.h"
 
 namespace app {
 
@@ -13,6 +13,13 @@ std::string help_entry(const std::string& names, std::string_view help, std::siz
     at_first = false;
     help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
   }
+  return text;
+}
+
+std::string spelled(const char* name, OptionValue value, const char* placeholder) {
+  std::string text = name;
+  if (value == OptionValue::required) text += "=" + std::string(placeholder);
+  if (value == OptionValue::optional) text += "[=" + std::string(placeholder) + "]";
   return text;
 }
 
