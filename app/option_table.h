@@ -27,6 +27,13 @@ struct Option {
   std::optional<std::string> (*take)(const std::string& value, Options& options);
 };
 
+// The take of an option that sets a flag of the options: set_flag<Options, &Options::help>.
+template <typename Options, bool Options::*flag>
+std::optional<std::string> set_flag(const std::string&, Options& options) {
+  options.*flag = true;
+  return std::nullopt;
+}
+
 // How `arg` fares against a table.
 struct OptionParse {
   enum class Result { taken, unknown, refused } result;

@@ -79,15 +79,9 @@ const std::vector<MachineOption>& table() {
          return std::nullopt;
        }},
       {"--headless", Value::none, "", "no window and no sound; simulated time",
-       [](const std::string&, MachineOptions& o) -> Error {
-         o.headless = true;
-         return std::nullopt;
-       }},
+       set_flag<MachineOptions, &MachineOptions::headless>},
       {"--realtime", Value::none, "", "with --headless: follow the host clock",
-       [](const std::string&, MachineOptions& o) -> Error {
-         o.realtime = true;
-         return std::nullopt;
-       }},
+       set_flag<MachineOptions, &MachineOptions::realtime>},
       {"--script", Value::required, "FILE",
        "keyboard and capture script (a file or a pipe), read\n"
        "whole before the program starts: a pipe is read to its\n"
@@ -127,20 +121,13 @@ const std::vector<MachineOption>& table() {
        "them and why not) and stop. ZEDRA_SERIAL_BY_ID and\n"
        "ZEDRA_SYSFS name other folders for this search and for\n"
        "--comN=auto",
-       [](const std::string&, MachineOptions& o) -> Error {
-         o.list_ports = true;
-         return std::nullopt;
-       }},
+       set_flag<MachineOptions, &MachineOptions::list_ports>},
       {"--scale", Value::required, "N", "window scale (default: fit the desktop)",
        [](const std::string& v, MachineOptions& o) -> Error {
          if (!positive_int(v, &o.scale)) return "the scale is a whole number from 1";
          return std::nullopt;
        }},
-      {"--help", Value::none, "", "this text",
-       [](const std::string&, MachineOptions& o) -> Error {
-         o.help = true;
-         return std::nullopt;
-       }},
+      {"--help", Value::none, "", "this text", set_flag<MachineOptions, &MachineOptions::help>},
   };
   return options;
 }

@@ -70,21 +70,14 @@ const std::vector<app::Option<Options>>& table() {
       {"--pty", OptionValue::none, "",
        "open a pseudo-terminal, print the path of the side to connect to on\n"
        "the first line of standard output, and serve it until stopped",
-       [](const std::string&, Options& o) -> Error {
-         o.pty = true;
-         return std::nullopt;
-       }},
+       app::set_flag<Options, &Options::pty>},
       {"--transcript", OptionValue::required, "FILE",
        "every byte on the line, a line per run: \"12.345 COM1 TX 07 A6 AD\"\n"
        "(ms since the start, TX from the PC, RX from the unit)",
        [](const std::string& v, Options& o) { return a_path(v, "file", &o.transcript); }},
       {"--unit-dump", OptionValue::required, "FILE", "at the end (SIGINT, SIGTERM), every cell and address of the unit",
        [](const std::string& v, Options& o) { return a_path(v, "file", &o.unit_dump); }},
-      {"--help", OptionValue::none, "", "this text",
-       [](const std::string&, Options& o) -> Error {
-         o.help = true;
-         return std::nullopt;
-       }},
+      {"--help", OptionValue::none, "", "this text", app::set_flag<Options, &Options::help>},
   };
   return options;
 }

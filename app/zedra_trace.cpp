@@ -43,20 +43,14 @@ const std::vector<app::Option<Options>>& table() {
        "print the live values of every live-data block as CSV instead: the time\n"
        "in seconds, then one column per value with its unit in the header (a\n"
        "value not known yet is an empty field)",
-       [](const std::string&, Options& o) -> Error {
-         o.csv = true;
-         return std::nullopt;
-       }},
+       app::set_flag<Options, &Options::csv>},
       {"--summary", OptionValue::none, "",
        "print the visit summed up instead: the unit (customer code, hardware\n"
        "version), the configuration as read, every write with its value before\n"
        "and after as the screens show them and the bytes beside, the diagnosis\n"
        "states seen and whether the EEPROM was erased, the link's health (each\n"
        "fault a count and a rate a minute), the range of every live value",
-       [](const std::string&, Options& o) -> Error {
-         o.summary = true;
-         return std::nullopt;
-       }},
+       app::set_flag<Options, &Options::summary>},
       {"--plot", OptionValue::required, "PICTURE",
        "draw the live values over time into PICTURE (.png or .svg), a panel per\n"
        "quantity, with time-outs, refusals and spoilt answers marked on the time\n"
@@ -66,11 +60,7 @@ const std::vector<app::Option<Options>>& table() {
          o.plot = v;
          return std::nullopt;
        }},
-      {"--help", OptionValue::none, "", "this text",
-       [](const std::string&, Options& o) -> Error {
-         o.help = true;
-         return std::nullopt;
-       }},
+      {"--help", OptionValue::none, "", "this text", app::set_flag<Options, &Options::help>},
   };
   return options;
 }
