@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/option_table.h"
+#include "app/script.h"
 #include "app/unit_settings.h"
 
 namespace app {
@@ -186,14 +187,8 @@ std::string options_help(const std::string& program) {
          "\n" +
          unit_settings_help() +
          "\n"
-         "Script commands, one a line (# starts a comment):\n"
-         "  key NAME ...   keys: a character, or Enter Esc Backspace Tab Space Up Down Left\n"
-         "                 Right PgUp PgDn Home End Ins Del F1..F10\n"
-         "  type TEXT      the characters of TEXT\n"
-         "  idle [MS]      run until the program waits for a key (fail after MS, 60000)\n"
-         "  wait MS        run for MS ms of machine time\n"
-         "  shot FILE      the screen now: .png as pixels, .txt as 25 lines of text\n"
-         "  unit K=V       change a setting of the simulated unit from now on\n"
+         "Script commands, one a line (# starts a comment):\n" +
+         script_commands_help() +
          "\n"
          "Exit status: the program's own; 124 when the script has run out and the program\n"
          "waits for a key (or, on a screen that only polls the keyboard, 60 s of machine time\n"
