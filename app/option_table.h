@@ -48,7 +48,8 @@ std::string spelled(const char* name, OptionValue value, const char* placeholder
 
 // The option `arg` names, taken into `options` ("-h" is "--help").
 template <typename Options>
-OptionParse parse_option(const std::vector<Option<Options>>& table, const std::string& arg, Options& options) {
+[[nodiscard]] OptionParse parse_option(const std::vector<Option<Options>>& table, const std::string& arg,
+                                       Options& options) {
   const std::string given = arg == "-h" ? "--help" : arg;
   const std::size_t equals = given.find('=');
   const std::string name = given.substr(0, equals);

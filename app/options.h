@@ -49,7 +49,7 @@ using MachineOption = Option<MachineOptions>;
 const std::vector<MachineOption>& machine_options();
 
 // Empty with `error` set on an unknown option or a bad value.
-std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error);
+[[nodiscard]] std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error);
 
 // The options' part of --help, from machine_options().
 std::string machine_options_help();

@@ -16,6 +16,6 @@ namespace app {
 std::string unit_settings_list();
 
 // An error text when the setting is not one or its value is bad; then nothing changes.
-std::optional<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting);
+[[nodiscard]] std::optional<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting);
 
 }  // namespace app
