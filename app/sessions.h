@@ -19,7 +19,7 @@ inline constexpr const char* kSessionMarker = ".zedra-session";
 
 // $XDG_STATE_HOME/zedra/sessions (by the XDG rules, ~/.local/state/zedra/sessions); empty with
 // *error when there is no home folder to keep it in.
-std::optional<std::string> default_sessions_dir(std::string* error);
+[[nodiscard]] std::optional<std::string> default_sessions_dir(std::string* error);
 
 // "2027-01-05T09-14-03Z": the name of a session started at `start`, before any "-2".
 std::string session_name(std::chrono::system_clock::time_point start);
@@ -35,8 +35,9 @@ std::optional<std::chrono::system_clock::time_point> session_start(const std::st
 
 // Makes DIR (with its parents) and in it a new session folder with its marker, by mkdir alone,
 // so that runs started at once never share one. The folder's path, or empty with *error.
-std::optional<std::string> make_session_folder(const std::string& dir, std::chrono::system_clock::time_point start,
-                                               std::string* error);
+[[nodiscard]] std::optional<std::string> make_session_folder(const std::string& dir,
+                                                             std::chrono::system_clock::time_point start,
+                                                             std::string* error);
 
 // Removes the oldest session folders of DIR beyond the newest `keep`, never `spared` (the folder
 // this run just made, which counts as the newest whatever its name: a clock set back leaves

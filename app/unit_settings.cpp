@@ -6,10 +6,53 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/option_table.h"
 #include "app/sessions.h"
 #include "trace/recording.h"
 
 namespace app {
+
+namespace {
+
+struct SettingHelp {
+  const char* form;
+  const char* help;  // its lines, apart by "\n"
+};
+
+// clang-format off
+constexpr SettingHelp kSettings[] = {
+    {"customer=N", "the customer code it identifies with (default: the\nprogram's own)"},
+    {"ident=A,B", "the two identification bytes, overriding customer"},
+    {"hw=N", "hardware version (0 to 255)"},
+    {"refuse-hw=N", "refuse the next N version requests"},
+    {"probe=0", "do not answer the presence probe"},
+    {"silent=1, silent=0", "stop / start answering anything"},
+    {"mute-after=N", "answer N more requests (the probe counts), then fall\nsilent, as when the cable is pulled"},
+    {"babble-after=N", "answer N more requests, then hear nothing and send 82\nevery four byte times without end (silent= ends it)"},
+    {"refuse=N, refuse=all", "answer \"|\" to the next N requests / to all"},
+    {"badsum=N", "the next N answers carry a wrong checksum"},
+    {"drop=N", "the next N answers lose their last byte"},
+    {"delay=MS", "answer MS ms late"},
+    {"mem=FILE", "load a 62-byte configuration file into addresses A2\nto DF"},
+    {"cell:HH=VV, addr:HH=VV", "set one parameter cell / memory address"},
+    {"diag:HH=A,B", "the two bytes of diagnosis cell HH (41 to 43)"},
+    {"live=engine", "a moving engine behind the live data (the default)"},
+    {"live=B0,...,B8", "a fixed live-data block"},
+    {"seed=N", "seed of the engine's movement"},
+    {"replay=FILE[@COMn]",
+     "answer as the unit recorded in the transcript FILE (by\n--transcript) did, the one on COMn (default COM1): its\n"
+     "identification and hardware version, every cell, address\nand diagnosis cell the visit read, its live blocks in turn,\n"
+     "one a request; writes change its memory as ever. FILE is\na regular file or a session folder (its transcript.txt)"},
+};
+// clang-format on
+
+}  // namespace
+
+std::string unit_settings_list() {
+  std::string text;
+  for (const SettingHelp& setting : kSettings) text += help_entry(setting.form, setting.help, 28);
+  return text;
+}
 
 namespace {
 

@@ -13,9 +13,14 @@
 
 namespace app {
 
+// The settings as every program's help lists them, from one table: "  customer=N" and its
+// help beside it, continued below it.
+std::string unit_settings_list();
+
 // An error text when the setting is not one or its value is bad; then nothing changes. A replay
 // puts in *said what it holds and what fills the rest, for the user to be told at once.
-std::optional<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting, std::string* said);
+[[nodiscard]] std::optional<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting,
+                                                            std::string* said);
 
 // The host file a setting reads, as it will read it: the transcript of a replay (a session
 // folder's transcript.txt), the file of mem=; empty for a setting that reads none.

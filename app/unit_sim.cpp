@@ -22,6 +22,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/option_table.h"
 #include "app/run_outputs.h"
 #include "app/transcript.h"
 #include "app/unit_settings.h"
@@ -41,59 +42,6 @@ void on_stop_signal(int) { g_stop = 1; }
 // The name the program was started by (zedra-unit-sim once installed), for its messages.
 std::string g_name = "unit-sim";
 
-// After "usage: " and the program's name.
-const char kHelp[] =
-    " [SETTING...] (--device=PATH | --pty) [--transcript=FILE] [--unit-dump=FILE]\n"
-    "\n"
-    "The simulated control unit on the other end of a serial line, at 4800 baud 8N1, in real time.\n"
-    "\n"
-    "  --device=PATH      serve a host serial device (opened for this program alone: while\n"
-    "                     another program holds it, it is refused and that program named)\n"
-    "  --pty              open a pseudo-terminal, print the path of the side to connect to on\n"
-    "                     the first line of standard output, and serve it until stopped\n"
-    "  --transcript=FILE  every byte on the line, a line per run: \"12.345 COM1 TX 07 A6 AD\"\n"
-    "                     (ms since the start, TX from the PC, RX from the unit)\n"
-    "  --unit-dump=FILE   at the end (SIGINT, SIGTERM, SIGHUP), every cell and address of the\n"
-    "                     unit\n"
-    "  --help             this text\n"
-    "\n"
-    "Settings (numbers decimal or 0x hexadecimal; cells, addresses and bytes of cell:, addr:,\n"
-    "diag: hexadecimal without 0x):\n"
-    "  customer=N         the customer code it identifies with (default: the build's own)\n"
-    "  ident=A,B          the two identification bytes, overriding customer\n"
-    "  hw=N               hardware version (0 to 255)\n"
-    "  refuse-hw=N        refuse the next N version requests\n"
-    "  probe=0            do not answer the presence probe\n"
-    "  silent=1|0         stop / start answering anything\n"
-    "  mute-after=N       answer N more requests (the probe counts), then fall silent\n"
-    "  babble-after=N     answer N more requests, then hear nothing and send 82 every four\n"
-    "                     byte times without end (silent= ends it)\n"
-    "  refuse=N|all       answer \"|\" to the next N requests / to all\n"
-    "  badsum=N           the next N answers carry a wrong checksum\n"
-    "  drop=N             the next N answers lose their last byte\n"
-    "  delay=MS           answer MS ms late\n"
-    "  mem=FILE           load a 62-byte configuration file into addresses A2 to DF\n"
-    "  cell:HH=VV         set one parameter cell\n"
-    "  addr:HH=VV         set one memory address\n"
-    "  diag:HH=A,B        the two bytes of diagnosis cell HH (41 to 43)\n"
-    "  live=engine        a moving engine behind the live data (the default)\n"
-    "  live=B0,...,B8     a fixed live-data block\n"
-    "  seed=N             seed of the engine's movement\n"
-    "  replay=FILE[@COMn] answer as the unit recorded in the transcript FILE did (the one on\n"
-    "                     COMn, by default COM1): its identification, hardware version, every\n"
-    "                     cell, address and diagnosis cell the visit read, its live blocks in\n"
-    "                     turn; writes change its memory. FILE is a regular file or a\n"
-    "                     session folder (its transcript.txt)\n"
-    "\n"
-    "Files and the device named are checked before anything is served: mem= takes a regular\n"
-    "file of 62 bytes, the outputs are opened at the start (emptied once the line is open) and\n"
-    "may be neither the device served nor a file a setting reads.\n"
-    "\n"
-    "Exit status: 0 when stopped by a signal, 1 when the device fails while served, 2 on a bad\n"
-    "command line: an unknown option or setting, a file that cannot be read or written, a\n"
-    "device that cannot be opened; 3 where it would be 0 but an output stopped on a write\n"
-    "that failed (a full disk): that is said at once, and the line is served on.\n";
-
 struct Options {
   std::vector<std::string> settings;
   std::string device;
@@ -103,31 +51,75 @@ struct Options {
   bool help = false;
 };
 
-bool take(std::string_view arg, std::string_view name, std::string* value) {
-  if (arg.substr(0, name.size()) != name || arg.size() <= name.size() || arg[name.size()] != '=') return false;
-  *value = std::string(arg.substr(name.size() + 1));
-  return true;
+using Error = std::optional<std::string>;
+
+Error a_path(const std::string& v, const char* what, std::string* path) {
+  if (v.empty()) return std::string("say a ") + what;  // it would record nothing or serve nothing
+  *path = v;
+  return std::nullopt;
+}
+
+// The options, in the order --help shows them.
+const std::vector<app::Option<Options>>& table() {
+  using app::OptionValue;
+  static const std::vector<app::Option<Options>> options = {
+      {"--device", OptionValue::required, "PATH",
+       "serve a host serial device (opened for this program alone: while\n"
+       "another program holds it, it is refused and that program named)",
+       [](const std::string& v, Options& o) { return a_path(v, "device path", &o.device); }},
+      {"--pty", OptionValue::none, "",
+       "open a pseudo-terminal, print the path of the side to connect to on\n"
+       "the first line of standard output, and serve it until stopped",
+       app::set_flag<Options, &Options::pty>},
+      {"--transcript", OptionValue::required, "FILE",
+       "every byte on the line, a line per run: \"12.345 COM1 TX 07 A6 AD\"\n"
+       "(ms since the start, TX from the PC, RX from the unit)",
+       [](const std::string& v, Options& o) { return a_path(v, "file", &o.transcript); }},
+      {"--unit-dump", OptionValue::required, "FILE", "at the end (SIGINT, SIGTERM, SIGHUP), every cell and address of the\nunit",
+       [](const std::string& v, Options& o) { return a_path(v, "file", &o.unit_dump); }},
+      {"--help", OptionValue::none, "", "this text", app::set_flag<Options, &Options::help>},
+  };
+  return options;
+}
+
+// After "usage: " and the program's name.
+std::string help() {
+  return " [SETTING...] (--device=PATH | --pty) [--transcript=FILE] [--unit-dump=FILE]\n"
+         "\n"
+         "The simulated control unit on the other end of a serial line, at 4800 baud 8N1, in real time.\n"
+         "\n" +
+         app::options_list(table(), 21) +
+         "\n"
+         "Settings (numbers decimal or 0x hexadecimal; cells, addresses and bytes of cell:, addr:,\n"
+         "diag: hexadecimal without 0x):\n" +
+         app::unit_settings_list() +
+         "\n"
+         "Files and the device named are checked before anything is served: mem= takes a regular\n"
+         "file of 62 bytes, the outputs are opened at the start (emptied once the line is open) and\n"
+         "may be neither the device served nor a file a setting reads.\n"
+         "\n"
+         "Exit status: 0 when stopped by a signal, 1 when the device fails while served, 2 on a bad\n"
+         "command line: an unknown option or setting, a file that cannot be read or written, a\n"
+         "device that cannot be opened; 3 where it would be 0 but an output stopped on a write\n"
+         "that failed (a full disk): that is said at once, and the line is served on.\n";
 }
 
 std::optional<Options> parse(int argc, char** argv, std::string* error) {
   Options o;
   for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      o.help = true;
-    } else if (arg == "--pty") {
-      o.pty = true;
-    } else if (take(arg, "--device", &o.device) || take(arg, "--transcript", &o.transcript) ||
-               take(arg, "--unit-dump", &o.unit_dump)) {
-      if (arg.back() == '=') {  // taken, it would record nothing or serve nothing
-        *error = std::string(arg) + ": say a " + (arg.starts_with("--device") ? "device path" : "file");
-        return std::nullopt;
-      }
-    } else if (arg.substr(0, 1) == "-") {
-      *error = "unknown option " + std::string(arg);
+    const std::string arg = argv[i];
+    if (arg.substr(0, 1) != "-") {
+      o.settings.push_back(arg);
+      continue;
+    }
+    const app::OptionParse parsed = app::parse_option(table(), arg, o);
+    if (parsed.result == app::OptionParse::Result::unknown) {
+      *error = "unknown option " + arg;
       return std::nullopt;
-    } else {
-      o.settings.emplace_back(arg);
+    }
+    if (parsed.result == app::OptionParse::Result::refused) {
+      *error = arg + ": " + parsed.why;
+      return std::nullopt;
     }
   }
   if (!o.help && o.pty == !o.device.empty()) {
@@ -272,7 +264,7 @@ int main(int argc, char** argv) {
     return pc::kStatusRefused;
   }
   if (options->help) {
-    std::printf("usage: %s%s", g_name.c_str(), kHelp);
+    std::printf("usage: %s%s", g_name.c_str(), help().c_str());
     return pc::kStatusOk;
   }
   unit::Unit unit(static_cast<std::uint8_t>(ZEDRA_CLIENTE));

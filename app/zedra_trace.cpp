@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/host_files.h"
+#include "app/option_table.h"
 #include "app/script.h"
 #include "app/sessions.h"
 #include "pc/dos/host_file.h"
@@ -31,83 +33,104 @@ struct OutputFailed {
   int error;
 };
 
-const char* const kUsage =
-    "usage: zedra-trace FILE|DIR [--csv] [--summary] [--plot=PICTURE.png|PICTURE.svg]\n"
-    "                   [--report=PAGE.html] [--vehicle=TEXT]\n"
-    "\n"
-    "Decodes the line transcript FILE that a run wrote with --transcript (- for standard input),\n"
-    "or the session folder DIR that a run wrote with --record: its transcript.txt, dated by the\n"
-    "folder (its datalog's utc column, or its name).\n"
-    "Without options it prints every exchange of the PC and the unit on a line, in the order of\n"
-    "their requests: the time of the request in ms, the port, the request, the answer and what\n"
-    "its value means, as far as the types read earlier in the same run tell (lambda and TPS by\n"
-    "the sensor types, engine speeds by the ignition type; a value whose type was not read yet\n"
-    "says so).\n"
-    "\n"
-    "  --csv            print the live values of every live-data block as CSV instead (RFC 4180):\n"
-    "                   the machine time in seconds of the block's last byte, utc (left empty:\n"
-    "                   a transcript does not hold the wall-clock time; a run's --datalog gives\n"
-    "                   the same instant there), then one column per value with its unit in\n"
-    "                   the header (a value not known yet is an empty field)\n"
-    "  --summary        print the visit as a service report instead: when (the date and local\n"
-    "                   time of a session folder; machine times for a bare transcript) and the\n"
-    "                   vehicle; the unit; what changed, item by item, before -> after as the\n"
-    "                   screens show it, with the time of the last write; the diagnosis watches\n"
-    "                   as left; the configuration as first read; the link's health (rates a\n"
-    "                   minute over a minute or more); the live values' ranges as the parameter\n"
-    "                   display rounds them; the log of writes (the first 10000)\n"
-    "  --report=PAGE    write that report as one self-contained HTML page, with the plot of the\n"
-    "                   visit inline (SVG) and a print style for A4\n"
-    "  --vehicle=TEXT   the line for the car in the report (a plate, a name); blank otherwise,\n"
-    "                   to be filled in by hand\n"
-    "  --plot=PICTURE   draw the live values over time into PICTURE (.png or .svg), a panel per\n"
-    "                   quantity, with time-outs, refusals and spoilt answers marked on the time\n"
-    "                   axis; a long visit is thinned (each stretch of time by its lowest and\n"
-    "                   highest value) and the picture says so\n"
-    "  --help           this text\n"
-    "\n"
-    "Nothing is printed with --plot or --report alone; --csv or --summary prints too.\n"
-    "FILE is a regular file or a pipe, read a line at a time; a line longer than 65536 bytes\n"
-    "is no transcript line, and a skipped line's bytes are shown escaped (\\x1B). A picture or\n"
-    "page is written beside its place and put there once whole: one that cannot be written\n"
-    "leaves the old one as it was.\n"
-    "\n"
-    "Exit status: 0; 1 when lines that are not transcript lines were skipped (each is named on\n"
-    "standard error) or there was nothing to plot; 2 for bad options, a file (or standard input)\n"
-    "that cannot be read to its end (a device is refused), a picture or page that cannot be\n"
-    "written, or a standard output that fails (a full disk, a reader that has gone).\n";
+struct Options {
+  std::string file, plot, report, vehicle;
+  bool csv = false, summary = false, help = false;
+};
+
+// A file option's take: the file is to be named.
+template <std::string Options::*file>
+std::optional<std::string> a_file(const std::string& value, Options& options) {
+  if (value.empty()) return "say a file";
+  options.*file = value;
+  return std::nullopt;
+}
+
+// The options, in the order --help shows them. More go in here and in zedra-trace(1), whose
+// options a test holds to --help.
+const std::vector<app::Option<Options>>& table() {
+  using app::OptionValue;
+  static const std::vector<app::Option<Options>> options = {
+      {"--csv", OptionValue::none, "",
+       "print the live values of every live-data block as CSV instead (RFC 4180):\n"
+       "the machine time in seconds of the block's last byte, utc (left empty:\n"
+       "a transcript does not hold the wall-clock time; a run's --datalog gives\n"
+       "the same instant there), then one column per value with its unit in\n"
+       "the header (a value not known yet is an empty field)",
+       app::set_flag<Options, &Options::csv>},
+      {"--summary", OptionValue::none, "",
+       "print the visit as a service report instead: when (the date and local\n"
+       "time of a session folder; machine times for a bare transcript) and the\n"
+       "vehicle; the unit; what changed, item by item, before -> after as the\n"
+       "screens show it, with the time of the last write; the diagnosis watches\n"
+       "as left; the configuration as first read; the link's health (rates a\n"
+       "minute over a minute or more); the live values' ranges as the parameter\n"
+       "display rounds them; the log of writes (the first 10000)",
+       app::set_flag<Options, &Options::summary>},
+      {"--report", OptionValue::required, "PAGE",
+       "write that report as one self-contained HTML page, with the plot of the\n"
+       "visit inline (SVG) and a print style for A4",
+       a_file<&Options::report>},
+      {"--vehicle", OptionValue::required, "TEXT",
+       "the line for the car in the report (a plate, a name); blank otherwise,\n"
+       "to be filled in by hand",
+       [](const std::string& v, Options& o) -> std::optional<std::string> {
+         o.vehicle = v;
+         return std::nullopt;
+       }},
+      {"--plot", OptionValue::required, "PICTURE",
+       "draw the live values over time into PICTURE (.png or .svg), a panel per\n"
+       "quantity, with time-outs, refusals and spoilt answers marked on the time\n"
+       "axis; a long visit is thinned (each stretch of time by its lowest and\n"
+       "highest value) and the picture says so",
+       a_file<&Options::plot>},
+      {"--help", OptionValue::none, "", "this text", app::set_flag<Options, &Options::help>},
+  };
+  return options;
+}
+
+std::string usage() {
+  return "usage: zedra-trace FILE|DIR [--csv] [--summary] [--plot=PICTURE.png|PICTURE.svg]\n"
+         "                   [--report=PAGE.html] [--vehicle=TEXT]\n"
+         "\n"
+         "Decodes the line transcript FILE that a run wrote with --transcript (- for standard input),\n"
+         "or the session folder DIR that a run wrote with --record: its transcript.txt, dated by the\n"
+         "folder (its datalog's utc column, or its name).\n"
+         "Without options it prints every exchange of the PC and the unit on a line, in the order of\n"
+         "their requests: the time of the request in ms, the port, the request, the answer and what\n"
+         "its value means, as far as the types read earlier in the same run tell (lambda and TPS by\n"
+         "the sensor types, engine speeds by the ignition type; a value whose type was not read yet\n"
+         "says so).\n"
+         "\n" +
+         app::options_list(table(), 19) +
+         "\n"
+         "Nothing is printed with --plot or --report alone; --csv or --summary prints too.\n"
+         "FILE is a regular file or a pipe, read a line at a time; a line longer than 65536 bytes\n"
+         "is no transcript line, and a skipped line's bytes are shown escaped (\\x1B). A picture or\n"
+         "page is written beside its place and put there once whole: one that cannot be written\n"
+         "leaves the old one as it was.\n"
+         "\n"
+         "Exit status: 0; 1 when lines that are not transcript lines were skipped (each is named on\n"
+         "standard error) or there was nothing to plot; 2 for bad options, a file (or standard input)\n"
+         "that cannot be read to its end (a device is refused), a picture or page that cannot be\n"
+         "written, or a standard output that fails (a full disk, a reader that has gone).\n";
+}
 
 static_assert(trace::kMaxTranscriptLine == 65536, "the usage names the longest line");
 
-struct Options {
-  std::string file, plot, report, vehicle;
-  bool csv = false, summary = false;
-};
-
-bool parse(int argc, char** argv, Options* o, bool* help) {
+bool parse(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      *help = true;
-    } else if (arg == "--csv") {
-      o->csv = true;
-    } else if (arg == "--summary") {
-      o->summary = true;
-    } else if (arg.rfind("--plot=", 0) == 0 && arg.size() > 7) {
-      o->plot = arg.substr(7);
-    } else if (arg.rfind("--report=", 0) == 0 && arg.size() > 9) {
-      o->report = arg.substr(9);
-    } else if (arg.rfind("--vehicle=", 0) == 0) {
-      o->vehicle = arg.substr(10);
-    } else if ((arg.empty() || arg[0] != '-' || arg == "-") && o->file.empty()) {
+    if ((arg.empty() || arg[0] != '-' || arg == "-") && o->file.empty()) {
       o->file = arg;
-    } else {
+    } else if (arg.empty() || arg[0] != '-' || arg == "-" ||
+               app::parse_option(table(), arg, *o).result != app::OptionParse::Result::taken) {
       std::cerr << "zedra-trace: " << (arg[0] == '-' && arg != "-" ? "unknown option " : "one transcript at a time: ")
                 << arg << " (see --help)\n";
       return false;
     }
   }
-  if (!*help && o->file.empty()) {
+  if (!o->help && o->file.empty()) {
     std::cerr << "zedra-trace: name the transcript to decode (see --help)\n";
     return false;
   }
@@ -143,10 +166,9 @@ bool write_whole(const std::string& file, const std::optional<std::string>& byte
 
 int main(int argc, char** argv) {
   Options o;
-  bool help = false;
-  if (!parse(argc, argv, &o, &help)) return pc::kStatusRefused;
-  if (help) {
-    std::cout << kUsage;
+  if (!parse(argc, argv, &o)) return pc::kStatusRefused;
+  if (o.help) {
+    std::cout << usage();
     return 0;
   }
   // Writes that fail (standard output into a pipe whose reader has gone) are said, not a

@@ -69,11 +69,6 @@ void setvect(int vector, InterruptHandler handler) {
   m().cpu().setvect(vector, handler);
 }
 
-InterruptHandler getvect(int vector) {
-  m().tick();
-  return m().cpu().getvect(vector);
-}
-
 void delay(unsigned ms) { m().run_for(pc::Millis(ms)); }
 
 std::int32_t time() {
@@ -123,11 +118,7 @@ void gotoxy(int x, int y) {
   m().console().gotoxy(x, y);
 }
 
-int wherex() { return m().console().wherex(); }
-int wherey() { return m().console().wherey(); }
-
 void textcolor(int colour) { m().console().textcolor(colour); }
-void textbackground(int colour) { m().console().textbackground(colour); }
 
 void putch(int ch) {
   m().tick();

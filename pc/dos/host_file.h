@@ -17,20 +17,20 @@ namespace pc {
 // planted at a name is never opened or written through: the next name is tried. `mode` is
 // given to open (the umask applies). The descriptor, with *temp its path; -1 with errno set
 // (and *temp empty) when none could be made.
-int open_temporary_beside(const std::string& target, mode_t mode, std::string* temp);
+[[nodiscard]] int open_temporary_beside(const std::string& target, mode_t mode, std::string* temp);
 
 // Moves `from` to the name `to` only when `to` is free, in one step where the host can; false
 // with errno EEXIST when `to` exists, and `from` stays.
-bool rename_into_free_name(const std::string& from, const std::string& to);
+[[nodiscard]] bool rename_into_free_name(const std::string& from, const std::string& to);
 
 // Writes all `size` bytes to `fd`, going on after a signal; false with errno set on the first
 // write that fails (ENOSPC where the disk took nothing).
-bool write_all(int fd, const void* data, std::size_t size);
+[[nodiscard]] bool write_all(int fd, const void* data, std::size_t size);
 
 // Replaces `file` by `bytes`, whole or not at all: written under a temporary name beside it,
 // put on the disk, then renamed into place, so that a write that fails leaves the old file as it
 // was and no temporary file behind. False with *error ("cannot write FILE: why").
-bool replace_file(const std::string& file, std::string_view bytes, std::string* error);
+[[nodiscard]] bool replace_file(const std::string& file, std::string_view bytes, std::string* error);
 
 // Makes the directory entries of `dir` durable (a rename into it), where the host allows.
 void sync_directory(const std::string& dir);
