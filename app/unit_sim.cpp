@@ -75,7 +75,8 @@ const std::vector<app::Option<Options>>& table() {
        "every byte on the line, a line per run: \"12.345 COM1 TX 07 A6 AD\"\n"
        "(ms since the start, TX from the PC, RX from the unit)",
        [](const std::string& v, Options& o) { return a_path(v, "file", &o.transcript); }},
-      {"--unit-dump", OptionValue::required, "FILE", "at the end (SIGINT, SIGTERM, SIGHUP), every cell and address of the\nunit",
+      {"--unit-dump", OptionValue::required, "FILE",
+       "at the end (SIGINT, SIGTERM, SIGHUP), every cell and address of the\nunit",
        [](const std::string& v, Options& o) { return a_path(v, "file", &o.unit_dump); }},
       {"--help", OptionValue::none, "", "this text", app::set_flag<Options, &Options::help>},
   };
