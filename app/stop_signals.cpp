@@ -29,7 +29,8 @@ void on_stop_signal(int signal) {
   const int saved = errno;
   g_signal = signal;
   const unsigned char byte = static_cast<unsigned char>(signal);
-  static_cast<void>(::write(g_pipe[1], &byte, 1));
+  // A full pipe already holds a wake-up: a byte that is not written is not missed.
+  [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
   errno = saved;
 }
 

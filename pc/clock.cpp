@@ -87,7 +87,8 @@ bool Clock::wait_until(Micros until) {
     if (fds[i].revents != 0 && !(timed && i == count - 1)) input = true;
   if (timed && fds[count - 1].revents != 0) {
     std::uint64_t expired = 0;
-    static_cast<void>(::read(deadline_fd_, &expired, sizeof expired));
+    // Emptied so that the next wait does not end at once; the count itself is not needed.
+    [[maybe_unused]] const ssize_t got = ::read(deadline_fd_, &expired, sizeof expired);
   }
   return input;
 }

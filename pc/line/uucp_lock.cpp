@@ -114,7 +114,10 @@ void remove_stale(const std::string& lock_file, const LockSeen& seen) {
   if (fd < 0) return;
   ::close(fd);
   if (::rename(lock_file.c_str(), aside.c_str()) == 0 && !same_file(aside, seen.device, seen.inode))
-    static_cast<void>(::link(aside.c_str(), lock_file.c_str()));
+      // Moved a fresh lock aside by mistake: put it back. Where its name is taken again by then,
+      // the other opener's lock stands and this one goes.
+      [[maybe_unused]]
+    const int back = ::link(aside.c_str(), lock_file.c_str());
   ::unlink(aside.c_str());
 }
 
