@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "pc/time.h"
+#include "pc/machine_time.h"
 
 namespace pc {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "pc/clock.h"
-#include "pc/time.h"
+#include "pc/machine_time.h"
 
 namespace pc {
 

@@ -13,8 +13,8 @@
 
 set(zedra_layers pc unit trace configurator SETUP app)
 set(zedra_may_include_pc)
-set(zedra_may_include_unit pc/line.h pc/clock.h pc/time.h)
-set(zedra_may_include_trace unit/ pc/time.h)
+set(zedra_may_include_unit pc/line.h pc/clock.h pc/machine_time.h)
+set(zedra_may_include_trace unit/ pc/machine_time.h)
 set(zedra_may_include_configurator pc/dos/dos.h pc/bgi/graphics.h)
 set(zedra_may_include_SETUP pc/dos/dos.h pc/bgi/graphics.h)
 set(zedra_may_include_app pc/ unit/ trace/ configurator/ SETUP/)

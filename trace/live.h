@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "pc/time.h"
+#include "pc/machine_time.h"
 #include "trace/quantities.h"
 #include "unit/engine.h"
 
