@@ -1,6 +1,6 @@
 #include "app/user_drive.h"
 
-#include "pc/dos/host_file.h"
+#include "pc/host/host_file.h"
 
 #include <fcntl.h>
 #include <pwd.h>

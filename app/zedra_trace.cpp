@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/host_files.h"
-#include "pc/dos/host_file.h"
 #include "pc/exit_status.h"
+#include "pc/host/host_file.h"
 #include "trace/csv.h"
 #include "trace/decoder.h"
 #include "trace/plot.h"

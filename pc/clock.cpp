@@ -1,42 +1,21 @@
 #include "pc/clock.h"
 
-#include <poll.h>
-#include <sys/prctl.h>
-#include <time.h>
-
 #include <algorithm>
-#include <cerrno>
+
+#include "pc/host/host_clock.h"
 
 namespace pc {
 
-namespace {
-
-constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-
-std::int64_t read_ns(clockid_t which) {
-  timespec t{};
-  ::clock_gettime(which, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * kNsPerSecond + t.tv_nsec;
-}
-
-timespec to_timespec(std::int64_t ns) {
-  return timespec{static_cast<time_t>(ns / kNsPerSecond), static_cast<long>(ns % kNsPerSecond)};
-}
-
-}  // namespace
-
 Clock::Clock(TimeBase base) : base_(base) {
   if (simulated()) return;
-  host_origin_ns_ = read_ns(CLOCK_MONOTONIC);
-  wall_origin_us_ = read_ns(CLOCK_REALTIME) / 1000;
-  // The default slack lets the kernel end each wait up to 50 us late, which a machine that
-  // waits for every byte of its line would add up into its own pace.
-  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  host_origin_ns_ = host::monotonic_ns();
+  wall_origin_us_ = host::wall_clock_us();
+  host::request_fine_timers();
 }
 
 Micros Clock::host_now() const {
   if (simulated()) return now_;
-  return Micros((read_ns(CLOCK_MONOTONIC) - host_origin_ns_) / 1000);
+  return Micros((host::monotonic_ns() - host_origin_ns_) / 1000);
 }
 
 void Clock::watch(HostInput& input) {
@@ -47,26 +26,13 @@ void Clock::unwatch(HostInput& input) { std::erase(inputs_, &input); }
 
 bool Clock::wait_until(Micros until) {
   if (simulated()) return false;
-  pollfd fds[8];
-  nfds_t count = 0;
-  for (HostInput* input : inputs_) {
-    int fd = input->input_fd();
-    if (fd >= 0 && count < std::size(fds)) fds[count++] = pollfd{fd, POLLIN, 0};
-  }
+  host::Waitable waitables[8];
+  std::size_t count = 0;
+  for (HostInput* input : inputs_)
+    if (count < std::size(waitables)) waitables[count++] = input->input_fd();
   const bool forever = until == kNever;
   const std::int64_t deadline_ns = forever ? 0 : host_origin_ns_ + until.count() * 1000;
-  if (count == 0 && !forever) {
-    timespec at = to_timespec(deadline_ns);
-    ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
-    return false;
-  }
-  timespec left{};
-  if (!forever) {
-    std::int64_t ns = deadline_ns - read_ns(CLOCK_MONOTONIC);
-    if (ns <= 0) return false;
-    left = to_timespec(ns);
-  }
-  return ::ppoll(fds, count, forever ? nullptr : &left, nullptr) > 0;
+  return host::wait_until(std::span(waitables, count), forever, deadline_ns);
 }
 
 EventId EventQueue::schedule(Micros at, std::function<void()> fn) {

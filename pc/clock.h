@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "pc/host/waitable.h"
 #include "pc/machine_time.h"
 
 namespace pc {
@@ -19,12 +20,13 @@ namespace pc {
 enum class TimeBase { simulated, real };
 
 // Something on the host that can wake a real-time machine that waits: a descriptor that becomes
-// readable (or reports a hang-up) when there is something for the machine to take.
+// readable (or reports a hang-up) on a POSIX host, an object that becomes signalled on Windows,
+// when there is something for the machine to take.
 class HostInput {
  public:
   virtual ~HostInput() = default;
-  // The descriptor to wait on now; -1 while there is none (a device that has gone).
-  virtual int input_fd() const = 0;
+  // What to wait on now; host::kNoWaitable while there is none (a device that has gone).
+  virtual host::Waitable input_fd() const = 0;
 };
 
 class Clock {
@@ -32,8 +34,8 @@ class Clock {
   // No deadline: a wait that only host input (or a signal) ends.
   static constexpr Micros kNever = Micros::max();
 
-  // A real-time clock also asks the host for the finest timer precision for this thread (the
-  // timer slack), so that a wait ends when its deadline comes rather than up to 50 us later.
+  // A real-time clock also asks the host for its finest timer precision, so that a wait ends
+  // when its deadline comes rather than up to 50 us (Linux) or a 15.6 ms tick (Windows) later.
   explicit Clock(TimeBase base);
 
   bool simulated() const { return base_ == TimeBase::simulated; }

@@ -1,15 +1,11 @@
 #include "pc/dos/dosfs.h"
 
-#include "pc/dos/host_file.h"
+#include "pc/host/host_file.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pc {
 
@@ -141,16 +137,10 @@ std::string slot(std::string_view s) {
   return out;
 }
 
-// A file DOS shows as read-only: one its owner may not write (the host's form of the
-// attribute), and one the user running the machine may not write, by that user's effective
-// rights, ACLs included. Replacing it is a rename in its directory, which the host would allow
+// A file DOS shows as read-only is one the user running the machine may not write
+// (read_only_on_host). Replacing it is a rename in its directory, which the host would allow
 // wherever the directory may be written; it is refused instead, so that a file this user may
 // not write is neither replaced nor deleted.
-bool read_only_file(const std::string& host) {
-  std::error_code ec;
-  if ((fs::status(host, ec).permissions() & fs::perms::owner_write) == fs::perms::none) return true;
-  return ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0;
-}
 
 std::optional<DirEntry> host_entry(const fs::directory_entry& e) {
   std::string name = e.path().filename().string();
@@ -163,7 +153,7 @@ std::optional<DirEntry> host_entry(const fs::directory_entry& e) {
   } else if (e.is_regular_file(ec)) {
     d.attrib = attr::archive;
     d.size = static_cast<std::uint32_t>(e.file_size(ec));
-    if (read_only_file(e.path().string())) d.attrib |= attr::read_only;
+    if (read_only_on_host(e.path().string())) d.attrib |= attr::read_only;
   } else {
     return std::nullopt;
   }
@@ -291,7 +281,7 @@ DosError DosFs::remove_file(std::string_view dos_path) {
   if (at->through_link) return DosError::access_denied;
   std::error_code ec;
   if (!fs::exists(at->path, ec)) return DosError::no_file;
-  if (!fs::is_regular_file(at->path, ec) || read_only_file(at->path)) return DosError::access_denied;
+  if (!fs::is_regular_file(at->path, ec) || read_only_on_host(at->path)) return DosError::access_denied;
   if (!fs::remove(at->path, ec)) return DosError::access_denied;
   return DosError::none;
 }
@@ -370,15 +360,15 @@ DosError DosFs::open(std::string_view dos_path, OpenMode mode, int* handle) {
   // overwrite the font, and a new file through a linked directory would land where it points.
   if (writing && at->through_link) return DosError::access_denied;
   if (!there && !creating) return DosError::no_file;
-  if (there && writing && read_only_file(host)) return DosError::access_denied;
+  if (there && writing && read_only_on_host(host)) return DosError::access_denied;
 
   OpenFile file;
   if (creating) {
     file.replace = mode == OpenMode::create;
     if (!start_temporary(host, there, &file)) return DosError::access_denied;
   } else {
-    // O_NOFOLLOW: a link put in place of the file since it was looked at is not written through.
-    file.fd = ::open(host.c_str(), (writing ? O_RDWR | O_NOFOLLOW : O_RDONLY) | O_CLOEXEC);
+    // A link put in place of the file since it was looked at is not written through.
+    file.fd = open_existing(host, writing);
     if (file.fd < 0) return DosError::access_denied;
   }
   if (auto fault = read_faults_.find(host); fault != read_faults_.end()) file.readable = fault->second;
@@ -396,7 +386,7 @@ DosError DosFs::read(int handle, void* buffer, std::size_t size, std::size_t* do
   char* into = static_cast<char*>(buffer);
   bool fault = false;
   if (it->second.readable) {
-    const off_t at = ::lseek(it->second.fd, 0, SEEK_CUR);
+    const std::int64_t at = position_of(it->second.fd);
     const std::uint64_t left = at < 0 || static_cast<std::uint64_t>(at) >= *it->second.readable
                                    ? 0
                                    : *it->second.readable - static_cast<std::uint64_t>(at);
@@ -406,8 +396,7 @@ DosError DosFs::read(int handle, void* buffer, std::size_t size, std::size_t* do
     }
   }
   while (*done < size) {
-    ssize_t n = ::read(it->second.fd, into + *done, size - *done);
-    if (n < 0 && errno == EINTR) continue;
+    const std::int64_t n = read_some(it->second.fd, into + *done, size - *done);
     if (n < 0) return DosError::access_denied;
     if (n == 0) return DosError::none;  // the end of the file, before any fault
     *done += static_cast<std::size_t>(n);
@@ -427,17 +416,10 @@ DosError DosFs::write(int handle, const void* buffer, std::size_t size, std::siz
   // Once a write has failed the temporary file holds a gap or a cut: nothing more goes in,
   // and the close will refuse to put it in place.
   if (file.failed) return DosError::access_denied;
-  const char* from = static_cast<const char*>(buffer);
-  while (*done < size) {
-    ssize_t n = ::write(file.fd, from + *done, size - *done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {  // ENOSPC, EFBIG (SIGXFSZ ignored), EIO, or a handle opened for reading
-      file.failed = !file.temp.empty();
-      return DosError::access_denied;
-    }
-    *done += static_cast<std::size_t>(n);
-  }
-  return DosError::none;
+  // A write fails with ENOSPC, EFBIG (SIGXFSZ ignored), EIO, or on a handle opened for reading.
+  if (write_all(file.fd, buffer, size, done)) return DosError::none;
+  file.failed = !file.temp.empty();
+  return DosError::access_denied;
 }
 
 DosError DosFs::close(int handle) {
@@ -445,7 +427,7 @@ DosError DosFs::close(int handle) {
   if (it == files_.end()) return DosError::bad_handle;
   OpenFile file = std::move(it->second);
   files_.erase(it);
-  if (file.temp.empty()) return ::close(file.fd) == 0 ? DosError::none : DosError::access_denied;
+  if (file.temp.empty()) return close_host_file(file.fd) ? DosError::none : DosError::access_denied;
   return put_in_place(&file);
 }
 
@@ -465,14 +447,7 @@ bool DosFs::start_temporary(const std::string& target, bool target_exists, OpenF
   file->fd = open_temporary_beside(target, program ? 0777 : 0666, &file->temp);
   if (file->fd < 0) return false;
   file->target = target;
-  struct stat old {
-  }, created{};
-  if (target_exists && ::stat(target.c_str(), &old) == 0) {
-    mode_t mode = old.st_mode & 07777;
-    // The run bits the host let the new file have are those the umask allows.
-    if (program && ::fstat(file->fd, &created) == 0) mode |= ((mode & 0444) >> 2) & created.st_mode & 0111;
-    ::fchmod(file->fd, mode);
-  }
+  if (target_exists) keep_permissions(target, file->fd, program);
   return true;
 }
 
@@ -483,12 +458,12 @@ bool DosFs::start_temporary(const std::string& target, bool target_exists, OpenF
 // create_new whose name another program took since the open answers file_exists: the name
 // counts as taken when any host name folding to it is there, not only the exact one.
 DosError DosFs::put_in_place(OpenFile* file) {
-  bool ok = !file->failed && ::fsync(file->fd) == 0;
-  ok = ::close(file->fd) == 0 && ok;
+  bool ok = !file->failed && flush_to_disk(file->fd);
+  ok = close_host_file(file->fd) && ok;
   file->fd = -1;
   DosError result = ok ? DosError::none : DosError::access_denied;
   if (ok && file->replace) {
-    if (::rename(file->temp.c_str(), file->target.c_str()) != 0) result = DosError::access_denied;
+    if (!rename_over(file->temp, file->target)) result = DosError::access_denied;
   } else if (ok) {
     const fs::path t(file->target);
     if (find_entry(t.parent_path().string(), t.filename().string()))
@@ -505,9 +480,9 @@ DosError DosFs::put_in_place(OpenFile* file) {
 }
 
 void DosFs::drop(OpenFile* file) {
-  if (file->fd >= 0) ::close(file->fd);
+  if (file->fd >= 0) close_host_file(file->fd);
   file->fd = -1;
-  if (!file->temp.empty()) ::unlink(file->temp.c_str());
+  if (!file->temp.empty()) remove_host_file(file->temp);
   file->temp.clear();
 }
 

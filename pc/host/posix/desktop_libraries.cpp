@@ -1,0 +1,31 @@
+#include "pc/host/desktop_libraries.h"
+
+#include <dlfcn.h>
+
+namespace pc::host {
+
+namespace {
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
+void quiet_sound_library() {
+  static const bool quieted = [] {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set_handler = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
+    return set_handler && set_handler(&ignore_alsa_message) == 0;
+  }();
+  (void)quieted;
+}
+
+void on_lost_display(int (*handler)(void*)) {
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return;
+  using Handler = int (*)(void*);
+  auto set_handler = reinterpret_cast<Handler (*)(Handler)>(::dlsym(xlib, "XSetIOErrorHandler"));
+  if (set_handler) set_handler(handler);
+  ::dlclose(xlib);
+}
+
+}  // namespace pc::host
