@@ -27,6 +27,7 @@
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
 #include "pc/exit_status.h"
+#include "pc/host/user_folders.h"
 #include "pc/line/host_serial.h"
 #include "pc/line/serial_ports.h"
 #include "pc/machine.h"
@@ -72,12 +73,7 @@ bool follow_working_directory(pc::DosFs& dos, const std::vector<std::pair<char, 
 }
 
 // The host folder of the running program.
-std::string program_folder(const char* argv0) {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) self = fs::absolute(argv0, ec);
-  return self.parent_path().string();
-}
+std::string program_folder(const char* argv0) { return fs::path(pc::host::program_file(argv0)).parent_path().string(); }
 
 // The files a run reads and writes, all opened before the program starts: a path that does not
 // work stops the run there, not half-way through or silently at the end.

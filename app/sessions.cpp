@@ -1,10 +1,7 @@
 #include "app/sessions.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "app/user_drive.h"
+#include "pc/host/user_folders.h"
 #include "trace/format.h"
 
 namespace app {
@@ -56,7 +54,7 @@ int next_in_second(const std::string& dir, const std::string& base) {
 }  // namespace
 
 std::optional<std::string> default_sessions_dir(std::string* error) {
-  const std::string state = state_home(std::getenv("XDG_STATE_HOME"), home_folder().c_str());
+  const std::string state = user_state_folder();
   if (state.empty()) {
     *error = "no home folder to keep the sessions in (HOME is not set)";
     return std::nullopt;
@@ -100,7 +98,7 @@ std::optional<std::string> make_session_folder(const std::string& dir, std::chro
   for (int n = next_in_second(dir, name); n <= kMostInOneSecond; ++n) {
     const std::string folder = n == 1 ? base : base + "-" + std::to_string(n);
     // mkdir fails for a name that exists, whoever made it: the folder made is this run's alone.
-    if (::mkdir(folder.c_str(), 0777) != 0) {
+    if (!pc::host::make_new_folder(folder)) {
       if (errno == EEXIST) continue;
       *error = "cannot make " + folder + ": " + std::strerror(errno);
       return std::nullopt;

@@ -32,7 +32,7 @@ int Bgi::open(int* driver, int* mode, const char* path) {
       open_failure_ = missing_driver();
     } else if (!bitmap_font()) {
       code = bgi::grFileNotFound;  // the default font belongs to the driver
-      open_failure_ = std::string("the 8x8 font ") + kBitmapFontPath + " cannot be read (package console-data)";
+      open_failure_ = "the 8x8 font " + kBitmapFontPath + " cannot be read (package console-data)";
     }
   }
   if (code != bgi::grOk) {

@@ -60,8 +60,8 @@ int open_temporary_beside(const std::string& target, mode_t mode, std::string* t
   static std::atomic<unsigned> sequence{0};
   const std::filesystem::path t(host::wide(target));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temp = host::utf8((t.parent_path() / (L"." + t.filename().wstring() + L"." + std::to_wstring(::_getpid()) +
-                                           L"-" + std::to_wstring(++sequence) + L".tmp"))
+    *temp = host::utf8((t.parent_path() / (L"." + t.filename().wstring() + L"." + std::to_wstring(::_getpid()) + L"-" +
+                                           std::to_wstring(++sequence) + L".tmp"))
                            .wstring());
     const int fd = descriptor_of(open_not_following(*temp, GENERIC_READ | GENERIC_WRITE, CREATE_NEW), 0);
     if (fd >= 0) {
@@ -78,8 +78,9 @@ int open_temporary_beside(const std::string& target, mode_t mode, std::string* t
 
 int open_existing(const std::string& path, bool writing) {
   if (!writing) {
-    HANDLE h = ::CreateFileW(host::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        ::CreateFileW(host::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return descriptor_of(h, _O_RDONLY);
   }
   return descriptor_of(open_not_following(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING), 0);
