@@ -3,6 +3,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "pc/host/serial_line.h"
+
 namespace app {
 
 namespace {
@@ -32,7 +34,8 @@ bool positive_int(const std::string& s, int* out) {
 
 std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error) {
   MachineOptions o;
-  for (int i = 0; i < 2; ++i) o.com[i].path = kDefaultHostPorts[i];
+  // The host's first and second serial ports, the default of --com1 and --com2.
+  for (int i = 0; i < 2; ++i) o.com[i].path = pc::kHostOwnPorts[i];
   auto fail = [&](const std::string& message) -> std::optional<MachineOptions> {
     *error = message;
     return std::nullopt;

@@ -36,9 +36,6 @@ struct MachineOptions {
   bool simulated_time() const { return headless && !realtime; }
 };
 
-// The host's first and second serial ports, the default of --com1 and --com2.
-constexpr const char* kDefaultHostPorts[2] = {"/dev/ttyS0", "/dev/ttyS1"};
-
 // Empty with `error` set on an unknown option or a bad value.
 std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error);
 

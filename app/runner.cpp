@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,8 +26,9 @@
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
 #include "pc/exit_status.h"
+#include "pc/host/serial_line.h"
+#include "pc/host/signals.h"
 #include "pc/host/user_folders.h"
-#include "pc/line/host_serial.h"
 #include "pc/line/serial_ports.h"
 #include "pc/machine.h"
 #include "unit/simulated_line.h"
@@ -402,7 +402,7 @@ std::string invoked_name(const char* argv0) { return fs::path(argv0).filename().
 int run(const Program& program, int argc, char** argv) {
   // An output on a pipe whose reader has gone fails its write (and stops that output) instead
   // of ending the run with the session half-way through.
-  std::signal(SIGPIPE, SIG_IGN);
+  pc::host::ignore_broken_pipes();
   StartupReport report(std::vector<std::string>(argv + 1, argv + argc));
   const int status = run_machine(program, argc, argv);
   if (status == pc::kStatusRefused) report.show(program.title);

@@ -314,19 +314,14 @@ void WindowDisplay::handle(const SDL_Event& event, bool* exposed) {
 int WindowDisplay::display_lost(void*) {
   // The graphics libraries' own clean-up at exit would wait for the connection this thread
   // holds: once the program has ended in its own way, its status is the process's at once.
-  ::on_exit(
-      [](int status, void*) {
-        std::fflush(nullptr);
-        ::_exit(status);
-      },
-      nullptr);
+  host::skip_library_clean_up_at_exit();
   if (WindowDisplay* window = g_open_window.load()) {
     window->display_lost_.store(true);
     window->wake_machine();
   }
   // Returning would let Xlib end the process: the presenter stays here, and the machine
   // stops the program in its own time, its files written and closed, its status its own.
-  for (;;) ::pause();
+  host::park_thread();
 }
 
 void WindowDisplay::show(const Video* video) {

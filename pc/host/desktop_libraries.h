@@ -14,4 +14,11 @@ void quiet_sound_library();
 // is set through the library SDL loaded.
 void on_lost_display(int (*handler)(void*));
 
+// For that handler: the libraries' own clean-up at exit would wait for the connection the
+// handler's thread holds, so the process's exit, once the program has ended in its own way,
+// flushes the C library's streams and ends the process with its status at once.
+void skip_library_clean_up_at_exit();
+// Keeps the calling thread for good, doing nothing.
+[[noreturn]] void park_thread();
+
 }  // namespace pc::host

@@ -9,10 +9,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace pc {
+
+// The path a UTF-8 name is: std::filesystem takes a narrow name in the user's code page on
+// Windows, which cannot spell most names.
+std::filesystem::path host_path(const std::string& utf8);
 
 // Makes and opens for reading and writing a new, empty temporary file beside `target`, named
 // "." + its name + a part unique to this process and call (a dot name: no DOS search shows
@@ -26,6 +31,10 @@ int open_temporary_beside(const std::string& target, mode_t mode, std::string* t
 // Opens the existing file `path` to read it, or to read and write it; for writing, a link
 // found at the name (put there since it was looked at) is not written through. -1 with errno.
 int open_existing(const std::string& path, bool writing);
+
+// Opens `path` from its start to write it, made when missing (0666 less the umask); a device or
+// a pipe is written as it is. -1 with errno set.
+int open_output(const std::string& path);
 
 // Moves `from` to the name `to` only when `to` is free, in one step where the host can; false
 // with errno EEXIST when `to` exists, and `from` stays.

@@ -1,6 +1,10 @@
 #include "pc/host/desktop_libraries.h"
 
 #include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace pc::host {
 
@@ -26,6 +30,19 @@ void on_lost_display(int (*handler)(void*)) {
   auto set_handler = reinterpret_cast<Handler (*)(Handler)>(::dlsym(xlib, "XSetIOErrorHandler"));
   if (set_handler) set_handler(handler);
   ::dlclose(xlib);
+}
+
+void skip_library_clean_up_at_exit() {
+  ::on_exit(
+      [](int status, void*) {
+        std::fflush(nullptr);
+        ::_exit(status);
+      },
+      nullptr);
+}
+
+void park_thread() {
+  for (;;) ::pause();
 }
 
 }  // namespace pc::host

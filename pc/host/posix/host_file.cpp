@@ -30,6 +30,12 @@ int open_temporary_beside(const std::string& target, mode_t mode, std::string* t
   return -1;
 }
 
+std::filesystem::path host_path(const std::string& utf8) { return utf8; }
+
+int open_output(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
 int open_existing(const std::string& path, bool writing) {
   return ::open(path.c_str(), (writing ? O_RDWR | O_NOFOLLOW : O_RDONLY) | O_CLOEXEC);
 }

@@ -10,6 +10,11 @@ namespace pc::host {
 
 namespace {
 
+// Windows 10 1803 and later; mingw-w64's headers before version 11 do not name it.
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+constexpr DWORD CREATE_WAITABLE_TIMER_HIGH_RESOLUTION = 0x00000002;
+#endif
+
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // FILETIME counts 100 ns from 1601; the Unix epoch is this many of them later.
 constexpr std::int64_t kFiletimeUnixEpoch = 116'444'736'000'000'000;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <atomic>
@@ -74,6 +75,13 @@ int open_temporary_beside(const std::string& target, mode_t mode, std::string* t
   temp->clear();
   errno = cause;
   return -1;
+}
+
+std::filesystem::path host_path(const std::string& utf8) { return host::wide(utf8); }
+
+int open_output(const std::string& path) {
+  return ::_wopen(host::wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
 }
 
 int open_existing(const std::string& path, bool writing) {

@@ -1,0 +1,7 @@
+#include "pc/host/signals.h"
+
+namespace pc::host {
+
+void ignore_broken_pipes() {}
+
+}  // namespace pc::host
