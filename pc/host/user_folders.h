@@ -22,7 +22,8 @@ std::string program_file(const char* argv0);
 // A data file that Debian ships below /usr/share (the console fonts, the Hershey fonts), by its
 // name there ("consolefonts/default8x16.psf.gz"): the system's file on Linux; on Windows the
 // copy the distribution puts in share\zedra beside the programs' folder (bin\..\share\zedra),
-// so that nothing is read from a path of another system.
+// or for a program with none there, the copy of the distribution installed for this user
+// (%LOCALAPPDATA%\zedra\share\zedra), so that nothing is read from a path of another system.
 std::string shared_data_file(const std::string& name);
 
 // Makes the folder `path` only when nothing is at its name, whoever would have made it; false

@@ -36,7 +36,7 @@ std::wstring registry_text(HDEVINFO set, SP_DEVINFO_DATA* info, DWORD property) 
   wchar_t text[1024] = {};
   DWORD type = 0;
   if (!::SetupDiGetDeviceRegistryPropertyW(set, info, property, &type, reinterpret_cast<BYTE*>(text),
-                                            sizeof text - sizeof(wchar_t), nullptr))
+                                           sizeof text - sizeof(wchar_t), nullptr))
     return {};
   return text;  // the first string of a list
 }

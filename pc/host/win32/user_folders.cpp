@@ -41,9 +41,20 @@ std::string program_file(const char* argv0) {
   }
 }
 
+// A program that the installer put on drive C (C:\ZEDRA\ZEDRA.EXE) has no data folder beside
+// it: the one of the distribution installed for this user (%LOCALAPPDATA%\zedra, where the
+// Windows installer puts bin\ and share\) serves it.
 std::string shared_data_file(const std::string& name) {
-  const std::filesystem::path programs = std::filesystem::path(wide(program_file(""))).parent_path();
-  return utf8((programs.parent_path() / L"share" / L"zedra" / wide(name)).make_preferred().wstring());
+  namespace fs = std::filesystem;
+  const fs::path programs = fs::path(wide(program_file(""))).parent_path();
+  const fs::path beside = (programs.parent_path() / L"share" / L"zedra" / wide(name)).make_preferred();
+  std::error_code ec;
+  const std::string local = local_app_data();
+  if (!fs::exists(beside, ec) && !local.empty()) {
+    const fs::path installed = (fs::path(wide(local)) / L"zedra" / L"share" / L"zedra" / wide(name)).make_preferred();
+    if (fs::exists(installed, ec)) return utf8(installed.wstring());
+  }
+  return utf8(beside.wstring());
 }
 
 bool make_new_folder(const std::string& path) {
