@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "pc/host/host_file.h"
 #include "pc/host/serial_line.h"
 
 namespace app {
@@ -66,9 +67,9 @@ std::optional<MachineOptions> parse_options(const std::vector<std::string>& args
         return fail(arg + ": say --drive=L=DIR");
       std::string dir = v.substr(2);
       std::error_code ec;
-      if (!std::filesystem::is_directory(dir, ec)) return fail(arg + ": " + dir + " is not a directory");
+      if (!std::filesystem::is_directory(pc::host_path(dir), ec)) return fail(arg + ": " + dir + " is not a directory");
       o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))),
-                            std::filesystem::absolute(dir).string());
+                            std::filesystem::absolute(pc::host_path(dir)).string());
     } else if (take(arg, "--script", &v) || take(arg, "--transcript", &v) || take(arg, "--tones", &v) ||
                take(arg, "--unit-dump", &v) || take(arg, "--datalog", &v)) {
       if (v.empty()) return fail(arg + ": say a file");

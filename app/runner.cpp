@@ -26,6 +26,8 @@
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
 #include "pc/exit_status.h"
+#include "pc/host/arguments.h"
+#include "pc/host/host_file.h"
 #include "pc/host/serial_line.h"
 #include "pc/host/signals.h"
 #include "pc/host/user_folders.h"
@@ -60,7 +62,7 @@ bool follow_working_directory(pc::DosFs& dos, const std::vector<std::pair<char, 
   fs::path cwd = fs::current_path(ec);
   if (ec) return false;
   for (const auto& [letter, dir] : drives) {
-    fs::path rel = cwd.lexically_relative(fs::path(dir));
+    fs::path rel = cwd.lexically_relative(pc::host_path(dir));
     if (rel.empty() || *rel.begin() == "..") continue;
     std::string dos_path = std::string(1, letter) + ":\\";
     for (const auto& part : rel)
@@ -73,7 +75,9 @@ bool follow_working_directory(pc::DosFs& dos, const std::vector<std::pair<char, 
 }
 
 // The host folder of the running program.
-std::string program_folder(const char* argv0) { return fs::path(pc::host::program_file(argv0)).parent_path().string(); }
+std::string program_folder(const char* argv0) {
+  return pc::host_path(pc::host::program_file(argv0)).parent_path().string();
+}
 
 // The files a run reads and writes, all opened before the program starts: a path that does not
 // work stops the run there, not half-way through or silently at the end.
@@ -100,7 +104,7 @@ void open_session(const std::string& asked, std::chrono::system_clock::time_poin
     return;
   }
   prune_sessions(*dir, kKeptSessions);
-  const fs::path path(*folder);
+  const fs::path path = pc::host_path(*folder);
   for (auto [name, out] :
        {std::pair{kSessionTranscript, &files->session_transcript}, std::pair{kSessionDatalog, &files->session_datalog}})
     if (!(*out = files->outputs.open("--record", (path / name).string(), &error)))
@@ -400,6 +404,9 @@ int run_machine(const Program& program, int argc, char** argv) {
 std::string invoked_name(const char* argv0) { return fs::path(argv0).filename().string(); }
 
 int run(const Program& program, int argc, char** argv) {
+  pc::host::Utf8Arguments arguments(argc, argv);
+  argc = arguments.argc();
+  argv = arguments.argv();
   // An output on a pipe whose reader has gone fails its write (and stops that output) instead
   // of ending the run with the session half-way through.
   pc::host::ignore_broken_pipes();

@@ -111,7 +111,7 @@ std::optional<std::string> user_drive_c(std::string* error) {
     *error = "no home folder to keep the user's drive C in (HOME is not set)";
     return std::nullopt;
   }
-  const fs::path drive = fs::path(data) / kDriveInDataHome;
+  const fs::path drive = pc::host_path(data) / kDriveInDataHome;
   std::error_code ec;
   fs::create_directories(drive, ec);
   if (!ec && !fs::is_directory(drive, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
@@ -123,16 +123,16 @@ std::optional<std::string> user_drive_c(std::string* error) {
 }
 
 std::string driver_files_folder(const std::string& program_folder) {
-  return (fs::path(program_folder).parent_path() / "share/zedra" / kDriverDirectory).string();
+  return (pc::host_path(program_folder).parent_path() / "share/zedra" / kDriverDirectory).string();
 }
 
 bool set_up_driver_directory(const std::string& from, const std::string& drive, std::string* error) {
   std::error_code ec;
-  if (!fs::is_directory(from, ec)) return true;
-  const fs::path target = fs::path(drive) / kDriverDirectory;
+  if (!fs::is_directory(pc::host_path(from), ec)) return true;
+  const fs::path target = pc::host_path(drive) / kDriverDirectory;
   fs::create_directories(target, ec);
   if (ec) return set(error, "cannot make " + target.string(), ec);
-  fs::directory_iterator file(from, ec);
+  fs::directory_iterator file(pc::host_path(from), ec);
   for (; !ec && file != fs::directory_iterator(); file.increment(ec)) {
     std::error_code kind;
     if (!file->is_regular_file(kind)) continue;

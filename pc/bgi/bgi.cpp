@@ -5,6 +5,7 @@
 
 #include "pc/bgi/fonts.h"
 #include "pc/bgi/graphics.h"
+#include "pc/host/host_file.h"
 
 namespace pc {
 
@@ -116,7 +117,7 @@ bool Bgi::driver_dir_has(const char* name) const {
   if (!dos.empty() && dos.back() != '\\' && dos.back() != '/' && dos.back() != ':') dos += '\\';
   auto host = fs_.resolve(dos + name);
   std::error_code ec;
-  return host && std::filesystem::is_regular_file(*host, ec);
+  return host && std::filesystem::is_regular_file(host_path(*host), ec);
 }
 
 }  // namespace pc

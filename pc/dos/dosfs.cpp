@@ -60,9 +60,9 @@ bool meant_rather_than(const std::string& a, const std::string& b) { return a < 
 std::optional<std::string> find_entry(const std::string& dir, const std::string& name) {
   std::error_code ec;
   const std::string wanted = upper(name);
-  if (fs::exists(fs::symlink_status(fs::path(dir) / wanted, ec))) return wanted;  // nothing is meant before it
+  if (fs::exists(fs::symlink_status(host_path(dir) / wanted, ec))) return wanted;  // nothing is meant before it
   std::optional<std::string> meant;
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
+  for (const auto& e : fs::directory_iterator(host_path(dir), ec)) {
     std::string host = e.path().filename().string();
     if (same_name(host, name) && (!meant || meant_rather_than(host, *meant))) meant = std::move(host);
   }
@@ -71,17 +71,17 @@ std::optional<std::string> find_entry(const std::string& dir, const std::string&
 
 bool is_link(const std::string& host) {
   std::error_code ec;
-  return fs::is_symlink(fs::symlink_status(host, ec));
+  return fs::is_symlink(fs::symlink_status(host_path(host), ec));
 }
 
 // Whether host path `host`, symbolic links followed, lies in `root` (or is it). A link that
 // leads nowhere counts as outside: creating a file through it would land who knows where.
 bool inside(const std::string& host, const std::string& root) {
   std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(host, ec)) && !fs::exists(host, ec)) return false;
-  fs::path r = fs::weakly_canonical(root, ec);
+  if (fs::is_symlink(fs::symlink_status(host_path(host), ec)) && !fs::exists(host_path(host), ec)) return false;
+  fs::path r = fs::weakly_canonical(host_path(root), ec);
   if (ec) return false;
-  fs::path h = fs::weakly_canonical(host, ec);
+  fs::path h = fs::weakly_canonical(host_path(host), ec);
   if (ec) return false;
   fs::path rel = h.lexically_relative(r);
   return !rel.empty() && *rel.begin() != "..";
@@ -89,7 +89,7 @@ bool inside(const std::string& host, const std::string& root) {
 
 bool same_place(const std::string& a, const std::string& b) {
   std::error_code ec;
-  return fs::equivalent(a, b, ec);
+  return fs::equivalent(host_path(a), host_path(b), ec);
 }
 
 // A DOS name: 1 to 8 characters, optionally a dot and 1 to 3 more, none of them a space or a
@@ -194,7 +194,7 @@ std::string DosFs::current_dir(char drive) const {
 bool DosFs::set_current_dir(std::string_view dos_path) {
   auto host = resolve(dos_path);
   std::error_code ec;
-  if (!host || !fs::is_directory(*host, ec)) return false;
+  if (!host || !fs::is_directory(host_path(*host), ec)) return false;
   std::string_view rest = dos_path;
   char drive = take_drive(&rest, current_drive_);
   std::vector<std::string> parts;
@@ -243,7 +243,7 @@ std::optional<DosFs::HostPath> DosFs::locate(std::string_view dos_path) const {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     auto found = find_entry(host.path, parts[i]);
     if (!found && i + 1 < parts.size()) return std::nullopt;
-    host.path = (fs::path(host.path) / (found ? *found : parts[i])).string();
+    host.path = (host_path(host.path) / (found ? *found : parts[i])).string();
     if (!inside(host.path, root->second)) return std::nullopt;
     if (found && is_link(host.path)) host.through_link = true;
   }
@@ -260,7 +260,7 @@ bool DosFs::matches(std::string_view pattern, std::string_view name) {
 bool DosFs::exists(std::string_view dos_path) const {
   auto host = resolve(dos_path);
   std::error_code ec;
-  return host && fs::exists(*host, ec);
+  return host && fs::exists(host_path(*host), ec);
 }
 
 DosError DosFs::make_dir(std::string_view dos_path) {
@@ -269,8 +269,8 @@ DosError DosFs::make_dir(std::string_view dos_path) {
   // Nothing is made through a link: it would appear wherever the link points.
   if (at->through_link) return DosError::access_denied;
   std::error_code ec;
-  if (fs::exists(at->path, ec)) return DosError::access_denied;
-  if (!fs::create_directory(at->path, ec)) return DosError::access_denied;
+  if (fs::exists(host_path(at->path), ec)) return DosError::access_denied;
+  if (!fs::create_directory(host_path(at->path), ec)) return DosError::access_denied;
   return DosError::none;
 }
 
@@ -280,9 +280,9 @@ DosError DosFs::remove_file(std::string_view dos_path) {
   // A link is not deleted, nor anything through one: the name stood for another file.
   if (at->through_link) return DosError::access_denied;
   std::error_code ec;
-  if (!fs::exists(at->path, ec)) return DosError::no_file;
-  if (!fs::is_regular_file(at->path, ec) || read_only_on_host(at->path)) return DosError::access_denied;
-  if (!fs::remove(at->path, ec)) return DosError::access_denied;
+  if (!fs::exists(host_path(at->path), ec)) return DosError::no_file;
+  if (!fs::is_regular_file(host_path(at->path), ec) || read_only_on_host(at->path)) return DosError::access_denied;
+  if (!fs::remove(host_path(at->path), ec)) return DosError::access_denied;
   return DosError::none;
 }
 
@@ -295,7 +295,7 @@ DosError DosFs::find_first(std::string_view pattern, std::uint8_t mask, int* sea
   std::string_view name_pattern = cut == std::string_view::npos ? rest : rest.substr(cut + 1);
   auto host = resolve(dir);
   std::error_code ec;
-  if (!host || !fs::is_directory(*host, ec)) return DosError::no_path;
+  if (!host || !fs::is_directory(host_path(*host), ec)) return DosError::no_path;
 
   const std::uint8_t shown_only_by_mask = attr::hidden | attr::system | attr::directory;
   std::vector<DirEntry> found;
@@ -309,7 +309,7 @@ DosError DosFs::find_first(std::string_view pattern, std::uint8_t mask, int* sea
   // One entry per DOS name: of host names folding to the same one, the one it means.
   std::vector<fs::directory_entry> shown;
   std::map<std::string, std::size_t> by_name;
-  for (const auto& e : fs::directory_iterator(*host, ec)) {
+  for (const auto& e : fs::directory_iterator(host_path(*host), ec)) {
     std::string name = e.path().filename().string();
     auto [it, fresh] = by_name.emplace(upper(name), shown.size());
     if (fresh)
@@ -349,10 +349,10 @@ DosError DosFs::open(std::string_view dos_path, OpenMode mode, int* handle) {
   const bool writing = mode != OpenMode::read;
   const bool creating = mode == OpenMode::create || mode == OpenMode::create_new;
   std::error_code ec;
-  bool there = fs::exists(host, ec);
+  bool there = fs::exists(host_path(host), ec);
   // Only a plain file is opened: a directory is no file, and a named pipe or a device would
   // hold the machine in the open or the read.
-  if (there && !fs::is_regular_file(host, ec)) return DosError::access_denied;
+  if (there && !fs::is_regular_file(host_path(host), ec)) return DosError::access_denied;
   // A name that is taken is taken, also by a link: the program is told so and may ask whether
   // to replace it, which the next check then refuses.
   if (mode == OpenMode::create_new && there) return DosError::file_exists;
@@ -442,7 +442,7 @@ DosError DosFs::close(int handle) {
 // each class that may read it, where the umask allows one, so that reinstalling over a program
 // that had lost its run bits mends it.
 bool DosFs::start_temporary(const std::string& target, bool target_exists, OpenFile* file) {
-  const fs::path t(target);
+  const fs::path t = host_path(target);
   const bool program = program_file(t.filename().string());
   file->fd = open_temporary_beside(target, program ? 0777 : 0666, &file->temp);
   if (file->fd < 0) return false;
@@ -465,7 +465,7 @@ DosError DosFs::put_in_place(OpenFile* file) {
   if (ok && file->replace) {
     if (!rename_over(file->temp, file->target)) result = DosError::access_denied;
   } else if (ok) {
-    const fs::path t(file->target);
+    const fs::path t = host_path(file->target);
     if (find_entry(t.parent_path().string(), t.filename().string()))
       result = DosError::file_exists;
     else if (!rename_into_free_name(file->temp, file->target))
@@ -475,7 +475,7 @@ DosError DosFs::put_in_place(OpenFile* file) {
     drop(file);
     return result;
   }
-  sync_directory(fs::path(file->target).parent_path().string());
+  sync_directory(host_path(file->target).parent_path().string());
   return DosError::none;
 }
 

@@ -12,7 +12,8 @@
 # programs in bin\, share\zedra beside them, the diskette) and their own folders, through a
 # drive of their own, so that a program reading a Linux path fails here.
 set -euo pipefail
-export LC_ALL=C
+# UTF-8, so that Wine hands the programs the names that are not ASCII as they are.
+export LC_ALL=C.UTF-8
 linux=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 export WINEPREFIX=$windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -43,8 +44,9 @@ cp -r "$windows/diskette" "$work/dist/diskette"
 # Runs case $1 on both builds, in a folder of its own for each: the program $2 (configurator-en,
 # configurator-it, setup, or a path below the case's folders, which the Windows side takes with
 # backslashes), the script $3, the further options after. Drive C is a folder C/ of the case's
-# own with the driver files, unless the options name a drive C (an empty C/ is made) or begin with "userdrive" (the
-# user's drive, made on first run from the data folder).
+# own with the driver files, unless the options name a drive C (an empty C/ is made) or begin
+# with "userdrive" (the user's drive, made on first run from the data folder) or "utf8" (a
+# folder "Città/" with the driver files: a name Windows' code pages would not keep).
 same_run() {
   local name=$1 program=$2 script=$3
   shift 3
@@ -53,15 +55,17 @@ same_run() {
     local dir=$work/$side/$name
     mkdir -p "$dir"
     printf '%b' "$script" >"$dir/script"
-    local drive=(--drive=C=C)
+    local drive=(--drive=C=C) c=C
+    [ "${options[0]}" != utf8 ] || c=Città
     if [ "${options[0]}" = userdrive ]; then
       drive=()
     elif [[ " ${options[*]} " == *" --drive=C="* ]]; then
       drive=()
       mkdir -p "$dir/C"
     else
-      mkdir -p "$dir/C/ZEDRA"
-      cp "$windows"/share/zedra/ZEDRA/* "$dir/C/ZEDRA/"
+      drive=("--drive=C=$c")
+      mkdir -p "$dir/$c/ZEDRA"
+      cp "$windows"/share/zedra/ZEDRA/* "$dir/$c/ZEDRA/"
     fi
     local run
     case "$side:$program" in
@@ -112,6 +116,11 @@ for lang in en it; do
   # The file saved, byte for byte, and nothing else left on the drive (no temporary file).
   diff -r "$work/lin/file-$lang/C" "$work/win/file-$lang/C" >/dev/null || die "file-$lang: drive C differs after the save"
 done
+# A drive C whose folder name is not ASCII: the file saved and loaded there, and drive C the same.
+same_run file-utf8 configurator-en 'idle\nkey 4\nidle\nkey 1\nidle\ntype Prova_2\nidle\nkey Enter\nidle\nkey 2\nidle\nshot browser.png\nkey Enter\nidle\nkey Esc\nidle\nkey q\n' \
+  utf8 --com1=sim
+diff -r "$work/lin/file-utf8/Città" "$work/win/file-utf8/Città" >/dev/null || die "file-utf8: drive C differs after the save"
+
 # The installer from the diskette, into a drive C of its own, then the program it installed,
 # which finds its data folder where the Windows installer puts the distribution for the user.
 local_app_data=$(find "$WINEPREFIX/drive_c/users" -mindepth 3 -maxdepth 3 -path '*/AppData/Local' ! -path '*/Public/*' |
