@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The serial line of the Windows build under Wine, against the Linux unit-sim on a
 # pseudo-terminal that the Wine prefix of the Windows build maps to COM5: the start-up to the
-# main menu, the live display, a configuration write the unit's memory shows, and a unit that
-# answers 12 ms late. The main menu and the unit's memory must be what the Linux build's
+# main menu, the live display, a configuration write the unit's memory shows, a unit that
+# answers 12 ms late, and a cable pulled and plugged in again. The main menu and the unit's memory must be what the Linux build's
 # headless run with the built-in unit gives, byte for byte.
 #
 #   serial_under_wine.sh LINUX_BUILD WINDOWS_BUILD
@@ -42,7 +42,8 @@ start_unit() {
   local dir=$work/$1
   shift
   mkdir -p "$dir"
-  "$linux/app/unit-sim" "$@" --pty --unit-dump="$dir/unit-dump.txt" >"$dir/pty" 2>"$dir/unit-sim.err" &
+  "$linux/app/unit-sim" "$@" --pty --unit-dump="$dir/unit-dump.txt" --transcript="$dir/unit-transcript.txt" \
+    >"$dir/pty" 2>"$dir/unit-sim.err" &
   unit=$!
   local tries=0
   while [ ! -s "$dir/pty" ]; do
@@ -99,4 +100,24 @@ start_unit late delay=12
 run_both late 'idle 20000\nshot menu.png\nkey q\n' delay=12
 stop_unit
 cmp -s "$work/late/menu.png" "$work/late/linux/menu.png" || die "late: the main menu differs from Linux's"
+# A cable pulled in the live display: unit-sim ended, started again on a new pseudo-terminal,
+# and COM5 pointed at it. The line opens the port again, and the live display goes on with the
+# new unit.
+start_unit pull
+mkdir -p "$work/pull/C/ZEDRA"
+cp "$windows"/share/zedra/ZEDRA/* "$work/pull/C/ZEDRA/"
+printf 'idle 20000\nkey 1\nwait 6000\nkey Esc\nidle 30000\nkey q\n' >"$work/pull/script"
+(cd "$work/pull" && timeout 120 wine "$windows/app/configurator-en.exe" --realtime --headless --com1=COM5 --com2=none \
+  --drive=C=C --script=script --transcript=transcript >stdout 2>stderr; echo $? >status) &
+program=$!
+sleep 3
+stop_unit
+sleep 0.5
+start_unit plugged-in-again
+wait "$program"
+stop_unit
+[ "$(cat "$work/pull/status")" = 0 ] || die "pull: the Windows run ended with $(cat "$work/pull/status"): $(cat "$work/pull/stderr")"
+grep -q ' RX ' "$work/plugged-in-again/unit-transcript.txt" ||
+  die "pull: the line never reached the unit plugged in again"
+echo "== Win32 serial line under Wine: pull"
 echo "== the Win32 serial line served the unit on COM5 in every case"
