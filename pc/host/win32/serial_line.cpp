@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <iostream>
 #include <utility>
 #include <vector>
 
 #include "pc/host/serial_line.h"
+#include "pc/host/win32/com_ports.h"
 #include "pc/host/win32/wide.h"
 
 namespace pc {
@@ -43,6 +45,20 @@ HANDLE open_port(const std::string& port, std::string* error, bool* absent) {
                            FILE_FLAG_OVERLAPPED, nullptr);
   if (h == INVALID_HANDLE_VALUE) *error = open_failure(port, ::GetLastError(), absent);
   return h;
+}
+
+// An FTDI adapter holds what it received for its latency timer (16 ms unless set), longer than
+// the link's answer waits allow, and only an administrator may set it: the user is told how,
+// once a run.
+void tell_of_latency_timer(const std::string& port) {
+  static bool told = false;
+  const unsigned ms = host::ftdi_latency_timer_ms(port);
+  if (told || ms <= 1) return;
+  told = true;
+  std::cerr << port << ": the FTDI adapter holds received bytes for " << ms
+            << " ms (its latency timer), too long for the unit's answers: in the Device Manager, open the port's "
+               "Properties, Port Settings, Advanced, and set Latency Timer to 1 ms (this needs administrator "
+               "rights)\n";
 }
 
 class Win32SerialLine : public LineBackend, public HostInput {
@@ -282,6 +298,7 @@ std::unique_ptr<LineBackend> open_host_serial(const std::string& path, std::stri
   bool absent = false;
   HANDLE h = open_port(path, error, &absent);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
+  tell_of_latency_timer(path);
   return std::make_unique<Win32SerialLine>(path, h);
 }
 
@@ -290,7 +307,10 @@ std::unique_ptr<LineBackend> open_default_host_serial(const std::string& path, s
   bool absent = false;
   HANDLE h = open_port(path, &error, &absent);
   why->clear();
-  if (h != INVALID_HANDLE_VALUE) return std::make_unique<Win32SerialLine>(path, h);
+  if (h != INVALID_HANDLE_VALUE) {
+    tell_of_latency_timer(path);
+    return std::make_unique<Win32SerialLine>(path, h);
+  }
   if (!absent) *why = error;
   return nullptr;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "pc/host/win32/com_ports.h"
 #include "pc/host/win32/wide.h"
 #include "pc/line/serial_ports.h"
 
@@ -64,23 +65,35 @@ std::string unusable(const std::string& port) {
   return "error " + std::to_string(error);
 }
 
-std::vector<SerialPort> device_manager_ports() {
-  std::vector<SerialPort> ports;
+// Calls `each` with the device set, the device and its parameters' key, for every port of the
+// ports class that has a COM name; stops when it returns true.
+template <typename Each>
+void for_each_com_port(Each each) {
   HDEVINFO set = ::SetupDiGetClassDevsW(&kPortsClass, nullptr, nullptr, DIGCF_PRESENT);
-  if (set == INVALID_HANDLE_VALUE) return ports;
+  if (set == INVALID_HANDLE_VALUE) return;
   SP_DEVINFO_DATA info{};
   info.cbSize = sizeof info;
-  for (DWORD i = 0; ::SetupDiEnumDeviceInfo(set, i, &info); ++i) {
+  bool done = false;
+  for (DWORD i = 0; !done && ::SetupDiEnumDeviceInfo(set, i, &info); ++i) {
     HKEY key = ::SetupDiOpenDevRegKey(set, &info, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
     if (key == INVALID_HANDLE_VALUE) continue;
     wchar_t name[64] = {};
     DWORD size = sizeof name - sizeof(wchar_t);
     const bool named =
         ::RegQueryValueExW(key, L"PortName", nullptr, nullptr, reinterpret_cast<BYTE*>(name), &size) == ERROR_SUCCESS;
+    const std::string port = named ? host::utf8(name) : "";
+    if (is_com_name(port)) done = each(set, &info, key, port);  // not a printer port
     ::RegCloseKey(key);
+  }
+  ::SetupDiDestroyDeviceInfoList(set);
+}
+
+std::vector<SerialPort> device_manager_ports() {
+  std::vector<SerialPort> ports;
+  for_each_com_port([&](HDEVINFO set, SP_DEVINFO_DATA* device, HKEY, const std::string& port) {
     SerialPort p;
-    p.device = named ? host::utf8(name) : "";
-    if (!is_com_name(p.device)) continue;  // a printer port
+    p.device = port;
+    SP_DEVINFO_DATA& info = *device;
     const std::string ids = usb_ids(host::utf8(registry_text(set, &info, SPDRP_HARDWAREID)));
     p.usb = !ids.empty();
     p.driver = host::utf8(registry_text(set, &info, SPDRP_FRIENDLYNAME));
@@ -88,8 +101,8 @@ std::vector<SerialPort> device_manager_ports() {
     if (!service.empty()) p.driver += (p.driver.empty() ? "" : ", service ") + service;
     if (p.usb) p.driver += ", USB " + ids;
     ports.push_back(p);
-  }
-  ::SetupDiDestroyDeviceInfoList(set);
+    return false;
+  });
   return ports;
 }
 
@@ -116,6 +129,25 @@ std::vector<SerialPort> device_map_ports() {
 }
 
 }  // namespace
+
+namespace host {
+
+unsigned ftdi_latency_timer_ms(const std::string& port) {
+  unsigned ms = 0;
+  const std::string name = port.rfind("\\\\.\\", 0) == 0 ? port.substr(4) : port;
+  for_each_com_port([&](HDEVINFO set, SP_DEVINFO_DATA* device, HKEY key, const std::string& found) {
+    if (_stricmp(found.c_str(), name.c_str()) != 0) return false;
+    if (usb_ids(utf8(registry_text(set, device, SPDRP_HARDWAREID))).rfind("0403:", 0) != 0) return true;
+    DWORD value = 0, size = sizeof value;
+    if (::RegQueryValueExW(key, L"LatencyTimer", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) ==
+        ERROR_SUCCESS)
+      ms = value;
+    return true;
+  });
+  return ms;
+}
+
+}  // namespace host
 
 PortSearch PortSearch::from_environment() { return PortSearch{}; }
 
