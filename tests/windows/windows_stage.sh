@@ -33,8 +33,7 @@ ZEDRA_WINDOWS_PREFIX=$prefix zedra_build "$build" Release -DCMAKE_TOOLCHAIN_FILE
 # The test programs the Windows build has (tests/CMakeLists.txt names them), each run whole.
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 while read -r name; do
-  program=$(find "$build/tests" -name "$name.exe" | head -n 1)
-  [ -n "$program" ] || { echo "Windows stage FAILED: no $name.exe" >&2; exit 1; }
+  program=$build/app/$name.exe
   DISPLAY='' wine "$program" --gtest_brief=1 >"$build/$name.log" 2>&1 ||
     { tail -n 30 "$build/$name.log" >&2; echo "Windows stage FAILED: $name under Wine" >&2; exit 1; }
   echo "== under Wine: $name, $(grep -o '[0-9]* tests from' "$build/$name.log" | head -n 1 | cut -d' ' -f1) tests passed"
