@@ -102,14 +102,19 @@ void AvviaGrafica() {
 }
 
 // Reads the whole source into `contenuto`; false when a read fails (a read error of the
-// diskette).
+// diskette) or when the bytes read are not as many as the file held when it was opened: a
+// file that another program shortened (or lengthened) meanwhile reaches its end elsewhere,
+// and what was read is not the file to install. A read that gives fewer bytes than asked is
+// no end: only a read that gives none is.
 bool CopiaContenuto(int origine, std::vector<char>& contenuto) {
+  const long lunghezza = dos::filelength(origine);
+  if (lunghezza < 0) return false;
   char blocco[copia_blocco];
   int letti;
   contenuto.clear();
   while ((letti = dos::read(origine, blocco, copia_blocco)) > 0)
     contenuto.insert(contenuto.end(), blocco, blocco + letti);
-  return letti == 0;
+  return letti == 0 && contenuto.size() == static_cast<std::size_t>(lunghezza);
 }
 
 enum class Copia { saltata, programma, altro };

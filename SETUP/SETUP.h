@@ -31,9 +31,10 @@ void ScanDir();
 // `lingua` (1 to 5): a program variant (".exe" in any case) of that language under its base
 // name with ".EXE" (and its path left in `file`), other variants and a variant with an empty
 // base name skipped, a ".exe" without "_" and every other file under its own name. 0 when
-// copied whole or skipped; 1 when the source cannot be read, the destination cannot be created
-// or its contents cannot be written whole (a full disk). A failed copy leaves no destination
-// with part of the contents, and the file installed before under that name as it was.
+// copied whole or skipped; 1 when the source cannot be read whole (a read error, or bytes read
+// that differ from its size at the open: another program changed it meanwhile), the
+// destination cannot be created or its contents cannot be written whole (a full disk). A failed copy leaves no
+// destination with part of the contents, and the file installed before under that name as it was.
 std::uint8_t CopiaFile(const char* s, int lingua);
 
 // The failure screen; waits for a key and ends the program with exit status 1.

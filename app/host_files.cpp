@@ -58,9 +58,10 @@ std::optional<std::string> read_input_file(const std::string& path, std::string*
   return std::nullopt;
 }
 
-int open_output_file(const std::string& path, std::string* error) {
+int open_output_file(const std::string& path, std::string* error, bool* created) {
   namespace fs = std::filesystem;
   const std::string what = "cannot write " + path + ": ";
+  *created = false;
   std::error_code ec;
   fs::path folder = pc::host_path(path).parent_path();
   if (fs::is_directory(pc::host_path(path), ec)) {
@@ -69,9 +70,11 @@ int open_output_file(const std::string& path, std::string* error) {
     fail(error, what + (fs::exists(folder, ec) ? folder.string() + " is not a folder"
                                                : "the folder " + folder.string() + " does not exist"));
   } else {
-    int fd = pc::open_output(path);
+    int fd = pc::open_output(path, created);
     if (fd >= 0) return fd;
-    fail(error, what + std::strerror(errno));
+    const int err = errno;
+    const bool unread_fifo = err == ENXIO && fs::is_fifo(pc::host_path(path), ec);
+    fail(error, what + (unread_fifo ? std::string("it is a FIFO that nobody reads") : std::strerror(err)));
   }
   return -1;
 }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/option_table.h"
+
 namespace app {
 
 struct PortChoice {
@@ -36,10 +38,19 @@ struct MachineOptions {
   bool simulated_time() const { return headless && !realtime; }
 };
 
-// Empty with `error` set on an unknown option or a bad value.
-std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error);
+// One machine option, as the parser reads it and --help shows it.
+using MachineOption = Option<MachineOptions>;
 
-// The --help text; it includes unit_settings_help().
+// Every machine option, in the order --help shows them: the one table the parser reads, the
+// help is printed from and the manual page is checked against.
+const std::vector<MachineOption>& machine_options();
+
+// Empty with `error` set on an unknown option or a bad value.
+[[nodiscard]] std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error);
+
+// The options' part of --help, from machine_options().
+std::string machine_options_help();
+// The --help text; it includes machine_options_help() and unit_settings_help().
 std::string options_help(const std::string& program);
 // The settings of the simulated unit (--unit=K=V, the script's unit K=V), a line or two each.
 std::string unit_settings_help();

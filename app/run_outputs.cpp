@@ -1,5 +1,6 @@
 #include "app/run_outputs.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <streambuf>
 
 #include "app/host_files.h"
+#include "pc/host/host_file.h"
 
 namespace app {
 
@@ -15,8 +17,8 @@ namespace app {
 // file whole, and tells its owner of the first write that fails.
 class RunOutputs::File : private std::streambuf {
  public:
-  File(RunOutputs& owner, std::string option, std::string path, int fd)
-      : option_(std::move(option)), path_(std::move(path)), owner_(owner), fd_(fd), stream_(this) {
+  File(RunOutputs& owner, std::string option, std::string path, int fd, bool created)
+      : option_(std::move(option)), path_(std::move(path)), owner_(owner), fd_(fd), created_(created), stream_(this) {
     setp(buffer_, buffer_ + sizeof buffer_);
   }
   ~File() override { close(); }
@@ -27,6 +29,13 @@ class RunOutputs::File : private std::streambuf {
   const std::string& option() const { return option_; }
   const std::string& path() const { return path_; }
   bool stopped() const { return stopped_; }
+  int fd() const { return fd_; }
+  bool created() const { return created_; }
+  // Empties a regular file that was there before; a device or a pipe is written as it is.
+  void start() {
+    struct stat st {};
+    if (fd_ >= 0 && !created_ && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd_, 0) != 0) stop(errno);
+  }
   void close() {
     if (fd_ < 0) return;
     write_out();
@@ -70,6 +79,7 @@ class RunOutputs::File : private std::streambuf {
   const std::string option_, path_;
   RunOutputs& owner_;
   int fd_;
+  const bool created_;
   bool stopped_ = false;
   char buffer_[4096];
   std::ostream stream_;
@@ -77,13 +87,36 @@ class RunOutputs::File : private std::streambuf {
 
 RunOutputs::RunOutputs(std::string program) : program_(std::move(program)) {}
 
-RunOutputs::~RunOutputs() = default;
+RunOutputs::~RunOutputs() {
+  for (auto& file : files_) {
+    file->close();
+    if (!started_ && file->created()) pc::remove_host_file(file->path());
+  }
+}
 
 std::ostream* RunOutputs::open(const std::string& option, const std::string& path, std::string* error) {
-  int fd = open_output_file(path, error);
+  bool created = false;
+  int fd = open_output_file(path, error, &created);
   if (fd < 0) return nullptr;
-  files_.push_back(std::make_unique<File>(*this, option, path, fd));
+  files_.push_back(std::make_unique<File>(*this, option, path, fd, created));
   return &files_.back()->stream();
+}
+
+bool RunOutputs::keep_apart(const std::vector<Apart>& others, std::string* error) const {
+  for (const auto& file : files_) {
+    for (const Apart& other : others) {
+      if (!other.path.empty() && pc::same_host_file(file->fd(), other.path)) {
+        *error = file->option() + ": cannot write " + file->path() + ": it is " + other.what;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void RunOutputs::start() {
+  started_ = true;
+  for (auto& file : files_) file->start();
 }
 
 void RunOutputs::show_stops_with(std::function<void(const std::string& message)> show) {

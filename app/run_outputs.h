@@ -1,9 +1,10 @@
 // The outputs a run records as it goes (a transcript, a data log, the tones, a unit dump). Each
 // is opened before the program starts, so that a path that does not work stops the run there
-// (status 2). A write that fails later, a full disk, stops that output alone: it is said at
-// once on standard error, and in the window's title where there is one, and the run goes on,
-// since a record must never cut a write to the unit short. The run then ends with status 3
-// where it would have ended with 0; any other status stands.
+// (status 2); an existing file is emptied only when the run starts, so a run refused before
+// then leaves every output as it was (and removes those that opening made). A write that fails later, a full disk,
+// stops that output alone: it is said at once on standard error, and in the window's title where there is one, and the
+// run goes on, since a record must never cut a write to the unit short. The run then ends with status 3 where it would
+// have ended with 0; any other status stands.
 #pragma once
 
 #include <functional>
@@ -24,11 +25,25 @@ class RunOutputs {
   RunOutputs(const RunOutputs&) = delete;
   RunOutputs& operator=(const RunOutputs&) = delete;
 
-  // Opens `path` from its start for `option` ("--datalog"). The stream writes straight through
+  // Opens `path` for `option` ("--datalog"), unchanged until start(). The stream writes straight through
   // at each flush, so a failure shows at the write that met it; once its output has stopped, the
   // stream takes and drops whatever comes. Null with *error ("cannot write PATH: ...") when the
   // file cannot be opened. The stream lives as long as this object.
   std::ostream* open(const std::string& option, const std::string& path, std::string* error);
+
+  // A file or device that a run's output must not be: a port's device, or a file the run reads.
+  struct Apart {
+    std::string path;
+    std::string what;  // as the refusal says it: "the serial device of --com1", "the file --script reads"
+  };
+  // Whether the outputs opened so far are none of `others`: a device is matched by its device
+  // number (another path to the same port is the same port), a file by its file system and
+  // inode. False with *error ("--transcript: cannot write PATH: it is the serial device of
+  // --com1") for the first that is.
+  bool keep_apart(const std::vector<Apart>& others, std::string* error) const;
+
+  // The run starts: every output that was there before is emptied now, to be written anew.
+  void start();
 
   // Where a stop is shown besides standard error (the window's title, once it is open): called
   // with the message of each stop ("--datalog stopped: cannot write PATH: No space left on
@@ -60,6 +75,7 @@ class RunOutputs {
   std::function<void(const std::string&)> show_;
   std::string last_stop_;
   bool stopped_before_start_ = false;
+  bool started_ = false;
   std::vector<std::unique_ptr<File>> files_;
 };
 

@@ -20,9 +20,11 @@
 #include "app/script_runner.h"
 #include "app/sessions.h"
 #include "app/startup_report.h"
+#include "app/stop_signals.h"
 #include "app/transcript.h"
 #include "app/unit_settings.h"
 #include "app/user_drive.h"
+#include "app/visit_report.h"
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
 #include "pc/exit_status.h"
@@ -87,6 +89,7 @@ struct RunFiles {
   RunOutputs outputs;
   std::ostream *transcript = nullptr, *tones = nullptr, *unit_dump = nullptr, *datalog = nullptr;
   std::ostream *session_transcript = nullptr, *session_datalog = nullptr;  // --record
+  std::optional<std::string> session_folder;
 };
 
 // --record: a session folder of the run's own with its transcript and datalog, and the oldest
@@ -103,12 +106,43 @@ void open_session(const std::string& asked, std::chrono::system_clock::time_poin
     files->outputs.stop("--record", error);
     return;
   }
-  prune_sessions(*dir, kKeptSessions);
+  prune_sessions(*dir, kKeptSessions, *folder);
+  files->session_folder = folder;
   const fs::path path = pc::host_path(*folder);
   for (auto [name, out] :
        {std::pair{kSessionTranscript, &files->session_transcript}, std::pair{kSessionDatalog, &files->session_datalog}})
     if (!(*out = files->outputs.open("--record", (path / name).string(), &error)))
       files->outputs.stop("--record", error);
+}
+
+// --record: the visit's service report as a page to print, report.html, made from the session's
+// transcript once the run has ended, dated by the run's start, its vehicle line left blank to be
+// filled in by hand. A page that cannot be made or written is said as a recording that stops.
+void write_session_report(const std::string& folder, std::chrono::system_clock::time_point start, RunOutputs* outputs) {
+  std::string error;
+  const fs::path path(folder);
+  const auto page = visit_report_page((path / kSessionTranscript).string(), trace::Visit{start, ""}, &error);
+  if (!page || !pc::replace_file((path / kSessionReport).string(), *page, &error)) outputs->stop("--record", error);
+}
+
+// What no output may be: the ports' devices, and every file the run reads (the script, the
+// unit's files, those the script's unit lines name). An output that is one of them would be
+// sent to the car as requests, or empty a file before it is read.
+std::vector<RunOutputs::Apart> run_inputs(const MachineOptions& o,
+                                          const std::optional<std::vector<ScriptCommand>>& script) {
+  std::vector<RunOutputs::Apart> apart;
+  for (int i = 0; i < 2; ++i)
+    if (o.com[i].kind == PortChoice::Kind::host || o.com[i].kind == PortChoice::Kind::host_default)
+      apart.push_back({o.com[i].path, "the serial device of --com" + std::to_string(i + 1)});
+  if (!o.script.empty()) apart.push_back({o.script, "the file --script reads"});
+  for (const std::string& s : o.unit_settings)
+    apart.push_back({unit_setting_input(s), "the file --unit=" + s + " reads"});
+  if (script)
+    for (const ScriptCommand& c : *script)
+      if (c.kind == ScriptCommand::Kind::unit)
+        apart.push_back(
+            {unit_setting_input(c.text), "the file line " + std::to_string(c.line) + " of the script reads"});
+  return apart;
 }
 
 // The status that stops the run, with its message on standard error; nothing when all opened.
@@ -137,6 +171,10 @@ std::optional<int> open_run_files(const Program& program, const MachineOptions& 
       std::cerr << program.name << ": " << option << ": " << error << "\n";
       return pc::kStatusRefused;
     }
+  if (!files->outputs.keep_apart(run_inputs(o, files->script), &error)) {
+    std::cerr << program.name << ": " << error << "\n";
+    return pc::kStatusRefused;
+  }
   return std::nullopt;
 }
 
@@ -183,11 +221,14 @@ std::optional<int> attach_ports(const Program& program, const MachineOptions& o,
         break;
       case PortChoice::Kind::sim: {
         auto u = std::make_unique<unit::Unit>(program.unit_customer);
-        for (const std::string& s : o.unit_settings)
-          if (auto e = apply_unit_setting(*u, s)) {
+        for (const std::string& s : o.unit_settings) {
+          std::string said;
+          if (auto e = apply_unit_setting(*u, s, &said)) {
             std::cerr << program.name << ": --unit=" << s << ": " << *e << "\n";
             return pc::kStatusRefused;
           }
+          if (!said.empty()) std::cerr << program.name << ": " << port << ": " << said << "\n";
+        }
         machine.attach_line(i, std::make_unique<unit::SimulatedLine>(*u));
         units->push_back(std::move(u));
         break;
@@ -288,11 +329,30 @@ std::optional<int> map_drives(const Program& program, const MachineOptions& o, c
 }
 
 // What watches both lines for the run's records: a writer for each transcript and a monitor
-// for each datalog, the session's among them, all fed by one fan-out.
-struct LineRecorders {
+// for each datalog, the session's among them, all fed by one fan-out. At the machine's pump
+// points each transcript writes out a run of bytes that has ended, and a real-time machine
+// that waits wakes for that, so the unit's last answer is in the file while the program waits
+// for a key, not only once the next run begins.
+struct LineRecorders : pc::Poller {
   std::vector<std::unique_ptr<TranscriptWriter>> transcripts;
   std::vector<std::unique_ptr<DatalogMonitor>> datalogs;
   LineFanOut fan_out;
+  pc::Machine* machine = nullptr;
+
+  LineRecorders() = default;
+  LineRecorders(const LineRecorders&) = delete;
+  LineRecorders& operator=(const LineRecorders&) = delete;
+  ~LineRecorders() override {
+    if (machine) machine->remove_poller(*this);
+  }
+  void poll() override {
+    for (auto& t : transcripts) t->flush_ended(machine->now());
+  }
+  pc::Micros due() const override {
+    pc::Micros due = pc::Clock::kNever;
+    for (const auto& t : transcripts) due = std::min(due, t->run_end());
+    return due;
+  }
 };
 
 // The records a run keeps as it goes: the session folder of --record, the transcripts and
@@ -309,6 +369,10 @@ void attach_recorders(const MachineOptions& o, std::chrono::system_clock::time_p
     machine.speaker().set_recorder([tones](const pc::Tone& tone) { *tones << pc::tone_line(tone) << std::flush; });
   if (!fan_out.empty())
     for (int i = 0; i < 2; ++i) machine.com(i).set_monitor(&fan_out);
+  if (!recorders->transcripts.empty()) {
+    recorders->machine = &machine;
+    machine.add_poller(*recorders);
+  }
 }
 
 // The window, unless the run is headless, with an output that stops said in its title too;
@@ -337,11 +401,13 @@ std::unique_ptr<ScriptRunner> make_script_runner(std::vector<ScriptCommand> comm
   hooks.shot = [&machine, &shots](const std::string& f, std::string* e) { return write_shot(machine, shots, f, e); };
   if (!units.empty())
     hooks.unit = [&units](const std::string& s, std::string* e) {
+      std::string said;
       for (auto& u : units)
-        if (auto err = apply_unit_setting(*u, s)) {
+        if (auto err = apply_unit_setting(*u, s, &said)) {
           *e = *err;
           return false;
         }
+      if (!said.empty()) std::cerr << "script: unit " << said << "\n";
       return true;
     };
   return std::make_unique<ScriptRunner>(machine, std::move(commands), hooks);
@@ -379,10 +445,14 @@ int run_machine(const Program& program, int argc, char** argv) {
   if (auto status = map_drives(program, o, argv[0], machine.fs())) return *status;
   std::vector<std::unique_ptr<unit::Unit>> units;
   if (auto status = attach_ports(program, o, machine, &units)) return *status;
-  LineRecorders recorders;
-  attach_recorders(o, wall_start, machine, &files, &recorders);
+  // Before the window: its library leaves alone the handlers it finds in place.
+  StopSignals stop_signals(machine, o.headless);
   std::unique_ptr<pc::WindowDisplay> window;
   if (auto status = open_window(program, o, machine, &files.outputs, &window)) return *status;
+  // Nothing refuses the run from here: the outputs are written anew.
+  files.outputs.start();
+  LineRecorders recorders;
+  attach_recorders(o, wall_start, machine, &files, &recorders);
   std::unique_ptr<ScriptRunner> script;
   pc::ShotWriter shots;
   if (files.script) script = make_script_runner(std::move(*files.script), machine, shots, units);
@@ -396,6 +466,7 @@ int run_machine(const Program& program, int argc, char** argv) {
   for (auto& transcript : recorders.transcripts) transcript->flush();
   if (files.unit_dump) units.front()->dump(*files.unit_dump);
   files.outputs.close();
+  if (files.session_folder) write_session_report(*files.session_folder, wall_start, &files.outputs);
   return files.outputs.final_status(status);
 }
 

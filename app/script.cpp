@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/option_table.h"
 #include "pc/keyboard.h"
 
 namespace app {
@@ -76,15 +77,89 @@ std::vector<std::uint8_t> key_codes(const std::string& name) {
   return {};
 }
 
+namespace {
+
+using Error = std::optional<std::string>;
+
+Error keys(const std::string& rest, ScriptCommand& c) {
+  std::istringstream names(rest);
+  std::string name;
+  while (names >> name) {
+    auto codes = key_codes(name);
+    if (codes.empty()) return "unknown key " + name;
+    c.codes.insert(c.codes.end(), codes.begin(), codes.end());
+  }
+  if (c.codes.empty()) return "key needs at least one key name";
+  return std::nullopt;
+}
+
+Error typed(const std::string& rest, ScriptCommand& c) {
+  for (char ch : rest) c.codes.push_back(static_cast<std::uint8_t>(ch));
+  if (c.codes.empty()) return "type needs text";
+  return std::nullopt;
+}
+
+Error idle(const std::string& rest, ScriptCommand& c) {
+  c.kind = ScriptCommand::Kind::idle;
+  if (rest.empty()) {
+    c.time = kDefaultIdleLimit;
+    return std::nullopt;
+  }
+  auto ms = whole_number(rest);
+  if (!ms) return "idle needs a number of milliseconds";
+  c.time = pc::Millis(*ms);
+  return std::nullopt;
+}
+
+Error wait(const std::string& rest, ScriptCommand& c) {
+  c.kind = ScriptCommand::Kind::wait;
+  auto ms = whole_number(rest);
+  if (!ms) return "wait needs a number of milliseconds";
+  c.time = pc::Millis(*ms);
+  return std::nullopt;
+}
+
+Error shot(const std::string& rest, ScriptCommand& c) {
+  c.kind = ScriptCommand::Kind::shot;
+  c.text = rest;
+  if (c.text.empty()) return "shot needs a file";
+  return std::nullopt;
+}
+
+Error unit(const std::string& rest, ScriptCommand& c) {
+  c.kind = ScriptCommand::Kind::unit;
+  c.text = rest;
+  if (c.text.find('=') == std::string::npos) return "unit needs a setting K=V";
+  return std::nullopt;
+}
+
+struct Verb {
+  const char* name;
+  const char* argument;  // as the help names it
+  const char* help;      // its lines, apart by "\n"
+  // Takes the text after the command into the command; why not, when it will not do.
+  Error (*take)(const std::string& rest, ScriptCommand& c);
+};
+
+// The script's commands, in the order --help shows them.
+constexpr Verb kVerbs[] = {
+    {"key", "NAME ...",
+     "keys: a character, or Enter Esc Backspace Tab Space Up Down Left\nRight PgUp PgDn Home End Ins Del F1..F10",
+     keys},
+    {"type", "TEXT", "the characters of TEXT", typed},
+    {"idle", "[MS]", "run until the program waits for a key (fail after MS, 60000)", idle},
+    {"wait", "MS", "run for MS ms of machine time", wait},
+    {"shot", "FILE", "the screen now: .png as pixels, .txt as 25 lines of text", shot},
+    {"unit", "K=V", "change a setting of the simulated unit from now on", unit},
+};
+
+}  // namespace
+
 std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, std::string* error) {
   std::vector<ScriptCommand> out;
   std::istringstream in(text);
   std::string raw;
   int line = 0;
-  auto fail = [&](const std::string& message) -> std::optional<std::vector<ScriptCommand>> {
-    *error = "line " + std::to_string(line) + ": " + shown_bytes(message);
-    return std::nullopt;
-  };
   while (std::getline(in, raw)) {
     ++line;
     std::string content = trim(raw);
@@ -99,42 +174,24 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, 
       if (hash != std::string::npos) rest = rest.substr(0, hash);
       rest = trim(rest);
     }
+    const Verb* known = nullptr;
+    for (const Verb& v : kVerbs)
+      if (verb == v.name) known = &v;
     ScriptCommand c{ScriptCommand::Kind::keys, line, {}, pc::Micros(0), {}};
-    if (verb == "key") {
-      std::istringstream names(rest);
-      std::string name;
-      while (names >> name) {
-        auto codes = key_codes(name);
-        if (codes.empty()) return fail("unknown key " + name);
-        c.codes.insert(c.codes.end(), codes.begin(), codes.end());
-      }
-      if (c.codes.empty()) return fail("key needs at least one key name");
-    } else if (verb == "type") {
-      for (char ch : rest) c.codes.push_back(static_cast<std::uint8_t>(ch));
-      if (c.codes.empty()) return fail("type needs text");
-    } else if (verb == "idle" || verb == "wait") {
-      c.kind = verb == "idle" ? ScriptCommand::Kind::idle : ScriptCommand::Kind::wait;
-      if (rest.empty() && verb == "idle") {
-        c.time = kDefaultIdleLimit;
-      } else {
-        auto ms = whole_number(rest);
-        if (!ms) return fail(verb + " needs a number of milliseconds");
-        c.time = pc::Millis(*ms);
-      }
-    } else if (verb == "shot") {
-      c.kind = ScriptCommand::Kind::shot;
-      c.text = rest;
-      if (c.text.empty()) return fail("shot needs a file");
-    } else if (verb == "unit") {
-      c.kind = ScriptCommand::Kind::unit;
-      c.text = rest;
-      if (c.text.find('=') == std::string::npos) return fail("unit needs a setting K=V");
-    } else {
-      return fail("unknown command " + verb);
+    Error why = known ? known->take(rest, c) : Error("unknown command " + verb);
+    if (why) {
+      *error = "line " + std::to_string(line) + ": " + shown_bytes(*why);
+      return std::nullopt;
     }
     out.push_back(std::move(c));
   }
   return out;
+}
+
+std::string script_commands_help() {
+  std::string text;
+  for (const Verb& v : kVerbs) text += help_entry(std::string(v.name) + " " + v.argument, v.help, 17);
+  return text;
 }
 
 }  // namespace app

@@ -24,7 +24,9 @@ struct ScriptCommand {
 
 // Parses a script; empty with `error` ("line N: ...") when it is malformed. What the error
 // quotes of the line is shown as shown_bytes() shows it.
-std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, std::string* error);
+[[nodiscard]] std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, std::string* error);
+// The commands as --help lists them, from the table parse_script() reads.
+std::string script_commands_help();
 
 // Text from a script as a message may show it on a terminal: printable ASCII as it is, a
 // backslash doubled, every other byte (a control character, a byte of UTF-8) as \xNN.

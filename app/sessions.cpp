@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -52,7 +55,48 @@ int next_in_second(const std::string& dir, const std::string& base) {
   return highest + 1;
 }
 
+// "2027-01-05T09:14:03.250Z" (the datalog's utc) or "2027-01-05T09-14-03Z" (a session's name)
+// as a time; empty when it is neither.
+std::optional<std::chrono::system_clock::time_point> parse_utc(const std::string& text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0, used = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3dZ%n", &y, &mo, &d, &h, &mi, &sec, &ms, &used) != 7 ||
+      static_cast<std::size_t>(used) != text.size()) {
+    ms = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d-%2d-%2dZ%n", &y, &mo, &d, &h, &mi, &sec, &used) != 6 ||
+        static_cast<std::size_t>(used) != text.size())
+      return std::nullopt;
+  }
+  using namespace std::chrono;
+  const year_month_day day{year{y}, month{static_cast<unsigned>(mo)}, std::chrono::day{static_cast<unsigned>(d)}};
+  if (!day.ok() || h > 23 || mi > 59 || sec > 60) return std::nullopt;
+  return sys_days{day} + hours(h) + minutes(mi) + seconds(sec) + milliseconds(ms);
+}
+
+// The start by the datalog's first row: its utc less its time in seconds.
+std::optional<std::chrono::system_clock::time_point> datalog_start(const fs::path& datalog) {
+  std::ifstream in(datalog);
+  std::string header, row;
+  if (!std::getline(in, header) || !std::getline(in, row)) return std::nullopt;
+  const std::size_t comma = row.find(','), next = row.find(',', comma + 1);
+  if (comma == std::string::npos || next == std::string::npos) return std::nullopt;
+  const auto utc = parse_utc(row.substr(comma + 1, next - comma - 1));
+  char* end = nullptr;
+  const double seconds = std::strtod(row.c_str(), &end);
+  if (!utc || end != row.c_str() + comma) return std::nullopt;
+  return *utc - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    std::chrono::microseconds(std::llround(seconds * 1e6)));
+}
+
 }  // namespace
+
+std::optional<std::chrono::system_clock::time_point> session_start(const std::string& folder) {
+  const fs::path path = fs::path(folder).lexically_normal();
+  std::pair<std::string, int> order;
+  const std::string name = (path.has_filename() ? path : path.parent_path()).filename().string();
+  if (!is_session_name(name, &order)) return std::nullopt;
+  if (auto start = datalog_start(fs::path(folder) / kSessionDatalog)) return start;
+  return parse_utc(order.first);
+}
 
 std::optional<std::string> default_sessions_dir(std::string* error) {
   const std::string state = user_state_folder();
@@ -118,13 +162,20 @@ std::optional<std::string> make_session_folder(const std::string& dir, std::chro
   return std::nullopt;
 }
 
-std::size_t prune_sessions(const std::string& dir, std::size_t keep) {
+std::size_t prune_sessions(const std::string& dir, std::size_t keep, const std::string& spared) {
   std::vector<std::pair<std::pair<std::string, int>, fs::path>> sessions;
   std::error_code ec;
+  const fs::path own = spared.empty() ? fs::path() : pc::host_path(spared).lexically_normal();
+  bool own_found = false;
   for (fs::directory_iterator it(pc::host_path(dir), ec), end; !ec && it != end; it.increment(ec)) {
     std::pair<std::string, int> order;
-    if (is_session_folder(*it, &order)) sessions.emplace_back(order, it->path());
+    if (!is_session_folder(*it, &order)) continue;
+    if (!own.empty() && it->path().lexically_normal() == own)
+      own_found = true;  // the newest, whatever its name says
+    else
+      sessions.emplace_back(order, it->path());
   }
+  if (own_found && keep > 0) --keep;
   if (sessions.size() <= keep) return 0;
   std::sort(sessions.begin(), sessions.end());
   std::size_t removed = 0;

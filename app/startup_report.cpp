@@ -33,6 +33,32 @@ class StartupReport::Tee : public std::streambuf {
   std::string kept_;
 };
 
+std::string wrapped(const std::string& text, std::size_t width) {
+  std::string out, line, word;
+  auto end_word = [&] {
+    if (word.empty()) return;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + '\n';
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ') {
+      end_word();
+    } else if (c == '\n') {
+      end_word();
+      out += line + '\n';
+      line.clear();
+    } else {
+      word += c;
+    }
+  }
+  end_word();
+  return out + line;
+}
+
 StartupReport::StartupReport(const std::vector<std::string>& args) {
   const bool headless = std::find(args.begin(), args.end(), "--headless") != args.end();
   if (headless || isatty(STDERR_FILENO)) return;
@@ -48,7 +74,7 @@ void StartupReport::show(const std::string& title) {
   if (!tee_ || tee_->kept().empty()) return;
   std::string message = tee_->kept();
   while (!message.empty() && message.back() == '\n') message.pop_back();
-  pc::show_error_box(title, message);
+  pc::show_error_box(title, wrapped(message, kBoxLine));
 }
 
 }  // namespace app

@@ -4,12 +4,21 @@
 // menu entry) says why in a box, not only in a log the desktop keeps to itself.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 namespace app {
+
+// The box's lines are not wrapped by the desktop: `text` broken at spaces into lines of at most
+// `width` characters (a longer word stands on a line of its own), its own line ends kept.
+std::string wrapped(const std::string& text, std::size_t width);
+
+// Characters a line of the box: about 560 pixels in the desktop's usual font, well inside a
+// 1024x768 screen.
+inline constexpr std::size_t kBoxLine = 80;
 
 class StartupReport {
  public:

@@ -14,6 +14,16 @@ void TranscriptWriter::on_byte(int com, Direction dir, std::uint8_t byte, pc::Mi
   }
   bytes_.push_back(byte);
   last_ = at;
+  byte_time_ = byte_time;
+}
+
+// The first time at which a byte no longer continues the run (pc::continues_run).
+pc::Micros TranscriptWriter::run_end() const {
+  return bytes_.empty() ? pc::Clock::kNever : last_ + 3 * byte_time_ + pc::Micros(1);
+}
+
+void TranscriptWriter::flush_ended(pc::Micros now) {
+  if (now >= run_end()) flush();
 }
 
 void TranscriptWriter::flush() {

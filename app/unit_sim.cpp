@@ -22,6 +22,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/option_table.h"
 #include "app/run_outputs.h"
 #include "app/transcript.h"
 #include "app/unit_settings.h"
@@ -41,56 +42,6 @@ void on_stop_signal(int) { g_stop = 1; }
 // The name the program was started by (zedra-unit-sim once installed), for its messages.
 std::string g_name = "unit-sim";
 
-// After "usage: " and the program's name.
-const char kHelp[] =
-    " [SETTING...] (--device=PATH | --pty) [--transcript=FILE] [--unit-dump=FILE]\n"
-    "\n"
-    "The simulated control unit on the other end of a serial line, at 4800 baud 8N1, in real time.\n"
-    "\n"
-    "  --device=PATH      serve a host serial device (opened for this program alone: while\n"
-    "                     another program holds it, it is refused and that program named)\n"
-    "  --pty              open a pseudo-terminal, print the path of the side to connect to on\n"
-    "                     the first line of standard output, and serve it until stopped\n"
-    "  --transcript=FILE  every byte on the line, a line per run: \"12.345 COM1 TX 07 A6 AD\"\n"
-    "                     (ms since the start, TX from the PC, RX from the unit)\n"
-    "  --unit-dump=FILE   at the end (SIGINT, SIGTERM), every cell and address of the unit\n"
-    "  --help             this text\n"
-    "\n"
-    "Settings (numbers decimal or 0x hexadecimal; cells, addresses and bytes of cell:, addr:,\n"
-    "diag: hexadecimal without 0x):\n"
-    "  customer=N         the customer code it identifies with (default: the build's own)\n"
-    "  ident=A,B          the two identification bytes, overriding customer\n"
-    "  hw=N               hardware version (0 to 255)\n"
-    "  refuse-hw=N        refuse the next N version requests\n"
-    "  probe=0            do not answer the presence probe\n"
-    "  silent=1|0         stop / start answering anything\n"
-    "  mute-after=N       answer N more requests (the probe counts), then fall silent\n"
-    "  babble-after=N     answer N more requests, then hear nothing and send 82 every four\n"
-    "                     byte times without end (silent= ends it)\n"
-    "  refuse=N|all       answer \"|\" to the next N requests / to all\n"
-    "  badsum=N           the next N answers carry a wrong checksum\n"
-    "  drop=N             the next N answers lose their last byte\n"
-    "  delay=MS           answer MS ms late\n"
-    "  mem=FILE           load a 62-byte configuration file into addresses A2 to DF\n"
-    "  cell:HH=VV         set one parameter cell\n"
-    "  addr:HH=VV         set one memory address\n"
-    "  diag:HH=A,B        the two bytes of diagnosis cell HH (41 to 43)\n"
-    "  live=engine        a moving engine behind the live data (the default)\n"
-    "  live=B0,...,B8     a fixed live-data block\n"
-    "  seed=N             seed of the engine's movement\n"
-    "  replay=FILE[@COMn] answer as the unit recorded in the transcript FILE did (the one on\n"
-    "                     COMn, by default COM1): its identification, hardware version, every\n"
-    "                     cell, address and diagnosis cell the visit read, its live blocks in\n"
-    "                     turn; writes change its memory\n"
-    "\n"
-    "Files and the device named are checked before anything is served: mem= takes a regular\n"
-    "file of 62 bytes, the outputs are opened at the start.\n"
-    "\n"
-    "Exit status: 0 when stopped by a signal, 1 when the device fails while served, 2 on a bad\n"
-    "command line: an unknown option or setting, a file that cannot be read or written, a\n"
-    "device that cannot be opened; 3 where it would be 0 but an output stopped on a write\n"
-    "that failed (a full disk): that is said at once, and the line is served on.\n";
-
 struct Options {
   std::vector<std::string> settings;
   std::string device;
@@ -100,31 +51,76 @@ struct Options {
   bool help = false;
 };
 
-bool take(std::string_view arg, std::string_view name, std::string* value) {
-  if (arg.substr(0, name.size()) != name || arg.size() <= name.size() || arg[name.size()] != '=') return false;
-  *value = std::string(arg.substr(name.size() + 1));
-  return true;
+using Error = std::optional<std::string>;
+
+Error a_path(const std::string& v, const char* what, std::string* path) {
+  if (v.empty()) return std::string("say a ") + what;  // it would record nothing or serve nothing
+  *path = v;
+  return std::nullopt;
+}
+
+// The options, in the order --help shows them.
+const std::vector<app::Option<Options>>& table() {
+  using app::OptionValue;
+  static const std::vector<app::Option<Options>> options = {
+      {"--device", OptionValue::required, "PATH",
+       "serve a host serial device (opened for this program alone: while\n"
+       "another program holds it, it is refused and that program named)",
+       [](const std::string& v, Options& o) { return a_path(v, "device path", &o.device); }},
+      {"--pty", OptionValue::none, "",
+       "open a pseudo-terminal, print the path of the side to connect to on\n"
+       "the first line of standard output, and serve it until stopped",
+       app::set_flag<Options, &Options::pty>},
+      {"--transcript", OptionValue::required, "FILE",
+       "every byte on the line, a line per run: \"12.345 COM1 TX 07 A6 AD\"\n"
+       "(ms since the start, TX from the PC, RX from the unit)",
+       [](const std::string& v, Options& o) { return a_path(v, "file", &o.transcript); }},
+      {"--unit-dump", OptionValue::required, "FILE",
+       "at the end (SIGINT, SIGTERM, SIGHUP), every cell and address of the\nunit",
+       [](const std::string& v, Options& o) { return a_path(v, "file", &o.unit_dump); }},
+      {"--help", OptionValue::none, "", "this text", app::set_flag<Options, &Options::help>},
+  };
+  return options;
+}
+
+// After "usage: " and the program's name.
+std::string help() {
+  return " [SETTING...] (--device=PATH | --pty) [--transcript=FILE] [--unit-dump=FILE]\n"
+         "\n"
+         "The simulated control unit on the other end of a serial line, at 4800 baud 8N1, in real time.\n"
+         "\n" +
+         app::options_list(table(), 21) +
+         "\n"
+         "Settings (numbers decimal or 0x hexadecimal; cells, addresses and bytes of cell:, addr:,\n"
+         "diag: hexadecimal without 0x):\n" +
+         app::unit_settings_list() +
+         "\n"
+         "Files and the device named are checked before anything is served: mem= takes a regular\n"
+         "file of 62 bytes, the outputs are opened at the start (emptied once the line is open) and\n"
+         "may be neither the device served nor a file a setting reads.\n"
+         "\n"
+         "Exit status: 0 when stopped by a signal, 1 when the device fails while served, 2 on a bad\n"
+         "command line: an unknown option or setting, a file that cannot be read or written, a\n"
+         "device that cannot be opened; 3 where it would be 0 but an output stopped on a write\n"
+         "that failed (a full disk): that is said at once, and the line is served on.\n";
 }
 
 std::optional<Options> parse(int argc, char** argv, std::string* error) {
   Options o;
   for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      o.help = true;
-    } else if (arg == "--pty") {
-      o.pty = true;
-    } else if (take(arg, "--device", &o.device) || take(arg, "--transcript", &o.transcript) ||
-               take(arg, "--unit-dump", &o.unit_dump)) {
-      if (arg.back() == '=') {  // taken, it would record nothing or serve nothing
-        *error = std::string(arg) + ": say a " + (arg.starts_with("--device") ? "device path" : "file");
-        return std::nullopt;
-      }
-    } else if (arg.substr(0, 1) == "-") {
-      *error = "unknown option " + std::string(arg);
+    const std::string arg = argv[i];
+    if (arg.substr(0, 1) != "-") {
+      o.settings.push_back(arg);
+      continue;
+    }
+    const app::OptionParse parsed = app::parse_option(table(), arg, o);
+    if (parsed.result == app::OptionParse::Result::unknown) {
+      *error = "unknown option " + arg;
       return std::nullopt;
-    } else {
-      o.settings.emplace_back(arg);
+    }
+    if (parsed.result == app::OptionParse::Result::refused) {
+      *error = arg + ": " + parsed.why;
+      return std::nullopt;
     }
   }
   if (!o.help && o.pty == !o.device.empty()) {
@@ -157,69 +153,60 @@ class DevicePort : public pc::LinePort {
   bool gone_ = false;
 };
 
-// The transcript as it goes: a run of bytes is written out once the line has been idle long
-// enough to end it, so that a reader (or a program that kills this one) sees each exchange as
-// soon as it is over.
-class LiveTranscript : public pc::LineMonitor {
- public:
-  explicit LiveTranscript(app::TranscriptWriter& writer) : writer_(writer) {}
+// The line served: a host device held for this program, or a pseudo-terminal's master side
+// with its other side kept open too, so that the line stays up while no client is connected;
+// that side is not locked, since the client opens it for itself alone.
+struct ServedLine {
+  pc::tty::Device device;
+  int pty_master = -1, held_slave = -1;
 
-  void on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) override {
-    writer_.on_byte(com, dir, byte, at, byte_time);
-    run_end_ = at + kRunEnd;
+  ServedLine() = default;
+  ServedLine(const ServedLine&) = delete;
+  ServedLine& operator=(const ServedLine&) = delete;
+  ~ServedLine() { close(); }
+  int fd() const { return device.is_open() ? device.fd() : pty_master; }
+  void close() {
+    device.close();
+    pc::tty::close_pty_master(pty_master);
+    if (held_slave >= 0) ::close(held_slave);
+    pty_master = held_slave = -1;
   }
-  // When the run in progress ends if no byte comes; Clock::kNever when none is in progress.
-  pc::Micros run_end() const { return run_end_; }
-  // Writes the run in progress once it has ended.
-  void flush_ended(pc::Micros now) {
-    if (now < run_end_) return;
-    writer_.flush();
-    run_end_ = pc::Clock::kNever;
-  }
-
- private:
-  // Bytes are stamped as they complete: one more than two byte times of idle line after a byte's
-  // own byte time ends the run (the transcript's rule).
-  static constexpr pc::Micros kRunEnd = 3 * unit::kByteTime + pc::Micros(1);
-
-  app::TranscriptWriter& writer_;
-  pc::Micros run_end_ = pc::Clock::kNever;
 };
 
-// Opens the line; -1 with a message on failure. For a pseudo-terminal the program keeps its
-// other side open too, so that the line stays up while no client is connected; that side is
-// not locked, since the client opens it for itself alone.
-int open_line(const Options& o, int* held_slave, std::string* error) {
+// Opens the line; false with a message on failure.
+bool open_line(const Options& o, ServedLine* line, std::string* error) {
   if (o.pty) {
     pc::tty::Pty pty;
-    if (!pc::tty::open_pty(&pty, error)) return -1;
-    *held_slave = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (*held_slave < 0) {
+    if (!pc::tty::open_pty(&pty, error)) return false;
+    line->pty_master = pty.master;
+    line->held_slave = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (line->held_slave < 0) {
       *error = pty.slave_path + ": " + std::strerror(errno);
-      pc::tty::close_device(pty.master);
-      return -1;
+      line->close();
+      return false;
     }
     std::printf("%s\n", pty.slave_path.c_str());
     std::fflush(stdout);
-    return pty.master;
+    return true;
   }
-  int fd = pc::tty::open_device(o.device, error);
-  if (fd < 0) return -1;
+  line->device = pc::tty::open_device(o.device, error);
+  const int fd = line->device.fd();
+  if (fd < 0) return false;
   if (!pc::tty::apply_format(fd, unit::kLineFormat, error)) {
-    pc::tty::close_device(fd);
-    return -1;
+    line->close();
+    return false;
   }
   std::string warning;
   if (pc::tty::set_modem_lines(fd, true, true, &warning) == pc::tty::Outcome::failed ||
       pc::tty::request_low_latency(fd, o.device, &warning) == pc::tty::Outcome::failed)
     std::fprintf(stderr, "%s: %s\n", g_name.c_str(), warning.c_str());
-  return fd;
+  return true;
 }
 
 // Serves the line until a stop signal; false when the device failed.
 // Serves the line until a stop signal; false when the device failed. The clock asks for the
 // host's finest timer precision, so each answer byte goes out when it is due.
-bool serve(int fd, unit::Unit& unit, LiveTranscript* transcript, const sigset_t& wait_mask, std::string* error) {
+bool serve(int fd, unit::Unit& unit, app::TranscriptWriter* transcript, const sigset_t& wait_mask, std::string* error) {
   pc::Clock clock(pc::TimeBase::real);
   pc::EventQueue events;
   DevicePort port(fd, clock, transcript);
@@ -278,15 +265,17 @@ int main(int argc, char** argv) {
     return pc::kStatusRefused;
   }
   if (options->help) {
-    std::printf("usage: %s%s", g_name.c_str(), kHelp);
+    std::printf("usage: %s%s", g_name.c_str(), help().c_str());
     return pc::kStatusOk;
   }
   unit::Unit unit(static_cast<std::uint8_t>(ZEDRA_CLIENTE));
   for (const std::string& s : options->settings) {
-    if (auto why = app::apply_unit_setting(unit, s)) {
+    std::string said;
+    if (auto why = app::apply_unit_setting(unit, s, &said)) {
       std::fprintf(stderr, "%s: %s\n", g_name.c_str(), why->c_str());
       return pc::kStatusRefused;
     }
+    if (!said.empty()) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), said.c_str());
   }
   // The outputs are opened before the line, so that a path that cannot be written stops the
   // program before a client has connected, not when it is stopped.
@@ -298,11 +287,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s: %s\n", g_name.c_str(), option, error.c_str());
       return pc::kStatusRefused;
     }
+  std::vector<app::RunOutputs::Apart> apart{{options->device, "the device served"}};
+  for (const std::string& s : options->settings)
+    apart.push_back({app::unit_setting_input(s), "the file " + s + " reads"});
+  if (!outputs.keep_apart(apart, &error)) {
+    std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
+    return pc::kStatusRefused;
+  }
   std::unique_ptr<app::TranscriptWriter> transcript;
-  std::unique_ptr<LiveTranscript> live_transcript;
   if (transcript_file) {
     transcript = std::make_unique<app::TranscriptWriter>(*transcript_file);
-    live_transcript = std::make_unique<LiveTranscript>(*transcript);
   }
 
   // The stop signals are blocked except while waiting, so that none is missed between a look
@@ -312,26 +306,28 @@ int main(int argc, char** argv) {
   sigemptyset(&stop.sa_mask);
   sigaction(SIGINT, &stop, nullptr);
   sigaction(SIGTERM, &stop, nullptr);
+  sigaction(SIGHUP, &stop, nullptr);
   // An output on a pipe whose reader has gone fails its write and stops, the line served on.
   signal(SIGPIPE, SIG_IGN);
   sigset_t blocked, wait_mask;
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGINT);
   sigaddset(&blocked, SIGTERM);
+  sigaddset(&blocked, SIGHUP);
   sigprocmask(SIG_BLOCK, &blocked, &wait_mask);
   sigdelset(&wait_mask, SIGINT);
   sigdelset(&wait_mask, SIGTERM);
+  sigdelset(&wait_mask, SIGHUP);
 
-  int held_slave = -1;
-  int fd = open_line(*options, &held_slave, &error);
-  if (fd < 0) {
+  ServedLine line;
+  if (!open_line(*options, &line, &error)) {
     std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
     // A named device that will not do is a bad command line.
     return options->pty ? pc::kStatusFailed : pc::kStatusRefused;
   }
-  bool ok = serve(fd, unit, live_transcript.get(), wait_mask, &error);
-  pc::tty::close_device(fd);
-  if (held_slave >= 0) ::close(held_slave);
+  outputs.start();
+  bool ok = serve(line.fd(), unit, transcript.get(), wait_mask, &error);
+  line.close();
   if (transcript) transcript->flush();
   if (!ok) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
   if (dump_file) unit.dump(*dump_file);

@@ -27,7 +27,7 @@ std::string user_state_folder();
 // The user's drive C for this process's environment (HOME unset or empty: the home folder of
 // the user database), made with its parents when missing. Empty with *error when there is no
 // home folder to keep it in, or the folder cannot be made.
-std::optional<std::string> user_drive_c(std::string* error);
+[[nodiscard]] std::optional<std::string> user_drive_c(std::string* error);
 
 // Where an installed program's driver files are: share/zedra/ZEDRA beside the folder that
 // holds the program (/usr/bin -> /usr/share/zedra/ZEDRA; in a build tree, app/ -> share/...).
@@ -38,6 +38,6 @@ std::string driver_files_folder(const std::string& program_folder);
 // under a temporary name and renamed into place, so that a copy that fails leaves nothing
 // half written. Nothing is done when `from` does not exist (a program run from elsewhere than
 // its installation). False with *error naming the path and the cause.
-bool set_up_driver_directory(const std::string& from, const std::string& drive, std::string* error);
+[[nodiscard]] bool set_up_driver_directory(const std::string& from, const std::string& drive, std::string* error);
 
 }  // namespace app

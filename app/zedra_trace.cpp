@@ -1,20 +1,27 @@
 // zedra-trace: the line transcript of a run (--transcript) as readable exchanges, as the CSV of
-// its live values, as a plot of them, or summed up as a service report.
+// its live values, as a plot of them, or summed up as a service report, as text or as a page.
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/host_files.h"
+#include "app/option_table.h"
+#include "app/script.h"
+#include "app/sessions.h"
 #include "pc/exit_status.h"
 #include "pc/host/host_file.h"
 #include "trace/csv.h"
 #include "trace/decoder.h"
+#include "trace/in_order.h"
 #include "trace/plot.h"
+#include "trace/report_page.h"
 #include "trace/summary.h"
 #include "trace/text.h"
 #include "trace/transcript_reader.h"
@@ -26,69 +33,130 @@ struct OutputFailed {
   int error;
 };
 
-const char* const kUsage =
-    "usage: zedra-trace FILE|DIR [--csv] [--summary] [--plot=PICTURE.png|PICTURE.svg]\n"
-    "\n"
-    "Decodes the line transcript FILE that a run wrote with --transcript (- for standard input),\n"
-    "or the transcript.txt of the session folder DIR that a run wrote with --record.\n"
-    "Without options it prints every exchange of the PC and the unit on a line: the time of the\n"
-    "request in ms, the port, the request, the answer and what its value means, as far as the\n"
-    "types read earlier in the same run tell (lambda and TPS by the sensor types, engine speeds\n"
-    "by the ignition type; a value whose type was not read yet says so).\n"
-    "\n"
-    "  --csv            print the live values of every live-data block as CSV instead: the time\n"
-    "                   in seconds, then one column per value with its unit in the header (a\n"
-    "                   value not known yet is an empty field)\n"
-    "  --summary        print the visit summed up instead: the unit (customer code, hardware\n"
-    "                   version), the configuration as read, every write with its value before\n"
-    "                   and after as the screens show them and the bytes beside, the diagnosis\n"
-    "                   states seen and whether the EEPROM was erased, the link's health (each\n"
-    "                   fault a count and a rate a minute), the range of every live value\n"
-    "  --plot=PICTURE   draw the live values over time into PICTURE (.png or .svg), a panel per\n"
-    "                   quantity, with time-outs, refusals and spoilt answers marked on the time\n"
-    "                   axis; prints nothing else unless --csv or --summary is given too\n"
-    "  --help           this text\n"
-    "\n"
-    "FILE is a regular file or a pipe, read a line at a time; a line longer than 65536 bytes\n"
-    "is no transcript line. The picture is written beside its place and put there once whole:\n"
-    "a picture that cannot be written leaves the old one as it was.\n"
-    "\n"
-    "Exit status: 0; 1 when lines that are not transcript lines were skipped (each is named on\n"
-    "standard error) or there was nothing to plot; 2 for bad options, a file that cannot be read\n"
-    "(a device is refused), a picture that cannot be written, or a standard output that fails\n"
-    "(a full disk, a reader that has gone).\n";
+struct Options {
+  std::string file, plot, report, vehicle;
+  bool csv = false, summary = false, help = false;
+};
+
+// A file option's take: the file is to be named.
+template <std::string Options::*file>
+std::optional<std::string> a_file(const std::string& value, Options& options) {
+  if (value.empty()) return "say a file";
+  options.*file = value;
+  return std::nullopt;
+}
+
+// The options, in the order --help shows them. More go in here and in zedra-trace(1), whose
+// options a test holds to --help.
+const std::vector<app::Option<Options>>& table() {
+  using app::OptionValue;
+  static const std::vector<app::Option<Options>> options = {
+      {"--csv", OptionValue::none, "",
+       "print the live values of every live-data block as CSV instead (RFC 4180):\n"
+       "the machine time in seconds of the block's last byte, utc (left empty:\n"
+       "a transcript does not hold the wall-clock time; a run's --datalog gives\n"
+       "the same instant there), then one column per value with its unit in\n"
+       "the header (a value not known yet is an empty field)",
+       app::set_flag<Options, &Options::csv>},
+      {"--summary", OptionValue::none, "",
+       "print the visit as a service report instead: when (the date and local\n"
+       "time of a session folder; machine times for a bare transcript) and the\n"
+       "vehicle; the unit; what changed, item by item, before -> after as the\n"
+       "screens show it, with the time of the last write; the diagnosis watches\n"
+       "as left; the configuration as first read; the link's health (rates a\n"
+       "minute over a minute or more); the live values' ranges as the parameter\n"
+       "display rounds them; the log of writes (the first 10000)",
+       app::set_flag<Options, &Options::summary>},
+      {"--report", OptionValue::required, "PAGE",
+       "write that report as one self-contained HTML page, with the plot of the\n"
+       "visit inline (SVG) and a print style for A4",
+       a_file<&Options::report>},
+      {"--vehicle", OptionValue::required, "TEXT",
+       "the line for the car in the report (a plate, a name); blank otherwise,\n"
+       "to be filled in by hand",
+       [](const std::string& v, Options& o) -> std::optional<std::string> {
+         o.vehicle = v;
+         return std::nullopt;
+       }},
+      {"--plot", OptionValue::required, "PICTURE",
+       "draw the live values over time into PICTURE (.png or .svg), a panel per\n"
+       "quantity, with time-outs, refusals and spoilt answers marked on the time\n"
+       "axis; a long visit is thinned (each stretch of time by its lowest and\n"
+       "highest value) and the picture says so",
+       a_file<&Options::plot>},
+      {"--help", OptionValue::none, "", "this text", app::set_flag<Options, &Options::help>},
+  };
+  return options;
+}
+
+std::string usage() {
+  return "usage: zedra-trace FILE|DIR [--csv] [--summary] [--plot=PICTURE.png|PICTURE.svg]\n"
+         "                   [--report=PAGE.html] [--vehicle=TEXT]\n"
+         "\n"
+         "Decodes the line transcript FILE that a run wrote with --transcript (- for standard input),\n"
+         "or the session folder DIR that a run wrote with --record: its transcript.txt, dated by the\n"
+         "folder (its datalog's utc column, or its name).\n"
+         "Without options it prints every exchange of the PC and the unit on a line, in the order of\n"
+         "their requests: the time of the request in ms, the port, the request, the answer and what\n"
+         "its value means, as far as the types read earlier in the same run tell (lambda and TPS by\n"
+         "the sensor types, engine speeds by the ignition type; a value whose type was not read yet\n"
+         "says so).\n"
+         "\n" +
+         app::options_list(table(), 19) +
+         "\n"
+         "Nothing is printed with --plot or --report alone; --csv or --summary prints too.\n"
+         "FILE is a regular file or a pipe, read a line at a time; a line longer than 65536 bytes\n"
+         "is no transcript line, and a skipped line's bytes are shown escaped (\\x1B). A picture or\n"
+         "page is written beside its place and put there once whole: one that cannot be written\n"
+         "leaves the old one as it was.\n"
+         "\n"
+         "Exit status: 0; 1 when lines that are not transcript lines were skipped (each is named on\n"
+         "standard error) or there was nothing to plot; 2 for bad options, a file (or standard input)\n"
+         "that cannot be read to its end (a device is refused), a picture or page that cannot be\n"
+         "written, or a standard output that fails (a full disk, a reader that has gone).\n";
+}
 
 static_assert(trace::kMaxTranscriptLine == 65536, "the usage names the longest line");
 
-struct Options {
-  std::string file, plot;
-  bool csv = false, summary = false;
-};
-
-// The transcript a session folder holds.
-constexpr const char* kSessionTranscript = "transcript.txt";
-
-bool parse(int argc, char** argv, Options* o, bool* help) {
+bool parse(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      *help = true;
-    } else if (arg == "--csv") {
-      o->csv = true;
-    } else if (arg == "--summary") {
-      o->summary = true;
-    } else if (arg.rfind("--plot=", 0) == 0 && arg.size() > 7) {
-      o->plot = arg.substr(7);
-    } else if ((arg.empty() || arg[0] != '-' || arg == "-") && o->file.empty()) {
+    if ((arg.empty() || arg[0] != '-' || arg == "-") && o->file.empty()) {
       o->file = arg;
-    } else {
+    } else if (arg.empty() || arg[0] != '-' || arg == "-" ||
+               app::parse_option(table(), arg, *o).result != app::OptionParse::Result::taken) {
       std::cerr << "zedra-trace: " << (arg[0] == '-' && arg != "-" ? "unknown option " : "one transcript at a time: ")
                 << arg << " (see --help)\n";
       return false;
     }
   }
-  if (!*help && o->file.empty()) {
+  if (!o->help && o->file.empty()) {
     std::cerr << "zedra-trace: name the transcript to decode (see --help)\n";
+    return false;
+  }
+  return true;
+}
+
+// The transcript FILE, a regular file or a pipe (a device is refused); false when it cannot be
+// read, said on standard error.
+bool open_input(const std::string& name, std::ifstream* file) {
+  std::string error;
+  if (!app::is_input_file(name, &error)) {
+    std::cerr << "zedra-trace: " << error << "\n";
+    return false;
+  }
+  file->open(name);
+  if (!*file) {
+    std::cerr << "zedra-trace: cannot read " << name << "\n";
+    return false;
+  }
+  return true;
+}
+
+// A picture or page put in place whole, so that a write that fails keeps the old one.
+bool write_whole(const std::string& file, const std::optional<std::string>& bytes, std::string error) {
+  if (!bytes || !pc::replace_file(file, *bytes, &error)) {
+    std::cerr << "zedra-trace: " << error << "\n";
     return false;
   }
   return true;
@@ -98,73 +166,68 @@ bool parse(int argc, char** argv, Options* o, bool* help) {
 
 int main(int argc, char** argv) {
   Options o;
-  bool help = false;
-  if (!parse(argc, argv, &o, &help)) return pc::kStatusRefused;
-  if (help) {
-    std::cout << kUsage;
+  if (!parse(argc, argv, &o)) return pc::kStatusRefused;
+  if (o.help) {
+    std::cout << usage();
     return 0;
   }
   // Writes that fail (standard output into a pipe whose reader has gone) are said, not a
   // silent end by the signal.
   std::signal(SIGPIPE, SIG_IGN);
   std::error_code ec;
-  if (std::filesystem::is_directory(o.file, ec)) o.file = (std::filesystem::path(o.file) / kSessionTranscript).string();
-  std::ifstream file;
-  if (o.file != "-") {
-    std::string error;
-    if (!app::is_input_file(o.file, &error)) {
-      std::cerr << "zedra-trace: " << error << "\n";
-      return pc::kStatusRefused;
-    }
-    file.open(o.file);
-    if (!file) {
-      std::cerr << "zedra-trace: cannot read " << o.file << "\n";
-      return pc::kStatusRefused;
-    }
+  trace::Visit visit{std::nullopt, o.vehicle};
+  if (std::filesystem::is_directory(o.file, ec)) {
+    visit.start = app::session_start(o.file);
+    o.file = (std::filesystem::path(o.file) / app::kSessionTranscript).string();
   }
+  std::ifstream file;
+  if (o.file != "-" && !open_input(o.file, &file)) return pc::kStatusRefused;
   std::istream& in = o.file == "-" ? std::cin : file;
 
-  const bool text = !o.csv && !o.summary && o.plot.empty();
-  trace::Summary summary;
-  std::vector<trace::LiveSample> samples;
-  std::vector<trace::Mark> marks;
+  const bool text = !o.csv && !o.summary && o.plot.empty() && o.report.empty();
+  const bool digested = o.summary || !o.plot.empty() || !o.report.empty();
+  trace::VisitDigest digest(visit);
   if (o.csv) std::cout << trace::csv_header() << '\n';
-  trace::Decoder decoder([&](const trace::Exchange& e) {
-    if (text) std::cout << trace::describe(e) << '\n';
-    if (o.summary) summary.add(e);
-    if (e.live) {
-      if (o.csv) std::cout << trace::csv_row(*e.live, std::nullopt) << '\n';
-      if (!o.plot.empty()) samples.push_back(*e.live);
-    } else if (auto m = trace::mark_of(e)) {
-      marks.push_back(*m);
-    }
+  // The readable trace in the order of the requests, across the ports.
+  trace::InOrder in_order([&](const trace::Exchange& e) {
+    std::cout << trace::describe(e) << '\n';
     if (!std::cout) throw OutputFailed{errno ? errno : EIO};
   });
+  std::function<std::optional<pc::Micros>()> earliest_open;
+  trace::Decoder decoder([&](const trace::Exchange& e) {
+    if (text) in_order.add(e, earliest_open());
+    if (digested) digest.add(e);
+    if (o.csv && e.live) std::cout << trace::csv_row(*e.live, std::nullopt) << '\n';
+    if (!std::cout) throw OutputFailed{errno ? errno : EIO};
+  });
+  earliest_open = [&] { return decoder.earliest_open(); };
   std::size_t skipped = 0;
   try {
     skipped = trace::decode_transcript(in, decoder, [&](std::size_t line, const std::string& what) {
-      std::cerr << "zedra-trace: " << o.file << ":" << line << ": skipped, " << what << "\n";
+      // The line's own bytes are shown escaped: a terminal gets no control character from it.
+      std::cerr << "zedra-trace: " << app::shown_bytes(o.file) << ":" << line << ": skipped, " << app::shown_bytes(what)
+                << "\n";
     });
-    if (o.summary) std::cout << summary.text();
+    in_order.finish();
+    if (o.summary) std::cout << digest.summary.text();
     std::cout.flush();
     if (!std::cout) throw OutputFailed{errno ? errno : EIO};
   } catch (const OutputFailed& failed) {
     std::cerr << "zedra-trace: cannot write the standard output: " << std::strerror(failed.error) << "\n";
     return pc::kStatusRefused;
   }
-  if (in.bad()) {
+  // Standard input reports a read that failed (a folder, /proc/self/mem) as its end, with the
+  // error kept in the C stream it reads through.
+  if (in.bad() || (o.file == "-" && std::ferror(stdin))) {
     std::cerr << "zedra-trace: cannot read " << o.file << " to its end\n";
     return pc::kStatusRefused;
   }
   int status = skipped ? pc::kStatusFailed : pc::kStatusOk;
+  if (!o.report.empty() && !write_whole(o.report, trace::report_page(digest), "")) return pc::kStatusRefused;
   if (!o.plot.empty()) {
     std::string error;
-    // Put in place whole, so that a write that fails keeps the old picture.
-    const std::optional<std::string> picture = trace::draw_live(samples, marks, o.plot, &error);
-    if (!picture || !pc::replace_file(o.plot, *picture, &error)) {
-      std::cerr << "zedra-trace: " << error << "\n";
-      return samples.empty() ? pc::kStatusFailed : pc::kStatusRefused;
-    }
+    const std::optional<std::string> picture = trace::draw_live(digest.plot, o.plot, &error);
+    if (!write_whole(o.plot, picture, error)) return digest.plot.empty() ? pc::kStatusFailed : pc::kStatusRefused;
   }
   return status;
 }

@@ -208,12 +208,15 @@ int Risposta(int si, int no) {
 }
 
 // The overwrite question in the message box; on "s" `scrivi` writes the file. Whether the
-// answer was "s".
+// answer was "s". It starts 8 pixels left of the box's other messages: at 120 the English
+// question's 52 characters ran one past the box's inside (528), its "]" blue on the blue screen;
+// from 112 it ends at 527, in both builds alike.
 bool Sovrascrivi(std::int16_t (*scrivi)()) {
+  constexpr int x_domanda = 112;
   void* schermo[bande_schermo];
   save_screen(schermo);
   win_file();
-  bgi::outtextxy(120, 240, txt_file_esiste);
+  bgi::outtextxy(x_domanda, 240, txt_file_esiste);
   const bool si = Risposta('s', 'n') == 's';
   if (si) MostraEsito(scrivi());
   restore_screen(schermo);

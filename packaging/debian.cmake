@@ -21,7 +21,8 @@ unit; the simulated unit also serves a serial device or a pseudo-terminal
 on its own, and the DOS installer is included.
 
 A udev rule sets the latency timer of USB-serial adapters to 1 ms, which
-the link's short answer waits need, and gives the dialout group access.")
+the link's short answer waits need; the system's own rules give their
+devices to the dialout group.")
 # The libraries the programs link, by the Debian tool that reads them from the binaries, and
 # what the programs load at run time: the stroked fonts and the console's bitmap fonts, and the
 # plotting library's driver for PNG and SVG, which zedra-trace's plot opens by name.

@@ -17,10 +17,7 @@ class Console {
   void clrscr();
   // 1-based; positions off the screen are ignored, as the console does.
   void gotoxy(int x, int y);
-  int wherex() const { return screen_.cursor_x + 1; }
-  int wherey() const { return screen_.cursor_y + 1; }
   void textcolor(int colour) { attr_ = static_cast<std::uint8_t>((attr_ & 0xF0) | (colour & 0x0F)); }
-  void textbackground(int colour) { attr_ = static_cast<std::uint8_t>((attr_ & 0x0F) | ((colour & 0x07) << 4)); }
   std::uint8_t attribute() const { return attr_; }
 
   // One character: "\n" moves down a line, "\r" to column 1, "\b" back one column, "\a" is

@@ -6,7 +6,7 @@
 namespace pc {
 
 // Done. The configurator: ended with Q; setup: the installation is complete; unit-sim: stopped
-// by SIGINT or SIGTERM; zedra-trace: everything was decoded (and drawn).
+// by SIGINT, SIGTERM or SIGHUP; zedra-trace: everything was decoded (and drawn).
 inline constexpr int kStatusOk = 0;
 
 // Failed part-way. The configurator: a fatal start-up failure, after its message and a key (no
@@ -33,9 +33,15 @@ inline constexpr int kStatusIncomplete = 3;
 
 // A run on the virtual PC that the machine ended: the script ran out while the program waits
 // for a key (or a program that only polls the keyboard ran on for the script's run-out limit);
-// an idle of the script ran out or the script is malformed; the window was closed.
+// an idle of the script ran out or the script is malformed; the window was closed (or, in a
+// window, a stop signal came).
 inline constexpr int kStatusScriptDone = 124;
 inline constexpr int kStatusScriptError = 125;
 inline constexpr int kStatusPowerOff = 130;
+
+// A headless run on the virtual PC that a stop signal (SIGTERM, SIGINT, SIGHUP) ended cleanly:
+// this plus the signal's number, as a shell reports a process the signal ended (in a window,
+// such a stop is kStatusPowerOff; unit-sim ends with kStatusOk).
+inline constexpr int kStatusSignalled = 128;
 
 }  // namespace pc

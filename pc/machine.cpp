@@ -35,10 +35,12 @@ void Machine::attach_line(int index, std::unique_ptr<LineBackend> backend) {
   polled_lines_.clear();
   for (auto& l : lines_)
     if (l && l->polled()) polled_lines_.push_back(l.get());
+  note_polling();
 }
 
 void Machine::remove_poller(Poller& poller) {
   pollers_.erase(std::remove(pollers_.begin(), pollers_.end(), &poller), pollers_.end());
+  note_polling();
 }
 
 void Machine::run_due_events(Micros target) {
@@ -67,7 +69,7 @@ void Machine::take_interrupts() {
   }
 }
 
-void Machine::poll_all() {
+void Machine::serve_pollers() {
   if (!clock_.simulated()) {
     if (!poll_now_ && clock_.now() - last_poll_ < kRealPollInterval) return;
     poll_now_ = false;
@@ -75,6 +77,10 @@ void Machine::poll_all() {
   }
   // By index: a poller may remove itself.
   for (std::size_t i = 0; i < pollers_.size(); ++i) pollers_[i]->poll();
+  // What a host device has sent is taken only where machine time has come within the lag limit
+  // of the host's: it is never stamped earlier than that, so an answer that came while the
+  // machine lagged behind a stalled wait arrives after the wait, as it did on the host.
+  if (!clock_.simulated() && clock_.host_now() - clock_.now() > kRealLagLimit) return;
   for (LineBackend* l : polled_lines_) l->poll();
 }
 
@@ -95,20 +101,23 @@ void Machine::wait_host_until(Micros until) {
   if (clock_.wait_until(until)) poll_now_ = true;
 }
 
+bool Machine::keeping_time() const {
+  return calls_since_delay_ < kRealIdleCalls || uarts_[0]->sending() || uarts_[1]->sending();
+}
+
 Micros Machine::real_target(Micros target) {
   host_seen_ = clock_.host_now();
-  if (host_seen_ - target <= kRealLagLimit) return target;
+  if (calls_since_delay_ < kRealIdleCalls) ++calls_since_delay_;
+  if (host_seen_ - target <= kRealLagLimit || keeping_time()) return target;
   return std::max(target, catch_up_target(host_seen_));
 }
 
-void Machine::tick(Micros cost) {
-  Micros target = clock_.now() + cost;
-  if (!clock_.simulated()) target = real_target(target);
+void Machine::real_tick(Micros cost) {
+  const Micros target = real_target(clock_.now() + cost);
   run_events_until(target);
   clock_.set(target);
   deliver_interrupts();
   poll_all();
-  if (clock_.simulated()) return;
   if (clock_.now() - host_seen_ > kRealLead) wait_host_until(clock_.now());
   // A program that polls sleeps until what it polls for may have come; machine time goes no
   // further than the next event, where the simulated program would have seen it.
@@ -134,6 +143,7 @@ Micros Machine::next_second() const {
 
 bool Machine::idle_step(Micros target) {
   Micros host = clock_.host_now();
+  const std::size_t keys = keyboard_.size();
   // The program waits, so nothing of it can be overtaken before the next event: the machine may
   // go straight there, however far it lies (after a long wait for a key, say).
   Micros to = std::min({target, std::max(catch_up_target(host), std::min(host, events_.next_time_or_never()))});
@@ -145,7 +155,8 @@ bool Machine::idle_step(Micros target) {
   if (next_poller_due() <= clock_.now()) poll_now_ = true;
   poll_all();
   if (clock_.now() >= target) return true;
-  if (clock_.now() < host) return false;  // still catching up
+  if (clock_.now() < host) return false;      // still catching up
+  if (keyboard_.size() > keys) return false;  // a key came: the program looks before any sleep
   wait_host_until(std::min({target, events_.next_time_or_never(), next_poller_due()}));
   return false;
 }
@@ -154,6 +165,9 @@ void Machine::run_for(Micros duration) {
   // A delay is the program keeping time: the calls around it are no idle polling, or the
   // machine would sleep in them too and stretch every wait the program counts in delays.
   idle_calls_ = 0;
+  calls_since_delay_ = 0;
+  // An interrupt that the last call made pending is taken before the delay, as a PC takes it.
+  deliver_interrupts();
   Micros target = clock_.now() + duration;
   if (clock_.simulated()) {
     run_events_until(target);

@@ -104,7 +104,10 @@ class Machine {
   // Plugs a backend into COM1 (index 0) or COM2 (index 1); the machine keeps it.
   void attach_line(int index, std::unique_ptr<LineBackend> backend);
   LineBackend* line(int index) { return lines_.at(static_cast<std::size_t>(index)).get(); }
-  void add_poller(Poller& poller) { pollers_.push_back(&poller); }
+  void add_poller(Poller& poller) {
+    pollers_.push_back(&poller);
+    note_polling();
+  }
   void remove_poller(Poller& poller);
 
   // Called when the program waits for a key and the buffer is empty. The handler may put keys
@@ -114,16 +117,28 @@ class Machine {
 
   // Pump points. In simulated time a service call moves machine time on by its cost. In real time
   // too, as long as the machine keeps within kRealLagLimit behind and kRealLead ahead of the
-  // host: a machine that fell behind catches up, one that ran ahead waits for the host. A
-  // machine with nothing to do (a delay, a wait for a key) follows the host and sleeps until the
-  // next event, the end of the delay, a poller's due time or host input (Clock::wait_until).
+  // host: a machine that fell behind catches up, one that ran ahead waits for the host. While
+  // the program keeps time (keeping_time()), a service call never catches up: the lag is made
+  // up in the delays, each delay whose end the host has passed ending at once at its own machine
+  // time, with the events due by then run in order, so a host stall inside an answer wait ends
+  // the wait where simulated time would. A machine with nothing to do (a delay, a wait for a key)
+  // follows the host and sleeps until the next event, the end of the delay, a poller's due time
+  // or host input (Clock::wait_until), but not once an event it ran has put a key in the buffer.
   // A program that polls (a port, the time of day) is taken to wait once kRealIdleCalls service
   // calls in a row, with no delay among them, have found nothing happening: no event scheduled or run, no interrupt, no
   // change of the screen or the keyboard, no use of the disk or the heap. Nothing it can look at
   // changes before the next event, the next second of the time of day or host input, so the
   // machine sleeps until then (at most kRealIdleCap) as it does for a delay, and the program's
   // next look sees what came.
-  void tick(Micros cost = kCallCost);
+  void tick(Micros cost = kCallCost) {
+    // Simulated time, the path of every port access, inline in the caller.
+    if (!clock_.simulated()) return real_tick(cost);
+    const Micros target = clock_.now() + cost;
+    run_events_until(target);
+    clock_.set(target);
+    deliver_interrupts();
+    poll_all();
+  }
   void run_for(Micros duration);
   // Waits until the keyboard buffer holds a key.
   void wait_for_key();
@@ -151,12 +166,26 @@ class Machine {
     if (cpu_.interrupts_enabled() && !cpu_.in_handler() && pic_.pending()) take_interrupts();
   }
   void take_interrupts();
-  void poll_all();
+  // Most runs have nothing that polls (the simulated unit, headless): the look costs a test.
+  [[gnu::always_inline]] void poll_all() {
+    if (polling_) serve_pollers();
+  }
+  void serve_pollers();
+  void note_polling() { polling_ = !pollers_.empty() || !polled_lines_.empty(); }
+  // A service call in real time.
+  void real_tick(Micros cost);
   // Real time: where machine time may move now towards `host` when it has fallen behind.
   Micros catch_up_target(Micros host) const;
   // Real time: where a service call that would take machine time to `target` takes it: there,
-  // unless the machine has fallen more than kRealLagLimit behind the host.
+  // unless the machine has fallen more than kRealLagLimit behind the host and the program is not
+  // keeping time.
   Micros real_target(Micros target);
+  // Real time: the program keeps time (it counts delays, or waits for a byte it sent to leave):
+  // it has called delay within its last kRealIdleCalls service calls, or a UART is still
+  // sending. A host stall in such a wait must not pass as time the program did not count, so
+  // its service calls then move machine time by their own cost only, and the lag is made up in
+  // the delays, each of them ending at its own machine time.
+  bool keeping_time() const;
   // Real time: one step of a machine with nothing to do until `target`; true once it is there.
   bool idle_step(Micros target);
   Micros next_poller_due() const;
@@ -183,14 +212,16 @@ class Machine {
   DosFs fs_;
   Bgi bgi_;
   std::vector<Poller*> pollers_;
+  bool polling_ = false;  // a poller or a polled line is there
   std::function<bool()> key_wait_;
   Micros last_poll_{-1000000};
   bool poll_now_ = false;  // host input woke the machine: serve the pollers at the next pump
   Micros host_seen_{0};    // real time: the host clock when the last service call read it
   std::uint64_t service_calls_ = 0;
   std::uint64_t interrupts_ = 0;
-  std::uint64_t last_activity_ = 0;  // what the last service call found
-  int idle_calls_ = 0;               // service calls in a row that found nothing happening
+  std::uint64_t last_activity_ = 0;         // what the last service call found
+  int idle_calls_ = 0;                      // service calls in a row that found nothing happening
+  int calls_since_delay_ = kRealIdleCalls;  // real time: service calls since the last delay
   MachineStop last_stop_{MachineStop::Why::exit, 0, {}};
   Machine* previous_ = nullptr;
 

@@ -93,6 +93,8 @@ class Uart8250 : public IoDevice, public LinePort {
   std::uint8_t mcr() const { return mcr_; }
   std::uint8_t ier() const { return ier_; }
   std::uint8_t lcr() const { return lcr_; }
+  // A byte waits in the THR or is still on the wire (TEMT clear).
+  bool sending() const { return !(lsr_ & kTemt); }
 
  private:
   std::uint8_t cause() const;  // IIR value without side effects

@@ -1,4 +1,6 @@
-# Debian packages the build, the programs and the tests need; sourced by the other scripts.
+# Debian packages the build, the programs and the tests need (python3's csv module and a
+# headless chromium with pdftotext read the datalog and the report's page as outside readers do;
+# tzdata gives the tests another time zone); sourced by the other scripts.
 # Installs the missing ones when run as root, otherwise names them and stops.
 
 ZEDRA_PACKAGES=(
@@ -8,7 +10,12 @@ ZEDRA_PACKAGES=(
   hershey-fonts-data console-data
   xvfb xauth xdotool x11-utils socat
   libplplot-dev plplot-driver-cairo
+  python3 chromium poppler-utils tzdata
 )
+# The tests that handle wall-clock time (UTC and local times, dated reports, session folders),
+# which tools/test runs a second time under another time zone.
+ZEDRA_TIME_TESTS='^(Csv|Sessions|SummaryTime|ReportPage)\.'
+
 # What the checks of tools/test add: Clang and its runtime libraries (libFuzzer, and the
 # sanitizers as Clang links them) for the fuzz targets, and the formatter that keeps the
 # tree's layout (clang-format-14 by name: tools/check-format).

@@ -28,14 +28,14 @@ enum class Coding {
   units_5s12,     // started 5.12 s units, 0 for no such phase
   delay_5s,       // 5 s a unit
   status,         // flag bits
-  watch,          // two bytes: 0 = watch on; non-zero = fault recorded
+  watch,          // two bytes: 0 = watch on; for the sensor watch, a second byte not 0: fault recorded
   command,        // 5 carries out the cell's action
   raw,            // no meaning known beyond the byte
 };
 
 struct Entry {
   std::uint8_t where;
-  const char* name;
+  std::string name;
   Coding coding;
   std::vector<const char*> options = {};
 };
@@ -49,9 +49,9 @@ const std::vector<Entry>& cells() {
       {Memory::kIgnition,
        "ignition",
        Coding::option,
-       {"4 cylinders", "5 cylinders", "6 cylinders", "8 cylinders", "coil pack", "one coil per cylinder"}},
+       {"4 cylinders", "5 cylinders", "6 cylinders", "8 cylinders", "coilpack", "one coil for cylinder"}},
       {Memory::kSpeedSignal, "speed signal", Coding::option, {"standard", "weak signal"}},
-      {Memory::kChangeOver, "change-over", Coding::option, {"in deceleration", "in acceleration", "starts on gas"}},
+      {Memory::kChangeOver, "change-over", Coding::option, {"deceleration", "acceleration", "strts on gas mode"}},
       {Memory::kTpsType,
        "TPS type",
        Coding::option,
@@ -60,15 +60,16 @@ const std::vector<Entry>& cells() {
       {Memory::kLambdaType,
        "lambda sensor",
        Coding::option,
-       {"0-1 V", "0-5 V type A", "0-5 V type B", "5-0 V type A", "5-0 V type B", "0.8-1.6 V"}},
+       {"sensor 0-1 V", "sensor 0-5 V type A", "sensor 0-5 V type B", "sensor 5-0 V type A", "sensor 5-0 V type B",
+        "sensor 0.8-1.6 V"}},
       {Memory::kEmulation, "emulation", Coding::option, {"disconnected sensor", "ground", "square wave"}},
-      {Memory::kFullThrottleOn, "full-throttle position", Coding::on_off},
+      {Memory::kFullThrottleOn, "full-throttle position switch", Coding::on_off},
       {Memory::kFullThrottleTps, "full-throttle TPS", Coding::volts},
       {Memory::kMaxOpeningCell, "maximum opening", Coding::position},
       {Memory::kReleaseTps, "opening-release TPS", Coding::volts},
       {Memory::kMinOpeningCell, "minimum opening", Coding::position},
       {Memory::kCutOffOn, "cut-off", Coding::on_off},
-      {Memory::kFixedDefaultOn, "fixed default position", Coding::on_off},
+      {Memory::kFixedDefaultOn, "fixed default position switch", Coding::on_off},
       {Memory::kEepromErase, "EEPROM erase", Coding::command},
   };
   return table;
@@ -107,11 +108,12 @@ const Entry* find(const std::vector<Entry>& table, std::uint8_t where) {
   return nullptr;
 }
 
-// The configuration memory that a configuration file holds has no name for most of its bytes.
+// The configuration memory that a configuration file holds has no name for most of its bytes:
+// those go by their address.
 std::optional<Entry> address_entry(std::uint8_t address) {
   if (const Entry* e = find(addresses(), address)) return *e;
   if (address >= Memory::kFirstConfig && address <= Memory::kLastConfig)
-    return Entry{address, "configuration byte", Coding::raw};
+    return Entry{address, "configuration byte " + hex(address), Coding::raw};
   return std::nullopt;
 }
 
@@ -123,11 +125,7 @@ enum class Rounding { exact, screen };
 
 // Two significant digits, trailing zeros dropped ("0.5", "1", "5.1", "0.004"), of a value the
 // screens compute in single precision.
-std::string two_digits(float v, const char* unit) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2g %s", static_cast<double>(v), unit);
-  return text;
-}
+std::string two_digits(float v, const char* unit) { return significant(v, 2) + " " + unit; }
 
 std::string seconds(Rounding r, int ms_per_unit, int units) {
   if (r == Rounding::screen)
@@ -161,7 +159,10 @@ std::string value_text(const Entry& e, std::span<const std::uint8_t> value, cons
     case Coding::status: return hex(v) + ((v & Memory::kDefaultFlag) ? ", default position fixed" : "");
     case Coding::watch: {
       std::string text = v == 0 ? "watch on" : "watch off";
-      if (value.size() > 1) text += value[1] != 0 ? ", fault recorded" : ", no fault";
+      // Only the sensor watch's second byte is known to tell a fault; the others' are shown raw.
+      if (value.size() > 1)
+        text += e.where == Memory::kDiagSensor ? (value[1] != 0 ? ", fault recorded" : ", no fault")
+                                               : ", second byte " + hex(value[1]);
       return text;
     }
     case Coding::command:
@@ -172,7 +173,7 @@ std::string value_text(const Entry& e, std::span<const std::uint8_t> value, cons
 
 std::string meaning(const std::optional<Entry>& e, std::span<const std::uint8_t> value, const Knowledge& known) {
   if (!e) return {};
-  return std::string(e->name) + ": " + value_text(*e, value, known, Rounding::exact);
+  return e->name + ": " + value_text(*e, value, known, Rounding::exact);
 }
 
 std::string screen_text(const std::optional<Entry>& e, std::span<const std::uint8_t> value, const Knowledge& known) {
@@ -189,12 +190,12 @@ std::optional<Entry> cell_entry(std::uint8_t cell) {
 
 std::string cell_name(std::uint8_t cell) {
   auto e = cell_entry(cell);
-  return e ? e->name : "";
+  return e ? e->name : std::string();
 }
 
 std::string address_name(std::uint8_t address) {
   auto e = address_entry(address);
-  return e ? e->name : "";
+  return e ? e->name : std::string();
 }
 
 std::string cell_meaning(std::uint8_t cell, std::span<const std::uint8_t> value, const Knowledge& known) {
@@ -213,6 +214,12 @@ std::string address_screen_value(std::uint8_t address, std::uint8_t value, const
   return screen_text(address_entry(address), std::span<const std::uint8_t>(&value, 1), known);
 }
 
+std::string disconnected_sensor_time(std::uint8_t rest, std::uint8_t units) {
+  if (units == 0) return "none";
+  const float seconds = static_cast<float>(units - 1) * 5.12f + static_cast<float>(rest == 0 ? 256 : rest) * 0.02f;
+  return significant(seconds, 4) + " s";
+}
+
 std::optional<std::uint8_t> stored_at(std::uint8_t cell) {
   switch (cell) {
     case Memory::kMaxOpeningCell: return Memory::kMaxOpening;
@@ -225,10 +232,9 @@ std::string cell_write_meaning(std::uint8_t cell, std::uint8_t value, const Know
   auto e = cell_entry(cell);
   if (!e) return {};
   switch (e->coding) {
-    case Coding::watch:
-      return std::string(e->name) + ": " + (value == 1 ? "switch on" : value == 0 ? "switch off" : hex(value));
+    case Coding::watch: return e->name + ": " + (value == 1 ? "switch on" : value == 0 ? "switch off" : hex(value));
     case Coding::command:
-      return std::string(e->name) + ": " +
+      return e->name + ": " +
              (value == Memory::kCommandValue ? "carry out" : hex(value) + ", which only 5 carries out");
     default: return meaning(e, std::span<const std::uint8_t>(&value, 1), known);
   }

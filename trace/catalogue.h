@@ -26,6 +26,11 @@ std::string address_meaning(std::uint8_t address, std::uint8_t value, const Know
 // name.
 std::string cell_screen_value(std::uint8_t cell, std::span<const std::uint8_t> value, const Knowledge& known);
 std::string address_screen_value(std::uint8_t address, std::uint8_t value, const Knowledge& known);
+// The disconnected-sensor time of the square wave, as its picture writes it: (units - 1) x 5.12 s
+// + (the remainder, 0 standing for 256) x 0.02 s, at most four significant digits ("6.12 s");
+// "none" when units is 0, no disconnected-sensor phase.
+std::string disconnected_sensor_time(std::uint8_t rest, std::uint8_t units);
+
 // The address whose byte a cell writes (the actuator openings are written to cells and read
 // from addresses); empty for a cell that holds its own byte.
 std::optional<std::uint8_t> stored_at(std::uint8_t cell);

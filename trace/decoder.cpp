@@ -136,9 +136,15 @@ bool request_complete(const std::vector<std::uint8_t>& r) {
   return n != 0 && r.size() >= n;
 }
 
+// Whether the unit may have carried a request out that it did not acknowledge.
+bool maybe_taken(Outcome o) { return o != Outcome::refused && o != Outcome::acknowledged; }
+
 }  // namespace
 
 void Decoder::feed(int com, Direction dir, pc::Micros at, std::span<const std::uint8_t> bytes, bool new_run) {
+  // The line has moved on elsewhere: what another port left open that long ago had no more.
+  for (auto& [other, q] : ports_)
+    if (other != com && open(q) && at - q.last > kStale) close(other, q);
   Port& p = ports_[com];
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const pc::Micros t = at + static_cast<std::int64_t>(i) * unit::kByteTime;
@@ -195,71 +201,80 @@ void Decoder::close(int com, Port& p) {
     p.unasked = false;
     e.kind = Kind::unasked;
     e.outcome = Outcome::unexpected;
-    sink_(e);
-    return;
+  } else {
+    e.kind = kind_of(e.request);
+    e.outcome = classify(shape_of(e.kind), data_length(e.kind, p.selected), e.answer, &e.data);
+    interpret(com, p, e);
   }
-  e.kind = kind_of(e.request);
-  e.outcome = classify(shape_of(e.kind), data_length(e.kind, p.selected), e.answer, &e.data);
-  // Whether the unit may have carried the request out.
-  const bool maybe_taken = e.outcome != Outcome::refused && e.outcome != Outcome::acknowledged;
-  const bool taken = e.outcome == Outcome::acknowledged;
-  Knowledge& known = p.known;
+  sink_(e);
+}
+
+void Decoder::interpret(int com, Port& p, Exchange& e) {
   switch (e.kind) {
-    case Kind::cell_select: {
-      const std::uint8_t cell = e.request[1];
-      e.cell = cell;
-      if (taken) {
-        p.selected = cell;
-        p.selected_confirmed = true;
-      } else if (maybe_taken && p.selected != cell) {
-        p.selected = cell;
-        p.selected_confirmed = false;
-      }
-      break;
-    }
+    case Kind::cell_select: select(p, e); break;
     case Kind::cell_read:
       e.cell = p.selected;
       e.cell_confirmed = p.selected_confirmed;
       if (e.outcome == Outcome::answered && e.cell) {
-        e.meaning = cell_meaning(*e.cell, e.data, known);
-        if (e.cell_confirmed) learn_cell(*e.cell, e.data[0], &known);
+        e.meaning = cell_meaning(*e.cell, e.data, p.known);
+        if (e.cell_confirmed) learn_cell(*e.cell, e.data[0], &p.known);
       }
       break;
-    case Kind::cell_write: {
-      e.cell = p.selected;
-      e.cell_confirmed = p.selected_confirmed;
-      e.value = e.request[1];
-      if (!e.cell) break;
-      e.meaning = cell_write_meaning(*e.cell, *e.value, known);
-      if (!taken && !maybe_taken) break;
-      if (erases_configuration(*e.cell, *e.value) || !e.cell_confirmed)
-        known = Knowledge{};  // the factory values, or a write to a cell the line does not show
-      else if (taken)
-        learn_cell(*e.cell, *e.value, &known);
-      else
-        forget_cell(*e.cell, &known);
-      break;
-    }
+    case Kind::cell_write: cell_write(p, e); break;
     case Kind::address_read:
       e.address = e.request[1];
-      if (e.outcome == Outcome::answered) e.meaning = address_meaning(*e.address, e.data[0], known);
+      if (e.outcome == Outcome::answered) e.meaning = address_meaning(*e.address, e.data[0], p.known);
       break;
     case Kind::address_write:
       e.address = e.request[1];
       e.value = e.request[2];
-      e.meaning = address_meaning(*e.address, *e.value, known);
+      e.meaning = address_meaning(*e.address, *e.value, p.known);
       break;
     case Kind::write_bracket: e.value = e.request[1]; break;
     case Kind::live_data:
       if (e.outcome == Outcome::answered) {
         unit::LiveBlock block;
         std::copy(e.data.begin(), e.data.end(), block.begin());
-        e.live = decode_live(e.at, e.last, com, block, known);
+        e.live = decode_live(e.at, e.last, com, block, p.known);
       }
       break;
     default: break;
   }
-  sink_(e);
+}
+
+void Decoder::select(Port& p, Exchange& e) {
+  const std::uint8_t cell = e.request[1];
+  e.cell = cell;
+  if (e.outcome == Outcome::acknowledged) {
+    p.selected = cell;
+    p.selected_confirmed = true;
+  } else if (maybe_taken(e.outcome) && p.selected != cell) {
+    p.selected = cell;
+    p.selected_confirmed = false;
+  }
+}
+
+void Decoder::cell_write(Port& p, Exchange& e) {
+  e.cell = p.selected;
+  e.cell_confirmed = p.selected_confirmed;
+  e.value = e.request[1];
+  if (!e.cell) return;
+  e.meaning = cell_write_meaning(*e.cell, *e.value, p.known);
+  const bool taken = e.outcome == Outcome::acknowledged;
+  if (!taken && !maybe_taken(e.outcome)) return;
+  if (erases_configuration(*e.cell, *e.value) || !e.cell_confirmed)
+    p.known = Knowledge{};  // the factory values, or a write to a cell the line does not show
+  else if (taken)
+    learn_cell(*e.cell, *e.value, &p.known);
+  else
+    forget_cell(*e.cell, &p.known);
+}
+
+std::optional<pc::Micros> Decoder::earliest_open() const {
+  std::optional<pc::Micros> at;
+  for (const auto& [com, p] : ports_)
+    if (open(p)) at = std::min(at.value_or(p.at), p.at);
+  return at;
 }
 
 }  // namespace trace

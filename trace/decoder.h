@@ -6,7 +6,8 @@
 // A request is cut from the PC's bytes by the length its command has; a command it does not
 // know takes every byte up to the answer or to a pause of the line. An exchange ends when its
 // answer is as long as the request asks for (so a live-data block is out as soon as its last
-// byte is in), when the PC sends again, or at finish(). Bytes from the unit that no request
+// byte is in), when the PC sends again, when another port's line goes on kStale after its last
+// byte (a probe of a port with no unit), or at finish(). Bytes from the unit that no request
 // asked for become an exchange of their own. Every byte fed ends up in exactly one exchange.
 #pragma once
 
@@ -75,6 +76,9 @@ struct Exchange {
 class Decoder {
  public:
   using Sink = std::function<void(const Exchange&)>;
+  // An exchange with nothing more for this long, while another port's line goes on, is over:
+  // far beyond the longest wait the tool gives an answer.
+  static constexpr pc::Micros kStale{1000000};
   explicit Decoder(Sink sink) : sink_(std::move(sink)) {}
 
   // Bytes in one direction on one port, the first completing at `at` and the others one byte
@@ -83,6 +87,9 @@ class Decoder {
   void feed(int com, Direction dir, pc::Micros at, std::span<const std::uint8_t> bytes, bool new_run);
   // Ends the exchanges still open: a request with no answer yet is one that had none.
   void finish();
+  // The request time of the earliest exchange still open; empty when none is. Exchanges that
+  // begin later start at or after the bytes fed last.
+  std::optional<pc::Micros> earliest_open() const;
 
  private:
   struct Port {
@@ -98,6 +105,10 @@ class Decoder {
   void tx(int com, Port& p, std::uint8_t byte, pc::Micros at, bool new_run);
   void rx(int com, Port& p, std::uint8_t byte, pc::Micros at, bool new_run);
   void close(int com, Port& p);
+  // The meaning of a closed exchange, and what it teaches the port.
+  void interpret(int com, Port& p, Exchange& e);
+  static void select(Port& p, Exchange& e);
+  static void cell_write(Port& p, Exchange& e);
   bool open(const Port& p) const { return !p.request.empty() || !p.answer.empty(); }
 
   Sink sink_;

@@ -28,6 +28,29 @@ std::string fixed(double v, int decimals) {
   return text;
 }
 
+std::string significant(float v, int digits) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+  return text;
+}
+
+namespace {
+
+std::string local_text(std::chrono::system_clock::time_point t, const char* form) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[96];
+  if (std::strftime(text, sizeof text, form, &local) == 0) return "?";
+  return text;
+}
+
+}  // namespace
+
+std::string local_date_time(std::chrono::system_clock::time_point t) { return local_text(t, "%Y-%m-%d %H:%M:%S %Z"); }
+
+std::string local_time_of_day(std::chrono::system_clock::time_point t) { return local_text(t, "%H:%M:%S"); }
+
 std::string utc_text(std::chrono::system_clock::time_point t) {
   using namespace std::chrono;
   const auto ms = floor<milliseconds>(t).time_since_epoch().count();

@@ -1,5 +1,7 @@
 #include "trace/live.h"
 
+#include "trace/format.h"
+
 namespace trace {
 
 namespace {
@@ -21,6 +23,13 @@ constexpr const char* kLambdaType = "the lambda-sensor type";
 constexpr const char* kTpsType = "the TPS type";
 constexpr const char* kIgnition = "the ignition type";
 
+// The parameter display prints volts with two significant digits, speeds rounded to the
+// hundred, and the codes and positions as they are.
+std::string shown_volts(const std::optional<double>& v) {
+  return v ? significant(static_cast<float>(*v), 2) : std::string();
+}
+std::string shown_whole(const std::optional<int>& v) { return v ? std::to_string(*v) : std::string(); }
+
 }  // namespace
 
 LiveSample decode_live(pc::Micros at, pc::Micros last, int com, const unit::LiveBlock& raw, const Knowledge& known) {
@@ -36,6 +45,8 @@ LiveSample decode_live(pc::Micros at, pc::Micros last, int com, const unit::Live
   s.zone = raw[kZone];
   s.speed = rpm(raw[kSpeed], known.ignition);
   s.speed_reference = rpm(raw[kSpeedReference], known.ignition);
+  s.screen_speed = screen_rpm(raw[kSpeed], known.ignition);
+  s.screen_speed_reference = screen_rpm(raw[kSpeedReference], known.ignition);
   s.actuator = raw[kActuator];
   s.default_position = raw[kDefaultPosition];
   return s;
@@ -50,18 +61,27 @@ const std::array<PanelInfo, 5> kPanels{{
 }};
 
 const std::array<LiveColumn, 9> kLiveColumns{{
-    {"lambda", "V", 3, false, kLambdaType, Panel::lambda, [](const LiveSample& s) { return s.lambda; }},
+    {"lambda", "V", 3, false, kLambdaType, Panel::lambda, [](const LiveSample& s) { return s.lambda; },
+     [](const LiveSample& s) { return shown_volts(s.lambda); }},
     {"lambda code", "", 0, false, nullptr, Panel::state,
-     [](const LiveSample& s) { return std::optional<double>(s.lambda_code); }},
-    {"TPS", "V", 3, false, nullptr, Panel::tps, [](const LiveSample& s) { return std::optional<double>(s.tps); }},
-    {"minimum TPS", "V", 3, false, kTpsType, Panel::tps, [](const LiveSample& s) { return s.minimum_tps; }},
-    {"zone", "", 0, false, nullptr, Panel::state, [](const LiveSample& s) { return std::optional<double>(s.zone); }},
-    {"engine speed", "rpm", 0, true, kIgnition, Panel::speed, [](const LiveSample& s) { return s.speed; }},
-    {"speed reference", "rpm", 0, true, kIgnition, Panel::speed, [](const LiveSample& s) { return s.speed_reference; }},
+     [](const LiveSample& s) { return std::optional<double>(s.lambda_code); },
+     [](const LiveSample& s) { return std::to_string(s.lambda_code); }},
+    {"TPS", "V", 3, false, nullptr, Panel::tps, [](const LiveSample& s) { return std::optional<double>(s.tps); },
+     [](const LiveSample& s) { return shown_volts(s.tps); }},
+    {"minimum TPS", "V", 3, false, kTpsType, Panel::tps, [](const LiveSample& s) { return s.minimum_tps; },
+     [](const LiveSample& s) { return shown_volts(s.minimum_tps); }},
+    {"zone", "", 0, false, nullptr, Panel::state, [](const LiveSample& s) { return std::optional<double>(s.zone); },
+     [](const LiveSample& s) { return std::to_string(s.zone); }},
+    {"engine speed", "rpm", 0, true, kIgnition, Panel::speed, [](const LiveSample& s) { return s.speed; },
+     [](const LiveSample& s) { return shown_whole(s.screen_speed); }},
+    {"speed reference", "rpm", 0, true, kIgnition, Panel::speed, [](const LiveSample& s) { return s.speed_reference; },
+     [](const LiveSample& s) { return shown_whole(s.screen_speed_reference); }},
     {"actuator position", "", 0, false, nullptr, Panel::actuator,
-     [](const LiveSample& s) { return std::optional<double>(s.actuator); }},
+     [](const LiveSample& s) { return std::optional<double>(s.actuator); },
+     [](const LiveSample& s) { return std::to_string(s.actuator); }},
     {"default position", "", 0, false, nullptr, Panel::actuator,
-     [](const LiveSample& s) { return std::optional<double>(s.default_position); }},
+     [](const LiveSample& s) { return std::optional<double>(s.default_position); },
+     [](const LiveSample& s) { return std::to_string(s.default_position); }},
 }};
 
 }  // namespace trace

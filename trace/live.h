@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "pc/machine_time.h"
 #include "trace/quantities.h"
@@ -23,7 +24,8 @@ struct LiveSample {
   double tps = 0;                     // V
   std::optional<double> minimum_tps;  // V
   int zone = 0;
-  std::optional<double> speed, speed_reference;  // rpm
+  std::optional<double> speed, speed_reference;             // rpm
+  std::optional<int> screen_speed, screen_speed_reference;  // rpm, rounded as the screens round
   int actuator = 0, default_position = 0;
 };
 
@@ -49,6 +51,9 @@ struct LiveColumn {
   const char* needs;  // what must have been read for the value to be known; nullptr: nothing
   Panel panel;
   std::optional<double> (*value)(const LiveSample&);
+  // The value as the parameter display prints it, without the unit ("0.45", "2000", "40");
+  // empty when it cannot be known yet.
+  std::string (*screen)(const LiveSample&);
 };
 extern const std::array<LiveColumn, 9> kLiveColumns;
 

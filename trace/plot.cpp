@@ -28,9 +28,6 @@ constexpr std::array<std::array<PLINT, 3>, 8> kColours{{
 }};
 
 constexpr PLINT kWidth = 1400, kHeight = 1600;
-// A gap in the live data longer than this breaks its lines (the display was left, the unit fell
-// silent).
-constexpr pc::Micros kGap{1000000};
 // Marks after the last live block stretch the time axis while each follows the one before
 // within this (the unit falling silent at the end of the visit), not when they come from
 // another screen much later.
@@ -50,63 +47,34 @@ std::string lower_extension(const std::string& file) {
   return ext;
 }
 
-bool has_file_device(const char* name) {
+// Of all the library's drivers: its own svg driver is not listed among the file devices.
+bool has_device(const char* name) {
   constexpr int kMaxDevices = 128;
   std::array<const char*, kMaxDevices> menu{}, names{};
   const char** m = menu.data();
   const char** n = names.data();
   int count = kMaxDevices;
-  plgFileDevs(&m, &n, &count);
+  plgDevs(&m, &n, &count);
   for (int i = 0; i < count; ++i)
     if (n[i] && std::strcmp(n[i], name) == 0) return true;
   return false;
 }
 
 // The values of the panel's columns, and their range with a margin.
-Range value_range(Panel panel, const std::vector<LiveSample>& samples) {
+Range value_range(Panel panel, const PlotData& data) {
   switch (panel) {
     case Panel::tps: return {0, 5};
     case Panel::actuator: return {0, 255};
     case Panel::state: return {-0.5, 3.5};
     default: break;
   }
-  double hi = panel == Panel::lambda ? 1.0 : 1000.0;
-  for (const LiveSample& s : samples)
-    for (const LiveColumn& c : kLiveColumns)
-      if (c.panel == panel)
-        if (auto v = c.value(s)) hi = std::max(hi, *v);
-  return {0, hi * 1.08};
+  const double least = panel == Panel::lambda ? 1.0 : 1000.0;
+  return {0, std::max(least, data.highest(panel).value_or(least)) * 1.08};
 }
 
-}  // namespace
-
-std::vector<std::vector<PlotPoint>> series_lines(const LiveColumn& column, const std::vector<LiveSample>& samples) {
-  const bool steps = column.panel == Panel::state;
-  std::vector<std::vector<PlotPoint>> lines;
-  std::vector<PlotPoint> line;
-  auto flush = [&] {
-    if (!line.empty()) lines.push_back(std::move(line));
-    line.clear();
-  };
-  pc::Micros last{0};
-  for (const LiveSample& s : samples) {
-    auto v = column.value(s);
-    if (!v || (!line.empty() && s.at - last > kGap)) flush();
-    if (v) {
-      if (steps && !line.empty()) line.push_back({seconds(s.at), line.back().value});
-      line.push_back({seconds(s.at), *v});
-      last = s.at;
-    }
-  }
-  flush();
-  return lines;
-}
-
-namespace {
-
-// One series, as series_lines() lays it out: a line of one point is drawn as a point.
-void draw_series(plstream& pls, const LiveColumn& column, const std::vector<LiveSample>& samples) {
-  for (const std::vector<PlotPoint>& line : series_lines(column, samples)) {
+// One series, as PlotData lays it out: a line of one point is drawn as a point.
+void draw_series(plstream& pls, std::size_t column, const PlotData& data) {
+  for (const std::vector<PlotPoint>& line : data.lines(column)) {
     std::vector<PLFLT> x, y;
     for (const PlotPoint& p : line) {
       x.push_back(p.seconds);
@@ -142,14 +110,14 @@ void draw_marks(plstream& pls, const std::vector<Mark>& marks, Range x, Range y)
   }
 }
 
-void draw_panel(plstream& pls, const PanelInfo& panel, int index, const std::vector<LiveSample>& samples,
-                const std::vector<Mark>& marks, Range x) {
+void draw_panel(plstream& pls, const PanelInfo& panel, int index, const PlotData& data, const std::vector<Mark>& marks,
+                Range x) {
   // Panels from the top, with room at the bottom for the time axis's label and the key.
   const double top = 0.96, bottom = 0.1, gap = 0.035;
   const double h = (top - bottom - gap * (kPanels.size() - 1)) / kPanels.size();
   const double y1 = top - index * (h + gap);
   pls.vpor(0.1, 0.74, y1 - h, y1);
-  const Range y = value_range(panel.panel, samples);
+  const Range y = value_range(panel.panel, data);
   pls.wind(x.lo, x.hi, y.lo, y.hi);
   pls.col0(kGrid);
   pls.box("g", 0, 0, "g", 0, 0);
@@ -161,12 +129,13 @@ void draw_panel(plstream& pls, const PanelInfo& panel, int index, const std::vec
   // The series, each named in its colour right of the panel, clear of the title's row.
   int series = 0;
   double key = 0.9;
-  for (const LiveColumn& c : kLiveColumns) {
+  for (std::size_t i = 0; i < kLiveColumns.size(); ++i) {
+    const LiveColumn& c = kLiveColumns[i];
     if (c.panel != panel.panel) continue;
     const PLINT colour = series++ == 0 ? kFirstSeries : kSecondSeries;
     pls.col0(colour);
     pls.width(2);
-    draw_series(pls, c, samples);
+    draw_series(pls, i, data);
     pls.width(1);
     pls.mtex("rv", 1.5, key, 0.0, (std::string("--- ") + c.name).c_str());
     key -= 0.15;
@@ -178,51 +147,49 @@ void draw_panel(plstream& pls, const PanelInfo& panel, int index, const std::vec
   }
 }
 
-// The key of the marks, under the last panel, each with the count shown.
-void draw_key(plstream& pls, const std::vector<Mark>& marks, Range x) {
+// The key of the marks, under the last panel, each with the count shown; and, for thinned data,
+// a line that says so.
+void draw_key(plstream& pls, const PlotData& data, const std::vector<Mark>& marks, Range x) {
   const std::array<std::pair<Mark::Kind, const char*>, 3> kinds{
       {{Mark::Kind::time_out, "time-outs"}, {Mark::Kind::refusal, "refusals"}, {Mark::Kind::spoilt, "spoilt answers"}}};
   double pos = 0.0;
   pls.col0(kInk);
-  pls.mtex("b", 5.5, pos, 0.0, "marks on the time axis:");
+  pls.mtex("b", 4.8, pos, 0.0, "marks on the time axis:");
   pos += 0.42;
   for (const auto& kind : kinds) {
-    const auto n =
-        std::count_if(marks.begin(), marks.end(), [&](const Mark& m) { return m.kind == kind.first && within(m, x); });
+    // Thinned marks are counted whole; otherwise those on the axis.
+    const auto n = data.thinned() ? static_cast<std::ptrdiff_t>(data.count(kind.first))
+                                  : std::count_if(marks.begin(), marks.end(),
+                                                  [&](const Mark& m) { return m.kind == kind.first && within(m, x); });
     pls.col0(colour_of(kind.first));
     const std::string text = std::string("| ") + kind.second + " (" + std::to_string(n) + ")";
-    pls.mtex("b", 5.5, pos, 0.0, text.c_str());
+    pls.mtex("b", 4.8, pos, 0.0, text.c_str());
     pos += 0.25;
+  }
+  if (data.thinned()) {
+    pls.col0(kInk);
+    const std::string note =
+        "thinned: " + std::to_string(data.blocks()) + " blocks, a stretch of time by its lowest and highest";
+    pls.mtex("b", 6.2, 0.0, 0.0, note.c_str());
   }
 }
 
 }  // namespace
 
-std::optional<Mark> mark_of(const Exchange& e) {
-  switch (e.outcome) {
-    case Exchange::Outcome::no_answer: return Mark{e.at, Mark::Kind::time_out};
-    case Exchange::Outcome::refused: return Mark{e.at, Mark::Kind::refusal};
-    case Exchange::Outcome::bad_checksum:
-    case Exchange::Outcome::cut_short:
-    case Exchange::Outcome::unexpected: return Mark{e.at, Mark::Kind::spoilt};
-    default: return std::nullopt;
-  }
-}
-
-std::optional<std::string> draw_live(const std::vector<LiveSample>& samples, const std::vector<Mark>& marks,
-                                     const std::string& file, std::string* error) {
-  if (samples.empty()) {
+std::optional<std::string> draw_live(const PlotData& data, const std::string& file, std::string* error) {
+  if (data.empty()) {
     *error = "nothing to plot: the transcript holds no live-data block";
     return std::nullopt;
   }
   const std::string ext = lower_extension(file);
-  const char* device = ext == "png" ? "pngcairo" : ext == "svg" ? "svgcairo" : nullptr;
+  const char* device = ext == "png" ? "pngcairo" : ext == "svg" ? "svg" : nullptr;
   if (!device) {
     *error = "cannot plot into " + file + ": the picture is a .png or an .svg file";
     return std::nullopt;
   }
-  if (!has_file_device(device)) {
-    *error = std::string("cannot plot: PLplot has no ") + device + " driver (install plplot-driver-cairo)";
+  if (!has_device(device)) {
+    *error = std::string("cannot plot: PLplot has no ") + device + " driver" +
+             (ext == "png" ? " (install plplot-driver-cairo)" : "");
     return std::nullopt;
   }
   // Drawn into memory, where no write fails half-way.
@@ -233,10 +200,11 @@ std::optional<std::string> draw_live(const std::vector<LiveSample>& samples, con
     *error = "cannot plot: " + std::string(std::strerror(errno));
     return std::nullopt;
   }
-  pc::Micros end = samples.back().at;
+  const std::vector<Mark> marks = data.marks();
+  pc::Micros end = data.last();
   for (const Mark& m : marks)
     if (m.at > end && m.at - end <= kTrailingMarks) end = m.at;
-  Range x{seconds(samples.front().at), seconds(end)};
+  Range x{seconds(data.first()), seconds(end)};
   if (x.hi <= x.lo) x.hi = x.lo + 1;
   {
     plstream pls;
@@ -248,9 +216,8 @@ std::optional<std::string> draw_live(const std::vector<LiveSample>& samples, con
     pls.init();
     pls.adv(0);
     pls.schr(0, 0.75);
-    for (std::size_t i = 0; i < kPanels.size(); ++i)
-      draw_panel(pls, kPanels[i], static_cast<int>(i), samples, marks, x);
-    draw_key(pls, marks, x);
+    for (std::size_t i = 0; i < kPanels.size(); ++i) draw_panel(pls, kPanels[i], static_cast<int>(i), data, marks, x);
+    draw_key(pls, data, marks, x);
   }
   std::string bytes(picture, size);
   std::free(picture);

@@ -25,7 +25,10 @@ void RecordingCollector::add(const Exchange& e) {
   const bool maybe_taken = e.outcome != Outcome::refused;
   switch (e.kind) {
     case Kind::connect:
-      if (answered && !r.ident) r.ident = std::array<std::uint8_t, 2>{e.answer[0], e.answer[1]};
+      // Two bytes that differ are the unit's identification all the same (the tool refuses
+      // it): the replay must give them as they came.
+      if ((answered || (e.outcome == Outcome::bad_checksum && e.answer.size() == 2)) && !r.ident)
+        r.ident = std::array<std::uint8_t, 2>{e.answer[0], e.answer[1]};
       break;
     case Kind::hardware_version:
       if (answered && !r.hardware_version) r.hardware_version = e.data[0];
@@ -65,6 +68,24 @@ std::map<int, unit::Recording> RecordingCollector::units() const {
   for (const auto& [com, p] : ports_)
     if (p.heard) out.emplace(com, p.recording);
   return out;
+}
+
+std::string replay_contents(const unit::Recording& r) {
+  std::size_t diagnosis = 0;
+  for (const auto& [cell, bytes] : r.cells)
+    if (Memory::one_byte_write(cell)) ++diagnosis;
+  auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string text = count(r.cells.size() - diagnosis, "cell", "cells") + ", " +
+                     count(r.addresses.size(), "address", "addresses") + ", " +
+                     count(diagnosis, "diagnosis cell", "diagnosis cells") + ", " +
+                     count(r.live.size(), "live block", "live blocks");
+  text += std::string("; the identification ") + (r.ident ? "as recorded" : "not recorded (the simulated unit's)") +
+          ", the hardware version " + (r.hardware_version ? "as recorded" : "not recorded (the simulated unit's)");
+  text += "; every cell and address not recorded from the simulated unit's factory values";
+  text += r.live.empty() ? "; the live data from the simulated moving engine" : "";
+  return text + "; the recording's refusals and time-outs are not replayed";
 }
 
 std::optional<unit::Recording> read_recording(const std::string& file, std::optional<int> com, std::string* error) {

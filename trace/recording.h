@@ -31,6 +31,11 @@ class RecordingCollector {
   std::map<int, Port> ports_;
 };
 
+// What a replay of `r` holds and what fills the rest, in one line without a line end: "18
+// cells, 61 addresses, 3 diagnosis cells, 2000 live blocks; the identification and hardware
+// version as recorded; ...".
+std::string replay_contents(const unit::Recording& r);
+
 // The unit on port `com` of the transcript `file` (COM1 when none is named). Empty with *error
 // when the file cannot be read or holds no unit on that port.
 std::optional<unit::Recording> read_recording(const std::string& file, std::optional<int> com, std::string* error);

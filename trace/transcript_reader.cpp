@@ -1,6 +1,7 @@
 #include "trace/transcript_reader.h"
 
 #include <cctype>
+#include <ios>
 
 namespace trace {
 
@@ -90,16 +91,29 @@ std::optional<Run> parse_transcript_line(std::string_view line, std::string* err
 
 namespace {
 
+// The next byte of the buffer; end of input as well when the read fails, which a file's
+// buffer reports by throwing (a device, a folder, /proc/self/mem): the stream is then bad.
+int next_byte(std::istream& in, std::streambuf& buffer) {
+  try {
+    return buffer.sbumpc();
+  } catch (const std::ios_base::failure&) {
+    in.setstate(std::ios::badbit);
+    return std::char_traits<char>::eof();
+  }
+}
+
 // The next line of `in` without its line end, into *line; a line longer than the bound is read
-// to its end but not kept (*too_long). False at the end of the input.
+// to its end but not kept (*too_long). False at the end of the input, or when a read fails
+// (the stream is bad then).
 bool next_line(std::istream& in, std::string* line, bool* too_long) {
   line->clear();
   *too_long = false;
   std::streambuf& buffer = *in.rdbuf();
   bool any = false;
   for (;;) {
-    const int c = buffer.sbumpc();
+    const int c = next_byte(in, buffer);
     if (c == std::char_traits<char>::eof()) {
+      if (in.bad()) return false;
       in.setstate(std::ios::eofbit);
       return any;
     }

@@ -33,7 +33,8 @@ constexpr std::size_t kMaxTranscriptLine = std::size_t{64} * 1024;
 // Feeds a whole transcript to the decoder, each line a run of its own, and finishes it. A line
 // that is not a transcript line, or one longer than kMaxTranscriptLine, is skipped and told to
 // `problem` with its number (from 1); blank lines are passed over. Returns the number of lines
-// skipped. Holds no more than kMaxTranscriptLine bytes of the input at a time.
+// skipped. Holds no more than kMaxTranscriptLine bytes of the input at a time. A read that
+// fails ends the input there with the stream bad: the caller says so.
 using ProblemSink = std::function<void(std::size_t line, const std::string& what)>;
 std::size_t decode_transcript(std::istream& in, Decoder& decoder, const ProblemSink& problem);
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/line.h"
+#include "pc/line_format.h"
 #include "pc/machine_time.h"
 
 namespace unit {

@@ -143,30 +143,25 @@ void DisegnaMenu() {
   bgi::outtextxy(430, 75, txt_conf_colonna_valori);
 }
 
-// The two switchable numbers switched off: no window, the tool's copy first, then the cell.
+// The two switchable numbers switched off, no window: the cell first, and only once the unit
+// took it the tool's copy, so that a write that failed leaves the item shown on.
 void SpegniNumero(std::uint8_t voce, std::uint8_t cella) {
+  if (ScriviCella(cella, 0)) return;
   attive[voce] = 0;
   menu_att[voce] = TestoOpzione(voce, 0);
   if (voce == voce_posizione_affondata) {
     attive[voce_tps_affondata] = 0;
     menu_att[voce_tps_affondata] = TestoOpzione(voce_tps_affondata, 0);
   }
-  ScriviCella(cella, 0);
 }
 
-// Cut-off on or off, no window. A failed selection changes nothing; after it the state
-// changes whether the write went through or not.
+// Cut-off on or off, no window. The state changes only once the unit took the new one: a
+// failed selection or a failed write leaves it as the unit holds it.
 void CambiaCutOff() {
-  if (SelezionaCella(cella_cut_off)) return;
-  if (attive[voce_cut_off] != 0) {
-    attive[voce_cut_off] = 0;
-    ScriviCellaSelezionata(0);
-    attive[voce_giri_cut_off] = attive[voce_posizione_cut_off] = 0;
-  } else {
-    ScriviCellaSelezionata(1);
-    attive[voce_cut_off] = 1;
-  }
-  const std::uint8_t stato = attive[voce_cut_off] != 0 ? 1 : 0;
+  const std::uint8_t stato = attive[voce_cut_off] != 0 ? 0 : 1;
+  if (ScriviCella(cella_cut_off, stato)) return;
+  attive[voce_cut_off] = stato;
+  if (stato == 0) attive[voce_giri_cut_off] = attive[voce_posizione_cut_off] = 0;
   menu_att[voce_cut_off] = TestoOpzione(voce_cut_off, stato);
   menu_att[voce_giri_cut_off] = TestoOpzione(voce_giri_cut_off, stato);
   menu_att[voce_posizione_cut_off] = TestoOpzione(voce_posizione_cut_off, stato);
@@ -181,32 +176,43 @@ void ListaOpzioni(std::uint8_t voce, std::uint8_t n) {
   GestioneCursore(attive[voce], voce, n);
 }
 
-// The option chosen with Enter, written to the unit.
+// Option k taken as the item's state, once the unit acknowledged it.
+void PrendiOpzione(std::uint8_t voce, std::uint8_t k) {
+  attive[voce] = k;
+  menu_att[voce] = TestoOpzione(voce, k);
+}
+
+// The option chosen with Enter, written to the unit. The tool's copies change only once the
+// unit acknowledged the write, so that a write that did not complete (a key that ended a
+// refusal, the time-out screen, answers that were no acknowledgement) leaves the list showing
+// what the unit holds; nothing is read back.
 void ScriviOpzione(std::uint8_t voce, std::uint8_t k) {
   switch (voce) {
     case voce_accensione:
+      if (ScriviCella(cella_opzione[voce], k)) return;
+      // The speed bytes follow the new type, rescaled from the old one still in buffer[0].
       CambiaRiferimentiGiri(k);
       buffer[0] = k;
-      ScriviCella(cella_opzione[voce], k);
+      PrendiOpzione(voce, k);
       break;
     case voce_emulazione:
       // The wave editor follows a selection that went through, whatever the write did.
       if (SelezionaCella(cella_opzione[voce]) == 0) {
-        ScriviCellaSelezionata(k);
+        if (ScriviCellaSelezionata(k) == 0) PrendiOpzione(voce, k);
         if (k == emulazione_onda_quadra) CostruzioneOnda();
       }
       break;
     case voce_eeprom:
       // The erase goes out whatever row the cursor is on; once the cell was selected the menu
-      // closes, whatever the write did.
+      // closes, whatever the write did, and the next opening reads the unit again.
       if (SelezionaCella(cella_eeprom) == 0) {
-        ScriviCellaSelezionata(valore_cancellazione);
+        if (ScriviCellaSelezionata(valore_cancellazione) == 0) PrendiOpzione(voce, k);
         si_eeprom = 1;
         pseudo_default = 0;
       }
       break;
     default:
-      if (cella_opzione[voce] != 0) ScriviCella(cella_opzione[voce], k);
+      if (cella_opzione[voce] != 0 && ScriviCella(cella_opzione[voce], k) == 0) PrendiOpzione(voce, k);
       break;
   }
 }
@@ -255,8 +261,6 @@ std::int16_t GestioneCursore(std::uint8_t indice, std::uint8_t indice_item, std:
       ++k;
     } else if (tasto == tasto_invio) {
       if (k >= max_settaggi) return 0;
-      attive[indice_item] = k;
-      menu_att[indice_item] = TestoOpzione(indice_item, k);
       ScriviOpzione(indice_item, k);
       return 0;
     }

@@ -136,7 +136,8 @@ void OndaInterrotta(int h, int l, int n) {
 }
 
 // The standard wave, 0.36 s high and low without disconnected phases, as one group of writes;
-// the first write that fails ends it (the bracket then stays open).
+// the first write that fails ends it (the bracket then stays open). Each byte of the record
+// changes once the unit took its write, so the picture shows what the unit holds.
 void OndaStandard() {
   struct Scrittura {
     int byte;  // of buffer
@@ -149,8 +150,8 @@ void OndaStandard() {
                                     {17, ind_numero_onde, 0}};
   if (ParentesiScrittura(1)) return;
   for (const Scrittura& s : standard) {
-    buffer[s.byte] = s.valore;
     if (ScriviIndirizzo(s.indirizzo, s.valore)) return;
+    buffer[s.byte] = s.valore;
   }
   ParentesiScrittura(0);
 }

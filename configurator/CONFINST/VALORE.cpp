@@ -19,21 +19,6 @@ constexpr float massima_posizione = 240;
 // The longest disconnected-sensor time: 117 started units of 5.12 s and no remainder.
 constexpr float massime_unita_sconnessa = 117;
 
-// The values typed as fractions: the times in seconds and the TPS voltages. The others are
-// whole numbers, and a decimal point there is refused like a second one.
-bool PrendeVirgola(std::uint8_t codice) {
-  switch (codice) {
-    case voce_sovrapposizione:
-    case voce_cicchetto:
-    case voce_tps_affondata:
-    case voce_tps_sgancio:
-    case campo_onda_alto:
-    case campo_onda_basso:
-    case campo_onda_sconnessa: return true;
-    default: return false;
-  }
-}
-
 // The converted value held in single precision, as the unit's byte is formed from it.
 float Singola(double t) { return static_cast<float>(t); }
 
@@ -62,106 +47,102 @@ std::uint8_t Posizione(float t, float massimo, float minimo) {
   return ByteDi(t);
 }
 
+// Each byte of the record changes only once the unit acknowledged the write that carries it,
+// so that a write that did not complete (a key that ended a refusal, the time-out screen,
+// answers that were no acknowledgement) leaves the record, and the row drawn from it, as the
+// unit holds it; nothing is read back. In a group of writes a byte the unit took keeps its new
+// value even when a later write of the group failed.
+
+// b written to the address, and then kept in buffer[byte]; 0 when the unit took it.
+std::int16_t IndirizzoScritto(int byte, std::uint8_t indirizzo, std::uint8_t b) {
+  if (ScriviIndirizzo(indirizzo, b)) return 1;
+  buffer[byte] = b;
+  return 0;
+}
+
+// The same through a parameter cell.
+void CellaScritta(int byte, std::uint8_t cella, std::uint8_t b) {
+  if (ScriviCella(cella, b) == 0) buffer[byte] = b;
+}
+
 // A switchable number switched on with its value, as one group of writes: the value at its
-// address, then the switch. Each step only after the one before went through; the bracket is
-// closed after the switch whatever the switch's write did.
-void AccendiConValore(std::uint8_t indirizzo, std::uint8_t valore, std::uint8_t cella) {
-  if (ParentesiScrittura(1) || ScriviIndirizzo(indirizzo, valore) || SelezionaCella(cella)) return;
-  ScriviCellaSelezionata(1);
+// address (kept in buffer[byte]), then the switch. Each step only after the one before went
+// through; the bracket is closed after the switch whatever the switch's write did. 0 when the
+// unit took the switch: the item is on.
+std::int16_t AccendiConValore(int byte, std::uint8_t indirizzo, std::uint8_t valore, std::uint8_t cella) {
+  if (ParentesiScrittura(1) || IndirizzoScritto(byte, indirizzo, valore) || SelezionaCella(cella)) return 1;
+  const std::int16_t acceso = ScriviCellaSelezionata(1);
   ParentesiScrittura(0);
+  return acceso;
 }
 
 // The disconnected-sensor time: started units of 5.12 s and the remainder in 20 ms steps.
 void TempoSconnessa(double v) {
+  std::uint8_t unita, resto;
   const float n = Singola(v / 5.12);
   if (n > massime_unita_sconnessa) {
-    buffer[16] = static_cast<std::uint8_t>(massime_unita_sconnessa);
-    buffer[15] = 0;
+    unita = static_cast<std::uint8_t>(massime_unita_sconnessa);
+    resto = 0;
   } else {
-    buffer[16] = ByteDi(n);
-    const float resto = Singola((v - buffer[16] * 5.12) * 50);
-    buffer[15] = resto > 0 ? AlPiu255(resto) : 0;
-    if (buffer[15] != 0) ++buffer[16];
+    unita = ByteDi(n);
+    const float r = Singola((v - unita * 5.12) * 50);
+    resto = r > 0 ? AlPiu255(r) : 0;
+    if (resto != 0) ++unita;
   }
-  if (ParentesiScrittura(1) || ScriviIndirizzo(ind_sconnessa_resto, buffer[15]) ||
-      ScriviIndirizzo(ind_sconnessa_unita, buffer[16]))
+  if (ParentesiScrittura(1) || IndirizzoScritto(15, ind_sconnessa_resto, resto) ||
+      IndirizzoScritto(16, ind_sconnessa_unita, unita))
     return;
   ParentesiScrittura(0);
 }
 
-// Converts, stores and sends the confirmed value v for codice.
+// Converts, sends and, once the unit took it, stores the confirmed value v for codice.
 void Conferma(std::uint8_t codice, double v) {
   switch (codice) {
-    case voce_giri_cambio:
-      buffer[1] = ByteGiri(v);
-      ScriviIndirizzo(ind_giri_cambio, buffer[1]);
-      break;
-    case voce_sovrapposizione:
-      buffer[2] = NullaComeUno(Singola(v * 1000 / 4));
-      ScriviIndirizzo(ind_sovrapposizione, buffer[2]);
-      break;
-    case voce_cicchetto:
-      buffer[3] = AlPiu255(Singola(v * 1000 / 20));
-      ScriviIndirizzo(ind_cicchetto, buffer[3]);
-      break;
-    case voce_ritardo_sonda:
-      buffer[4] = NullaComeUno(Singola(v / 5));
-      ScriviIndirizzo(ind_ritardo_sonda, buffer[4]);
-      break;
+    case voce_giri_cambio: IndirizzoScritto(1, ind_giri_cambio, ByteGiri(v)); break;
+    case voce_sovrapposizione: IndirizzoScritto(2, ind_sovrapposizione, NullaComeUno(Singola(v * 1000 / 4))); break;
+    case voce_cicchetto: IndirizzoScritto(3, ind_cicchetto, AlPiu255(Singola(v * 1000 / 20))); break;
+    case voce_ritardo_sonda: IndirizzoScritto(4, ind_ritardo_sonda, NullaComeUno(Singola(v / 5))); break;
     case voce_posizione_affondata:
-      buffer[5] = Posizione(Singola(v), massima_posizione, buffer[9]);
+      if (AccendiConValore(5, ind_posizione_affondata, Posizione(Singola(v), massima_posizione, buffer[9]),
+                           cella_massima_affondata))
+        break;
       attive[voce_posizione_affondata] = attive[voce_tps_affondata] = 1;
       menu_att[voce_posizione_affondata] = TestoOpzione(voce_posizione_affondata, 1);
       menu_att[voce_tps_affondata] = TestoOpzione(voce_tps_affondata, 1);
-      AccendiConValore(ind_posizione_affondata, buffer[5], cella_massima_affondata);
       break;
     case voce_tps_affondata:
       // The TPS voltage belongs to the full-throttle position and exists only while it is on.
       if (attive[voce_posizione_affondata] == 0) break;
-      buffer[6] = AlPiu255(Singola(v * 256 / 5));
-      ScriviCella(cella_tps_affondata, buffer[6]);
+      CellaScritta(6, cella_tps_affondata, AlPiu255(Singola(v * 256 / 5)));
       break;
     case voce_massima_apertura:
-      buffer[7] = Posizione(Singola(v), massima_posizione, buffer[9]);
-      ScriviCella(cella_massima_apertura, buffer[7]);
+      CellaScritta(7, cella_massima_apertura, Posizione(Singola(v), massima_posizione, buffer[9]));
       break;
-    case voce_tps_sgancio:
-      buffer[8] = AlPiu255(Singola(v * 256 / 5));
-      ScriviCella(cella_tps_sgancio, buffer[8]);
-      break;
-    case voce_minima_apertura:
-      buffer[9] = Posizione(Singola(v), buffer[7], 0);
-      ScriviCella(cella_minima_apertura, buffer[9]);
-      break;
+    case voce_tps_sgancio: CellaScritta(8, cella_tps_sgancio, AlPiu255(Singola(v * 256 / 5))); break;
+    case voce_minima_apertura: CellaScritta(9, cella_minima_apertura, Posizione(Singola(v), buffer[7], 0)); break;
     case voce_default_fissa:
-      buffer[10] = Posizione(Singola(v), buffer[7], buffer[9]);
+      if (AccendiConValore(10, ind_default_fissa, Posizione(Singola(v), buffer[7], buffer[9]), cella_default_fissa))
+        break;
       attive[voce_default_fissa] = 1;
       pseudo_default = 1;
       menu_att[voce_default_fissa] = TestoOpzione(voce_default_fissa, 1);
-      AccendiConValore(ind_default_fissa, buffer[10], cella_default_fissa);
       break;
-    case voce_giri_cut_off:
-      buffer[11] = ByteGiri(v);
-      ScriviIndirizzo(ind_giri_cut_off, buffer[11]);
-      break;
+    case voce_giri_cut_off: IndirizzoScritto(11, ind_giri_cut_off, ByteGiri(v)); break;
     case voce_posizione_cut_off:
-      buffer[12] = Posizione(Singola(v), buffer[7], 0);
-      ScriviIndirizzo(ind_posizione_cut_off, buffer[12]);
+      IndirizzoScritto(12, ind_posizione_cut_off, Posizione(Singola(v), buffer[7], 0));
       break;
     case campo_onda_alto:
     case campo_onda_basso: {
       const float t = Singola(v * 1000 / 20);
       const std::uint8_t b = t > 255 ? 255 : t < 1 ? 1 : ByteDi(t);
       const bool alto = codice == campo_onda_alto;
-      buffer[alto ? 13 : 14] = b;
-      ScriviIndirizzo(alto ? ind_onda_alto : ind_onda_basso, b);
+      IndirizzoScritto(alto ? 13 : 14, alto ? ind_onda_alto : ind_onda_basso, b);
       break;
     }
     case campo_onda_sconnessa: TempoSconnessa(v); break;
     case campo_onda_numero: {
       const std::uint8_t b = AlPiu255(Singola(v));
-      buffer[17] = b == 0 ? 1 : b;
-      ScriviIndirizzo(ind_numero_onde, buffer[17]);
+      IndirizzoScritto(17, ind_numero_onde, b == 0 ? 1 : b);
       break;
     }
     default: break;
@@ -179,7 +160,10 @@ std::int16_t ImmissioneValore(std::uint8_t indice_item, std::uint16_t x, std::ui
   while ((tasto = dos::getch()) != tasto_esc && tasto != tasto_invio) {
     const bool cifra = tasto >= '0' && tasto <= '9';
     if (cifra || tasto == '.') {
-      const bool rifiutato = i == max_caratteri || (tasto == '.' && (!PrendeVirgola(indice_item) || i == 0 || virgola));
+      // Every value takes a decimal point, whole numbers too: the fraction is dropped where the
+      // byte is formed, so "7.5" is never taken as 75. Refusing the point on some values would
+      // let the digits typed after it make a number ten times larger.
+      const bool rifiutato = i == max_caratteri || (tasto == '.' && (i == 0 || virgola));
       if (rifiutato) {
         TonoRifiuto(tono_rifiuto_hz);
         continue;

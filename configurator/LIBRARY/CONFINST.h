@@ -2,9 +2,13 @@
 // the configuration record read from the unit (VOCI), the scrolling menu with its item windows
 // (CONFINST), the numeric entry (VALORE) and the square-wave emulation editor (ONDA).
 //
-// Every change the installer confirms is written to the unit at once; the tool's copies
-// (buffer, attive, menu_att) are updated before the write and never read back, so after a
-// failed write they hold what the installer chose, not what the unit holds.
+// Every change the installer confirms is written to the unit at once. The tool's copies
+// (buffer, attive, menu_att, and pseudo_default for the fixed default position) change only
+// once the unit acknowledged the write that carries them, and are never read back: a write
+// that did not complete (a key that ended a refusal, the time-out screen, answers that were no
+// acknowledgement) leaves them, and the screen drawn from them, as the unit holds them. A write
+// the unit carried out but whose acknowledgement the tool did not take (a key pressed as it
+// came, a spoilt checksum) leaves the old value shown until the menu is opened again.
 #pragma once
 
 #include <cstdint>
@@ -111,9 +115,10 @@ void CambiaRiferimentiGiri(std::uint8_t indice);
 
 // --- VALORE: numeric entry -------------------------------------------------------------------
 
-// Types a number into the field whose first character goes at (x, y), l pixels wide; on Enter
-// with something typed converts it for the item or wave field indice_item, clamps it, stores
-// it in buffer and writes it to the unit. Result not used.
+// Types a number into the field whose first character goes at (x, y), l pixels wide; every
+// value takes a decimal point, its fraction dropped where the byte is formed. On Enter with
+// something typed converts it for the item or wave field indice_item, clamps it, writes it to
+// the unit and, once the unit took it, stores it in buffer. Result not used.
 std::int16_t ImmissioneValore(std::uint8_t indice_item, std::uint16_t x, std::uint16_t y, std::uint16_t l);
 
 // --- ONDA: the square-wave emulation editor ----------------------------------------------------

@@ -29,6 +29,28 @@ constexpr std::array<FillPattern, kLastPatternStyle + 1> kPatterns{{
 
 const FillPattern& fill_pattern(int style) { return kPatterns.at(static_cast<std::size_t>(style)); }
 
+namespace {
+
+// Paints row[left..right] of screen row y with the brush: a pattern row of one colour (solid,
+// empty, or a fill colour that is also the background) as one run, any other eight pixels (one
+// pattern byte) at a time where the run covers them whole.
+void paint_run(std::uint8_t* row, int left, int right, int y, const Brush& brush) {
+  if (left > right) return;
+  const std::uint8_t bits = brush.pattern[static_cast<std::size_t>(y & 7)];
+  if (bits == 0x00 || bits == 0xFF || brush.colour == brush.background) {
+    std::memset(row + left, bits ? brush.colour : brush.background, static_cast<std::size_t>(right - left + 1));
+    return;
+  }
+  std::uint8_t cycle[8];
+  for (int i = 0; i < 8; ++i) cycle[i] = brush.at(i, y);
+  int x = left;
+  for (; x <= right && (x & 7) != 0; ++x) row[x] = cycle[x & 7];
+  for (; x + 7 <= right; x += 8) std::memcpy(row + x, cycle, sizeof cycle);
+  for (; x <= right; ++x) row[x] = cycle[x & 7];
+}
+
+}  // namespace
+
 void fill_bar(const Surface& s, int left, int top, int right, int bottom, const Brush& brush) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
@@ -36,10 +58,7 @@ void fill_bar(const Surface& s, int left, int top, int right, int bottom, const 
   const int x1 = std::min(s.clip.right, s.origin_x + to_16bit(right));
   const int y0 = std::max(s.clip.top, s.origin_y + to_16bit(top));
   const int y1 = std::min(s.clip.bottom, s.origin_y + to_16bit(bottom));
-  for (int y = y0; y <= y1; ++y) {
-    std::uint8_t* row = &s.fb.pixels[static_cast<std::size_t>(y * kScreenWidth)];
-    for (int x = x0; x <= x1; ++x) row[x] = brush.at(x, y);
-  }
+  for (int y = y0; y <= y1; ++y) paint_run(&s.fb.pixels[static_cast<std::size_t>(y * kScreenWidth)], x0, x1, y, brush);
   ++s.fb.version;
 }
 
@@ -92,17 +111,6 @@ int last_of(const std::uint8_t* row, int from, int to, std::uint8_t colour) {
   const std::reverse_iterator<const std::uint8_t*> first(row + to + 1), last(row + from);
   const auto hit = std::find(first, last, colour);
   return hit == last ? from - 1 : static_cast<int>(hit.base() - row) - 1;
-}
-
-// Paints row[left..right] of screen row y with the brush, eight pixels (one pattern byte) at a
-// time where the run covers them whole.
-void paint_run(std::uint8_t* row, int left, int right, int y, const Brush& brush) {
-  std::uint8_t cycle[8];
-  for (int i = 0; i < 8; ++i) cycle[i] = brush.at(i, y);
-  int x = left;
-  for (; x <= right && (x & 7) != 0; ++x) row[x] = cycle[x & 7];
-  for (; x + 7 <= right; x += 8) std::memcpy(row + x, cycle, sizeof cycle);
-  for (; x <= right; ++x) row[x] = cycle[x & 7];
 }
 
 }  // namespace

@@ -69,11 +69,6 @@ void setvect(int vector, InterruptHandler handler) {
   m().cpu().setvect(vector, handler);
 }
 
-InterruptHandler getvect(int vector) {
-  m().tick();
-  return m().cpu().getvect(vector);
-}
-
 void delay(unsigned ms) { m().run_for(pc::Millis(ms)); }
 
 std::int32_t time() {
@@ -123,11 +118,7 @@ void gotoxy(int x, int y) {
   m().console().gotoxy(x, y);
 }
 
-int wherex() { return m().console().wherex(); }
-int wherey() { return m().console().wherey(); }
-
 void textcolor(int colour) { m().console().textcolor(colour); }
-void textbackground(int colour) { m().console().textbackground(colour); }
 
 void putch(int ch) {
   m().tick();
@@ -204,6 +195,12 @@ int write(int handle, const void* buffer, unsigned size) {
 }
 
 int close(int handle) { return file_call_result(file_call().close(handle)); }
+
+long filelength(int handle) {
+  std::uint64_t bytes = 0;
+  if (file_call_result(file_call().length(handle, &bytes)) != 0) return -1;
+  return static_cast<long>(bytes);
+}
 
 int access(const char* path) {
   return file_call_result(file_call().exists(path) ? pc::DosError::none : pc::DosError::no_file);

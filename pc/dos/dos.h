@@ -3,15 +3,15 @@
 // Every call a busy wait of the tool can be made of is a pump point: it costs machine time, lets
 // the devices act and delivers pending interrupts, so the wait makes time pass as it did on the
 // original PC. A port access or any other call of the PC costs 1 us; a call into DOS (the time,
-// the far heap, a file call) 50 us; delay() and getch() run the machine until they return. The
-// calls that only set or read the console's state (textcolor, textbackground, wherex, wherey)
-// and doserrno are no pump points: they take no time and let nothing happen.
+// the far heap, a file call) 50 us; delay() and getch() run the machine until they return.
+// textcolor, which only sets the console's state, and doserrno are no pump points: they take
+// no time and let nothing happen.
 #pragma once
 
 #include <cstdint>
 
 #include "pc/cpu.h"
-#include "pc/dos/dosfs.h"
+#include "pc/dos/dos_codes.h"
 #include "pc/exit_status.h"
 
 namespace dos {
@@ -25,7 +25,6 @@ void disable();
 void enable();
 using InterruptHandler = pc::InterruptHandler;
 void setvect(int vector, InterruptHandler handler);
-InterruptHandler getvect(int vector);
 
 // Time: a pause in milliseconds, and the system clock in whole seconds.
 void delay(unsigned ms);
@@ -50,10 +49,7 @@ void farfree(void* block);
 // Text console, 80x25, positions 1-based.
 void clrscr();
 void gotoxy(int x, int y);
-int wherex();
-int wherey();
 void textcolor(int colour);
-void textbackground(int colour);
 void putch(int ch);
 void cputs(const char* s);
 
@@ -125,6 +121,8 @@ int creatnew(const char* path);
 // ERR_ACCESS.
 int read(int handle, void* buffer, unsigned size);
 int write(int handle, const void* buffer, unsigned size);
+// The length in bytes of an open file as the disk has it now, or -1 with ERR_BADHANDLE.
+long filelength(int handle);
 // -1 with ERR_ACCESS when what creat or creatnew wrote could not be put in place, with
 // ERR_EXIST when the name creatnew claimed was taken meanwhile (the new file is then dropped);
 // the handle is closed either way.

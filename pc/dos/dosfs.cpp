@@ -372,6 +372,11 @@ DosError DosFs::open(std::string_view dos_path, OpenMode mode, int* handle) {
     if (file.fd < 0) return DosError::access_denied;
   }
   if (auto fault = read_faults_.find(host); fault != read_faults_.end()) file.readable = fault->second;
+  if (auto fault = short_reads_.find(host); fault != short_reads_.end()) file.per_read = fault->second;
+  if (auto fault = shrinks_.find(host); fault != shrinks_.end()) {
+    file.shrink = host;
+    file.shrink_to = fault->second;
+  }
   int h = next_handle_;
   while (files_.count(h)) ++h;
   files_[h] = std::move(file);
@@ -384,6 +389,14 @@ DosError DosFs::read(int handle, void* buffer, std::size_t size, std::size_t* do
   auto it = files_.find(handle);
   if (it == files_.end()) return DosError::bad_handle;
   char* into = static_cast<char*>(buffer);
+  if (!it->second.shrink.empty()) {
+    // Another program cuts the file between the open and the reads.
+    std::error_code ec;
+    fs::resize_file(host_path(it->second.shrink), it->second.shrink_to, ec);
+    if (ec) return DosError::access_denied;
+    it->second.shrink.clear();
+  }
+  if (it->second.per_read != 0 && size > it->second.per_read) size = it->second.per_read;
   bool fault = false;
   if (it->second.readable) {
     const std::int64_t at = position_of(it->second.fd);
@@ -406,6 +419,23 @@ DosError DosFs::read(int handle, void* buffer, std::size_t size, std::size_t* do
 
 void DosFs::fail_reads_after(std::string_view dos_path, std::uint64_t after) {
   if (auto host = resolve(dos_path)) read_faults_[*host] = after;
+}
+
+void DosFs::short_reads(std::string_view dos_path, std::size_t at_most) {
+  if (auto host = resolve(dos_path)) short_reads_[*host] = at_most;
+}
+
+void DosFs::shrink_after_open(std::string_view dos_path, std::uint64_t to) {
+  if (auto host = resolve(dos_path)) shrinks_[*host] = to;
+}
+
+DosError DosFs::length(int handle, std::uint64_t* bytes) {
+  auto it = files_.find(handle);
+  if (it == files_.end()) return DosError::bad_handle;
+  const std::int64_t length = length_of(it->second.fd);
+  if (length < 0) return DosError::access_denied;
+  *bytes = static_cast<std::uint64_t>(length);
+  return DosError::none;
 }
 
 DosError DosFs::write(int handle, const void* buffer, std::size_t size, std::size_t* done) {

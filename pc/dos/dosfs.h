@@ -47,24 +47,9 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/dos/dos_codes.h"
+
 namespace pc {
-
-// The reasons DOS gives for a failed call.
-enum class DosError : int {
-  none = 0,
-  no_file = 2,
-  no_path = 3,
-  too_many_open = 4,
-  access_denied = 5,
-  bad_handle = 6,
-  no_more_files = 18,
-  file_exists = 80,
-};
-
-// Attribute bits of a directory entry.
-namespace attr {
-constexpr std::uint8_t read_only = 0x01, hidden = 0x02, system = 0x04, label = 0x08, directory = 0x10, archive = 0x20;
-}  // namespace attr
 
 struct DirEntry {
   std::string name;  // 8.3, upper case
@@ -142,11 +127,20 @@ class DosFs {
   DosError read(int handle, void* buffer, std::size_t size, std::size_t* done);
   DosError write(int handle, const void* buffer, std::size_t size, std::size_t* done);
   DosError close(int handle);
+  // The length of an open file as the disk has it now; bad_handle for no open file.
+  DosError length(int handle, std::uint64_t* bytes);
 
   // A fault of the disk, for tests, as a host read error (EIO) would give: every handle that
   // opens the file at `dos_path` from now on reads it up to `after` bytes from its start, and a
   // read reaching beyond gives the bytes up to there and fails with access_denied.
   void fail_reads_after(std::string_view dos_path, std::uint64_t after);
+  // A short read, as a host may give one: every handle that opens the file at `dos_path` from
+  // now on gets at most `at_most` (1 or more) bytes a read, however many it asked for, without
+  // an error; the file reads on to its end.
+  void short_reads(std::string_view dos_path, std::size_t at_most);
+  // A file that another program shrinks while it is read: every handle that opens the file at
+  // `dos_path` from now on finds it cut to `to` bytes at its first read, after the open.
+  void shrink_after_open(std::string_view dos_path, std::uint64_t to);
 
   // The reason of the last failed DOS call, which DOS keeps until the next failure.
   DosError last_error() const { return last_error_; }
@@ -169,6 +163,9 @@ class DosFs {
     bool replace = false;                   // create: the target may be replaced; create_new: it must not exist
     bool failed = false;                    // a write failed: the temporary file is not to be trusted
     std::optional<std::uint64_t> readable;  // a read fault: the bytes that can be read
+    std::size_t per_read = 0;               // a short-read fault: at most this many a read (0 none)
+    std::string shrink;                     // a file to be cut at the first read (empty none)
+    std::uint64_t shrink_to = 0;
   };
   static bool start_temporary(const std::string& target, bool target_exists, OpenFile* file);
   static DosError put_in_place(OpenFile* file);
@@ -180,6 +177,8 @@ class DosFs {
   std::map<int, OpenFile> files_;
   int next_handle_ = 5;                               // 0 to 4 are the standard devices
   std::map<std::string, std::uint64_t> read_faults_;  // host path, bytes readable
+  std::map<std::string, std::size_t> short_reads_;    // host path, bytes a read at most
+  std::map<std::string, std::uint64_t> shrinks_;      // host path, length after the open
   std::map<int, std::vector<DirEntry>> searches_;     // what each search still has to give
   int next_search_ = 1;
   DosError last_error_ = DosError::none;

@@ -1,5 +1,5 @@
 // The host's clocks and the one wait of a real-time machine, behind which each host sits:
-// posix/host_clock.cpp (clock_gettime, ppoll) and win32/host_clock.cpp (the performance
+// posix/host_clock.cpp (clock_gettime, ppoll with a timerfd) and win32/host_clock.cpp (the performance
 // counter, WaitForMultipleObjects with a high-resolution waitable timer).
 #pragma once
 
@@ -20,7 +20,8 @@ std::int64_t wall_clock_us();
 void request_fine_timers();
 
 // Waits until the monotonic clock reaches `deadline_ns` (or for good when `forever`), or until
-// one of `inputs` has something to take, or (POSIX) a signal arrives. At most 8 inputs are
+// one of `inputs` has something to take, or (POSIX) a signal arrives. The deadline is a timer
+// armed at that instant, so a process stopped during the wait and let go again ends it on time. At most 8 inputs are
 // watched; kNoWaitable entries are passed over. True when an input ended the wait.
 bool wait_until(std::span<const Waitable> inputs, bool forever, std::int64_t deadline_ns);
 

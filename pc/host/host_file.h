@@ -26,40 +26,48 @@ std::filesystem::path host_path(const std::string& utf8);
 // next name is tried. `mode` is given to open (the umask applies; Windows keeps only whether
 // the owner may write). The descriptor, with *temp its path; -1 with errno set (and *temp
 // empty) when none could be made.
-int open_temporary_beside(const std::string& target, mode_t mode, std::string* temp);
+[[nodiscard]] int open_temporary_beside(const std::string& target, mode_t mode, std::string* temp);
 
 // Opens the existing file `path` to read it, or to read and write it; for writing, a link
 // found at the name (put there since it was looked at) is not written through. -1 with errno.
-int open_existing(const std::string& path, bool writing);
+[[nodiscard]] int open_existing(const std::string& path, bool writing);
 
-// Opens `path` from its start to write it, made when missing (0666 less the umask); a device or
-// a pipe is written as it is. -1 with errno set.
-int open_output(const std::string& path);
+// Opens `path` to write it without changing it yet, made when missing (0666 less the umask;
+// *created then says so); a device or a pipe is written as it is. It never waits: a FIFO that
+// nobody reads is refused at once (ENXIO). -1 with errno set.
+[[nodiscard]] int open_output(const std::string& path, bool* created);
+
+// Whether the open file `fd` is the file or the device `path` names (two names of one file, or
+// two device nodes of one device); false when either cannot be looked at.
+[[nodiscard]] bool same_host_file(int fd, const std::string& path);
 
 // Moves `from` to the name `to` only when `to` is free, in one step where the host can; false
 // with errno EEXIST when `to` exists, and `from` stays.
-bool rename_into_free_name(const std::string& from, const std::string& to);
+[[nodiscard]] bool rename_into_free_name(const std::string& from, const std::string& to);
 
 // Moves `from` to the name `to` in one step, replacing what is there; false with errno set.
-bool rename_over(const std::string& from, const std::string& to);
+[[nodiscard]] bool rename_over(const std::string& from, const std::string& to);
 
 // Removes the file `path`; false with errno set.
 bool remove_host_file(const std::string& path);
 
 // Reads at most `size` bytes at the file's position, going on after a signal: the number read
 // (0 at the end of the file), -1 with errno set.
-std::int64_t read_some(int fd, void* into, std::size_t size);
+[[nodiscard]] std::int64_t read_some(int fd, void* into, std::size_t size);
 
 // Writes all `size` bytes to `fd`, going on after a signal; false with errno set on the first
 // write that fails (ENOSPC where the disk took nothing). *written, when given, says how many
 // bytes went in.
-bool write_all(int fd, const void* data, std::size_t size, std::size_t* written = nullptr);
+[[nodiscard]] bool write_all(int fd, const void* data, std::size_t size, std::size_t* written = nullptr);
 
 // The file's position; -1 with errno set.
-std::int64_t position_of(int fd);
+[[nodiscard]] std::int64_t position_of(int fd);
+
+// The file's length in bytes; -1 with errno set.
+[[nodiscard]] std::int64_t length_of(int fd);
 
 // Puts what was written to `fd` on the disk; false with errno set.
-bool flush_to_disk(int fd);
+[[nodiscard]] bool flush_to_disk(int fd);
 
 // Closes `fd`; false with errno set when the close reported a failure of the writes before it.
 bool close_host_file(int fd);
@@ -73,12 +81,12 @@ void keep_permissions(const std::string& replaced, int fd, bool program);
 // Whether the user running the machine may not write the file `path`: by the owner's write
 // permission and the user's effective rights on a POSIX host, by the read-only attribute and
 // the user's rights on Windows.
-bool read_only_on_host(const std::string& path);
+[[nodiscard]] bool read_only_on_host(const std::string& path);
 
 // Replaces `file` by `bytes`, whole or not at all: written under a temporary name beside it,
 // put on the disk, then renamed into place, so that a write that fails leaves the old file as it
 // was and no temporary file behind. False with *error ("cannot write FILE: why").
-bool replace_file(const std::string& file, std::string_view bytes, std::string* error);
+[[nodiscard]] bool replace_file(const std::string& file, std::string_view bytes, std::string* error);
 
 // Makes the directory entries of `dir` durable (a rename into it), where the host allows.
 void sync_directory(const std::string& dir);

@@ -9,7 +9,8 @@
 
 namespace pc {
 
-HostSerialLine::HostSerialLine(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+HostSerialLine::HostSerialLine(std::string path, tty::Device device, tty::DeviceRequests& requests)
+    : path_(std::move(path)), device_(std::move(device)), requests_(requests) {}
 
 HostSerialLine::~HostSerialLine() {
   if (clock_) clock_->unwatch(*this);
@@ -17,7 +18,6 @@ HostSerialLine::~HostSerialLine() {
     if (delivery_) events_->cancel(delivery_);
     if (reopening_) events_->cancel(reopening_);
   }
-  tty::close_device(fd_);
 }
 
 void HostSerialLine::attach(LinePort& port, Clock& clock, EventQueue& events) {
@@ -31,15 +31,16 @@ void HostSerialLine::attach(LinePort& port, Clock& clock, EventQueue& events) {
 
 void HostSerialLine::apply_format() {
   std::string error;
-  if (!tty::apply_format(fd_, format_, &error) || !tty::mark_line_errors(fd_, &error))
+  if (!tty::apply_format(device_.fd(), format_, &error) || !tty::mark_line_errors(device_.fd(), &error))
     last_error_ = path_ + ": " + error;
 }
 
 void HostSerialLine::configure() {
   std::string error;
   apply_format();
-  if (tty::set_modem_lines(fd_, dtr_, rts_, &error) == tty::Outcome::failed) last_error_ = path_ + ": " + error;
-  if (tty::request_low_latency(fd_, path_, &error) == tty::Outcome::failed) last_error_ = error;
+  if (tty::set_modem_lines(device_.fd(), dtr_, rts_, &error, requests_) == tty::Outcome::failed)
+    last_error_ = path_ + ": " + error;
+  if (tty::request_low_latency(device_.fd(), path_, &error, requests_) == tty::Outcome::failed) last_error_ = error;
 }
 
 void HostSerialLine::format_changed(const LineFormat& format) {
@@ -52,7 +53,7 @@ void HostSerialLine::modem_changed(bool dtr, bool rts) {
   dtr_ = dtr;
   rts_ = rts;
   std::string error;
-  if (connected() && tty::set_modem_lines(fd_, dtr_, rts_, &error) == tty::Outcome::failed)
+  if (connected() && tty::set_modem_lines(device_.fd(), dtr_, rts_, &error, requests_) == tty::Outcome::failed)
     last_error_ = path_ + ": " + error;
 }
 
@@ -64,7 +65,7 @@ void HostSerialLine::transmit(std::uint8_t byte) {
 
 void HostSerialLine::flush() {
   if (unsent_.empty()) return;
-  tty::Transfer t = tty::write_some(fd_, unsent_.data(), unsent_.size());
+  tty::Transfer t = tty::write_some(device_.fd(), unsent_.data(), unsent_.size());
   unsent_.erase(unsent_.begin(), unsent_.begin() + static_cast<std::ptrdiff_t>(t.bytes));
   if (t.gone)
     lose_device("the device has gone");
@@ -76,7 +77,7 @@ void HostSerialLine::receive_available() {
   std::array<std::uint8_t, 256> buffer;
   tty::Transfer t;
   do {
-    t = tty::read_available(fd_, buffer.data(), buffer.size());
+    t = tty::read_available(device_.fd(), buffer.data(), buffer.size());
     for (std::size_t i = 0; i < t.bytes; ++i)
       if (auto b = marks_.feed(buffer[i])) waiting_.push_back(Incoming{b->value, b->error});
     if (t.gone) {
@@ -115,8 +116,7 @@ void HostSerialLine::deliver() {
 
 void HostSerialLine::lose_device(const std::string& why) {
   last_error_ = path_ + ": " + why;
-  tty::close_device(fd_);
-  fd_ = -1;
+  device_.close();
   unsent_.clear();
   marks_.reset();
   schedule_reopen();
@@ -133,12 +133,12 @@ void HostSerialLine::schedule_reopen() {
 
 void HostSerialLine::try_reopen() {
   std::string error;
-  int fd = tty::open_device(path_, &error);
-  if (fd < 0) {
+  tty::Device device = tty::open_device(path_, &error);
+  if (!device.is_open()) {
     last_error_ = error;
     return;
   }
-  fd_ = fd;
+  device_ = std::move(device);
   ++reopened_;
   configure();
 }
@@ -150,17 +150,17 @@ void HostSerialLine::poll() {
 }
 
 std::unique_ptr<LineBackend> open_host_serial(const std::string& path, std::string* error) {
-  int fd = tty::open_device(path, error);
-  if (fd < 0) return nullptr;
-  return std::make_unique<HostSerialLine>(path, fd);
+  tty::Device device = tty::open_device(path, error);
+  if (!device.is_open()) return nullptr;
+  return std::make_unique<HostSerialLine>(path, std::move(device));
 }
 
 std::unique_ptr<LineBackend> open_default_host_serial(const std::string& path, std::string* why) {
   std::string error;
   bool absent = false;
-  int fd = tty::open_device(path, &error, &absent);
+  tty::Device device = tty::open_device(path, &error, &absent);
   why->clear();
-  if (fd >= 0) return std::make_unique<HostSerialLine>(path, fd);
+  if (device.is_open()) return std::make_unique<HostSerialLine>(path, std::move(device));
   if (!absent) *why = error;
   return nullptr;
 }

@@ -37,6 +37,7 @@
 
 #include "pc/line.h"
 #include "pc/line/error_marks.h"
+#include "pc/line/host_tty.h"
 
 namespace pc {
 
@@ -46,8 +47,9 @@ class HostSerialLine : public LineBackend, public HostInput {
  public:
   static constexpr Micros kReopenInterval{250000};
 
-  // Takes over a descriptor from tty::open_device() for the device at path.
-  HostSerialLine(std::string path, int fd);
+  // Takes over the device at path that tty::open_device() holds; its modem lines and low
+  // latency are asked of it through `requests`.
+  HostSerialLine(std::string path, tty::Device device, tty::DeviceRequests& requests = tty::host_device_requests());
   ~HostSerialLine() override;
   HostSerialLine(const HostSerialLine&) = delete;
   HostSerialLine& operator=(const HostSerialLine&) = delete;
@@ -58,10 +60,10 @@ class HostSerialLine : public LineBackend, public HostInput {
   void transmit(std::uint8_t byte) override;
   void poll() override;
   bool polled() const override { return true; }
-  int input_fd() const override { return fd_; }
+  int input_fd() const override { return device_.fd(); }
 
   const std::string& path() const { return path_; }
-  bool connected() const { return fd_ >= 0; }
+  bool connected() const { return device_.is_open(); }
   // How many times the device was opened again after it had gone.
   int reopened() const { return reopened_; }
   // The last thing that went wrong with the device (a setting refused, the device gone, a
@@ -85,7 +87,8 @@ class HostSerialLine : public LineBackend, public HostInput {
   };
 
   std::string path_;
-  int fd_;
+  tty::Device device_;
+  tty::DeviceRequests& requests_;
   LinePort* port_ = nullptr;
   Clock* clock_ = nullptr;
   EventQueue* events_ = nullptr;

@@ -3,7 +3,6 @@
 #include "pc/line/uucp_lock.h"
 
 #include <fcntl.h>
-#include <linux/serial.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -21,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace pc::tty {
 
@@ -72,12 +72,6 @@ std::string in_use(const std::string& path, const std::string& holder) {
 
 std::string not_serial(const std::string& path) { return "cannot use " + path + ": not a serial device"; }
 
-// The path a descriptor was opened by, as the kernel has it; empty when it does not say.
-std::string opened_path(int fd) {
-  std::error_code ec;
-  return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
-}
-
 tcflag_t size_flag(int data_bits) {
   switch (data_bits) {
     case 5: return CS5;
@@ -94,17 +88,17 @@ speed_t speed_code(int baud) {
 }
 
 // The latency-timer attribute of the USB adapter behind a device path, if the adapter has one.
-std::filesystem::path latency_timer_file(const std::string& path) {
+std::filesystem::path latency_timer_file(const std::string& path, const std::string& sysfs) {
   std::error_code ec;
   std::filesystem::path device = std::filesystem::canonical(path, ec);
   if (ec) return {};
-  return std::filesystem::path("/sys/class/tty") / device.filename() / "device" / "latency_timer";
+  return std::filesystem::path(sysfs) / "class" / "tty" / device.filename() / "device" / "latency_timer";
 }
 
 // Sets the adapter's latency timer to 1 ms. not_supported when it has none or it is not ours
 // to change.
-Outcome set_latency_timer(const std::string& path, std::string* error) {
-  std::filesystem::path file = latency_timer_file(path);
+Outcome set_latency_timer(const std::string& path, const std::string& sysfs, std::string* error) {
+  std::filesystem::path file = latency_timer_file(path, sysfs);
   if (file.empty() || ::access(file.c_str(), W_OK) != 0) return Outcome::not_supported;
   std::FILE* f = std::fopen(file.c_str(), "w");
   if (!f || std::fputs("1", f) < 0 || std::fclose(f) != 0) {
@@ -115,18 +109,17 @@ Outcome set_latency_timer(const std::string& path, std::string* error) {
   return Outcome::done;
 }
 
-Outcome set_low_latency_flag(int fd, const std::string& path, std::string* error) {
-  serial_struct serial{};
-  if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) {
-    if (is_unsupported_error(errno)) return Outcome::not_supported;
-    set_error(error, describe("cannot read the settings of", path, errno));
+Outcome set_low_latency_flag(int fd, const std::string& path, std::string* error, DeviceRequests& requests) {
+  bool on = false;
+  if (int err = requests.low_latency(fd, &on); err != 0) {
+    if (is_unsupported_error(err)) return Outcome::not_supported;
+    set_error(error, describe("cannot read the settings of", path, err));
     return Outcome::failed;
   }
-  if (serial.flags & ASYNC_LOW_LATENCY) return Outcome::done;
-  serial.flags |= ASYNC_LOW_LATENCY;
-  if (::ioctl(fd, TIOCSSERIAL, &serial) != 0) {
-    if (is_unsupported_error(errno)) return Outcome::not_supported;
-    set_error(error, describe("cannot request low latency on", path, errno));
+  if (on) return Outcome::done;
+  if (int err = requests.set_low_latency(fd); err != 0) {
+    if (is_unsupported_error(err)) return Outcome::not_supported;
+    set_error(error, describe("cannot request low latency on", path, err));
     return Outcome::failed;
   }
   return Outcome::done;
@@ -165,37 +158,44 @@ std::string holder_of(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return {};
   std::ifstream locks("/proc/locks");
   if (const long pid = lock_table_holder(locks, st.st_dev, st.st_ino); pid > 0) return process_named(pid);
-  return lock_file_holder(lock_file_of(path, lock_folder()));
+  for (const std::string& lock_file : lock_files_of(path, lock_folder()))
+    if (std::string holder = lock_file_holder(lock_file); !holder.empty()) return holder;
+  return {};
 }
 
-namespace {
-
-// Holds an open terminal for this program: its lock file, then its lock and exclusive-use flag.
-// False with *error when another program has it.
-bool hold(int fd, const std::string& path, const std::string& lock_file, std::string* error) {
-  std::string holder;
-  if (!lock_file.empty() && !take_lock_file(lock_file, &holder)) {
-    set_error(error, in_use(path, holder));
-    return false;
-  }
-  // The lock before the flag: a refused opener leaves the holder's exclusive-use flag as it
-  // was. A device whose lock cannot be taken for another reason than its holder is still ours
-  // by the flag.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    set_error(error, in_use(path, holder_of(path)));
-  } else if (::ioctl(fd, TIOCEXCL) != 0) {
-    set_error(error, describe("cannot have", path, errno) + " for this program alone");
-  } else {
-    return true;
-  }
-  if (!lock_file.empty()) release_lock_file(lock_file);
-  return false;
+Device::Device(Device&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      exclusive_(std::exchange(other.exclusive_, false)),
+      locks_(std::move(other.locks_)) {
+  other.locks_.clear();
 }
 
-}  // namespace
+Device& Device::operator=(Device&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    exclusive_ = std::exchange(other.exclusive_, false);
+    locks_ = std::move(other.locks_);
+    other.locks_.clear();
+  }
+  return *this;
+}
 
-int open_device(const std::string& path, std::string* error, bool* absent) {
+void Device::close() {
+  // The exclusive-use flag is the terminal's, not the descriptor's: where the device stays
+  // open at its other end (a pseudo-terminal), it would outlive this program and refuse every
+  // later opener but root. The lock goes with the descriptor by itself.
+  if (exclusive_) ::ioctl(fd_, TIOCNXCL);
+  exclusive_ = false;
+  for (const MadeLock& lock : locks_) release_lock_file(lock);
+  locks_.clear();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+Device open_device(const std::string& path, std::string* error, bool* absent) {
   if (absent) *absent = false;
+  Device device;
   // Only a character device is opened at all: opening a file, a folder or a pipe by mistake
   // could block or change it.
   struct stat st {};
@@ -203,45 +203,61 @@ int open_device(const std::string& path, std::string* error, bool* absent) {
     const int err = errno;
     if (absent) *absent = is_absent_error(err);
     set_error(error, describe("cannot open", path, err) + open_hint(err));
-    return -1;
+    return device;
   }
   if (!S_ISCHR(st.st_mode)) {
     set_error(error, not_serial(path));
-    return -1;
+    return device;
   }
-  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  device.fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (device.fd_ < 0) {
     int err = errno;
     if (absent) *absent = is_absent_error(err);
     set_error(error,
               err == EBUSY ? in_use(path, holder_of(path)) : describe("cannot open", path, err) + open_hint(err));
-    return -1;
+    return device;
   }
   // A terminal before anything is done to it: nothing else is locked, flushed or set.
   termios t{};
-  if (::tcgetattr(fd, &t) != 0) {
-    ::close(fd);
+  if (::tcgetattr(device.fd_, &t) != 0) {
+    device.close();
     set_error(error, not_serial(path));
-    return -1;
+    return device;
   }
-  if (!hold(fd, path, lock_file_of(path, lock_folder()), error)) {
-    ::close(fd);
-    return -1;
+  // The lock first: of this program's openers only the one that has it goes on to the lock
+  // files, so none of them meets another's half-made or half-removed lock file. A device
+  // whose lock cannot be taken for another reason than its holder is still ours by the rest.
+  if (::flock(device.fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    device.close();
+    set_error(error, in_use(path, holder_of(path)));
+    return device;
   }
+  for (const std::string& lock_file : lock_files_of(path, lock_folder())) {
+    std::string holder;
+    MadeLock made;
+    if (!take_lock_file(lock_file, &holder, &made)) {
+      device.close();
+      set_error(error, in_use(path, holder));
+      return device;
+    }
+    if (!made.path.empty()) device.locks_.push_back(made);
+  }
+  // The flag last: a refused opener leaves the holder's flag as it was.
+  if (::ioctl(device.fd_, TIOCEXCL) != 0) {
+    const int err = errno;
+    device.close();
+    set_error(error, describe("cannot have", path, err) + " for this program alone");
+    return device;
+  }
+  device.exclusive_ = true;
   // What waits in the device came before this program: the answers to another session's
   // requests, or noise from an adapter plugged in.
-  ::tcflush(fd, TCIFLUSH);
-  return fd;
+  ::tcflush(device.fd_, TCIFLUSH);
+  return device;
 }
 
-void close_device(int fd) {
-  if (fd < 0) return;
-  // The exclusive-use flag is the terminal's, not the descriptor's: where the device stays
-  // open at its other end (a pseudo-terminal), it would outlive this program and refuse every
-  // later opener but root. The lock goes with the descriptor by itself.
-  ::ioctl(fd, TIOCNXCL);
-  release_lock_file(lock_file_of(opened_path(fd), lock_folder()));
-  ::close(fd);
+void close_pty_master(int fd) {
+  if (fd >= 0) ::close(fd);
 }
 
 int baud_for_divisor(std::uint32_t divisor) {
@@ -289,20 +305,18 @@ bool apply_format(int fd, const LineFormat& format, std::string* error) {
   return true;
 }
 
-Outcome set_modem_lines(int fd, bool dtr, bool rts, std::string* error) {
-  int on = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
-  int off = (dtr ? 0 : TIOCM_DTR) | (rts ? 0 : TIOCM_RTS);
-  if ((on && ::ioctl(fd, TIOCMBIS, &on) != 0) || (off && ::ioctl(fd, TIOCMBIC, &off) != 0)) {
-    if (is_unsupported_error(errno)) return Outcome::not_supported;
-    set_error(error, std::string("cannot set DTR and RTS: ") + std::strerror(errno));
-    return Outcome::failed;
-  }
-  return Outcome::done;
+Outcome set_modem_lines(int fd, bool dtr, bool rts, std::string* error, DeviceRequests& requests) {
+  int err = requests.set_dtr(fd, dtr);
+  if (err == 0) err = requests.set_rts(fd, rts);
+  if (err == 0) return Outcome::done;
+  if (is_unsupported_error(err)) return Outcome::not_supported;
+  set_error(error, std::string("cannot set DTR and RTS: ") + std::strerror(err));
+  return Outcome::failed;
 }
 
-Outcome request_low_latency(int fd, const std::string& path, std::string* error) {
-  Outcome flag = set_low_latency_flag(fd, path, error);
-  Outcome timer = set_latency_timer(path, error);
+Outcome request_low_latency(int fd, const std::string& path, std::string* error, DeviceRequests& requests) {
+  Outcome flag = set_low_latency_flag(fd, path, error, requests);
+  Outcome timer = set_latency_timer(path, requests.sysfs(), error);
   if (flag == Outcome::done || timer == Outcome::done) return Outcome::done;
   if (flag == Outcome::failed || timer == Outcome::failed) return Outcome::failed;
   return Outcome::not_supported;

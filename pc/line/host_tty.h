@@ -2,8 +2,9 @@
 // pseudo-terminal), shared by the host serial line of the virtual PC and by the simulated
 // unit's own program.
 //
-// All functions work on a plain file descriptor opened by open_device() or open_pty(); none of
-// them blocks. Failures come back as an errno-style message in *error (which may be null).
+// The functions below work on a plain file descriptor, of a device held by open_device() or of
+// a pseudo-terminal from open_pty(); none of them blocks. Failures come back as an errno-style message in *error (which
+// may be null).
 #pragma once
 
 #include <sys/types.h>
@@ -12,24 +13,58 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "pc/line.h"
+#include "pc/line/device_requests.h"
+#include "pc/line/uucp_lock.h"
 
 namespace pc::tty {
 
+// A terminal device held by open_device(), with all that the open took on it: the descriptor,
+// its lock (flock), the lock files it made and the exclusive-use flag it set. Closing it (or
+// its end) gives back exactly those, from what was recorded when they were taken, whatever has
+// become of the device's path since: a device node that the host removed when the adapter was
+// pulled still has its lock files removed, and a lock file that this open did not make (another
+// opener's, or another open's of this very program) is never touched.
+class Device {
+ public:
+  Device() = default;
+  ~Device() { close(); }
+  Device(Device&& other) noexcept;
+  Device& operator=(Device&& other) noexcept;
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  // The descriptor; -1 when nothing is held.
+  int fd() const { return fd_; }
+  bool is_open() const { return fd_ >= 0; }
+  // Clears the exclusive-use flag, removes the lock files this open made and closes the
+  // descriptor (which gives back its lock).
+  void close();
+
+ private:
+  friend Device open_device(const std::string& path, std::string* error, bool* absent);
+  int fd_ = -1;
+  bool exclusive_ = false;
+  std::vector<MadeLock> locks_;
+};
+
 // Opens a terminal device for this program alone: only a character device is opened, and only
 // a terminal is kept (else "not a serial device"), before anything is done to it. It is then
-// held by its lock file (see uucp_lock.h), an exclusive lock (flock) and the exclusive-use flag
+// held by an exclusive lock (flock), its lock files (see uucp_lock.h; two where the device is
+// given by a link: the one of the name given and the device's own) and the exclusive-use flag
 // (TIOCEXCL). The flag refuses other openers except root; the lock refuses root as well, so a
-// second program (another configurator, a unit-sim) never shares the line; the lock file tells
-// the terminal programs that use them. All go when close_device() closes it. What the device
-// had received before it was opened is discarded. Returns the file descriptor, or -1 with a
-// message naming the device and the cause: a permission failure names the `dialout` group that
-// serial devices belong to; a device in use names the program that holds it, "unit-sim
-// (process 1234)", where the host's lock table or a lock file tells (a holder that took no lock
-// is "another program"). *absent, when given, says whether the failure means that the host has
-// no such device (no device file, or no hardware behind it) rather than one that cannot be had.
-int open_device(const std::string& path, std::string* error, bool* absent = nullptr);
+// second program (another configurator, a unit-sim) never shares the line; the lock files tell
+// the terminal programs that use them. The lock comes first: an opener it refuses has taken
+// nothing and touches no lock file. What the device had received before it was opened is
+// discarded. Returns the device held, or one not open with a message naming the device and the
+// cause: a permission failure names the `dialout` group that serial devices belong to; a device
+// in use names the program that holds it, "unit-sim (process 1234)", where the host's lock
+// table or a lock file tells (a holder that took no lock is "another program"). *absent, when
+// given, says whether the failure means that the host has no such device (no device file, or
+// no hardware behind it) rather than one that cannot be had.
+Device open_device(const std::string& path, std::string* error, bool* absent = nullptr);
 
 // The program holding the device at path by the lock that open_device() takes on it, from the
 // kernel's lock table, or else by its lock file: "unit-sim (process 1234)"; empty when nobody
@@ -44,10 +79,8 @@ long lock_table_holder(std::istream& table, dev_t device, ino_t inode);
 // program" when the host does not give its name).
 std::string process_named(long pid);
 
-// Closes a descriptor from open_device() or open_pty(), clearing the exclusive-use flag that
-// open_device() set and removing its lock file, so that the next opener is not refused; -1 is
-// ignored.
-void close_device(int fd);
+// Closes the master side of a pseudo-terminal from open_pty(); -1 is ignored.
+void close_pty_master(int fd);
 
 // The host's standard line speed in baud nearest to 115200 / divisor, when one lies within 2%
 // (divisor 24 gives 4800, 1047 gives 110); 0 when none does (0 stands for 65536, as on the
@@ -64,14 +97,16 @@ bool apply_format(int fd, const LineFormat& format, std::string* error);
 enum class Outcome { done, not_supported, failed };
 
 // Raises or drops DTR and RTS. A pseudo-terminal has no modem lines: not_supported.
-Outcome set_modem_lines(int fd, bool dtr, bool rts, std::string* error);
+Outcome set_modem_lines(int fd, bool dtr, bool rts, std::string* error,
+                        DeviceRequests& requests = host_device_requests());
 
 // Asks the device to hand received bytes on at once instead of holding them: the serial
 // driver's low-latency flag and, for a USB adapter that has one, its latency timer set to 1 ms
-// (path is the device path, symbolic links allowed). done when at least one of the two took
-// effect; not_supported when the device has neither (a pseudo-terminal); failed when one exists
-// but could not be set.
-Outcome request_low_latency(int fd, const std::string& path, std::string* error);
+// (path is the device path, symbolic links allowed; the timer is found in the requests' device
+// facts). done when at least one of the two took effect; not_supported when the device has
+// neither (a pseudo-terminal); failed when one exists but could not be set.
+Outcome request_low_latency(int fd, const std::string& path, std::string* error,
+                            DeviceRequests& requests = host_device_requests());
 
 // The outcome of one non-blocking read or write.
 struct Transfer {

@@ -5,11 +5,15 @@
 //
 // The folders searched are settings, so that a test can point them at folders of its own: the
 // facts a folder does not hold are unknown (a device without sysfs facts has no driver named).
+// Everything is read through a PortHost (port_host.h): this host's, or another that a search
+// names (a tree in memory).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "pc/line/port_host.h"
 
 namespace pc {
 
@@ -17,6 +21,8 @@ struct PortSearch {
   std::string by_id = "/dev/serial/by-id";  // ZEDRA_SERIAL_BY_ID
   std::string sysfs = "/sys";               // ZEDRA_SYSFS
   std::string proc = "/proc";               // ZEDRA_PROC: the running programs
+  const PortHost* host = nullptr;           // what is read; null: this host (host_port_host())
+  const PortHost& reads() const { return host ? *host : host_port_host(); }
   // The defaults, but for the environment variables that are set.
   static PortSearch from_environment();
 };

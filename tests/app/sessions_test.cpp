@@ -117,6 +117,43 @@ TEST(Sessions, ARunAfterAPruningInTheSameSecondIsTheNewest) {
             (std::set<std::string>{"2027-01-05T09-14-03Z-3", "2027-01-05T09-14-03Z-4", "2027-01-05T09-14-03Z-5"}));
 }
 
+// A clock that was ahead and was set back (or a reset clock) leaves folders named later than
+// now: the folder just made sorts as the oldest, and must stay all the same.
+TEST(Sessions, TheFolderJustMadeIsNeverPruned) {
+  Folder dir;
+  std::string error;
+  for (int s = 0; s < 4; ++s)
+    ASSERT_TRUE(
+        app::make_session_folder(dir.path(), kStart + std::chrono::hours(24 * 365) + std::chrono::seconds(s), &error));
+  auto folder = app::make_session_folder(dir.path(), kStart, &error);
+  ASSERT_TRUE(folder) << error;
+  EXPECT_EQ(app::prune_sessions(dir.path(), 3, *folder), 2u);
+  EXPECT_TRUE(fs::is_directory(*folder));
+  EXPECT_EQ(dir.names(),
+            (std::set<std::string>{"2027-01-05T09-14-03Z", "2028-01-05T09-14-05Z", "2028-01-05T09-14-06Z"}));
+}
+
+// A session folder dates its run for the report: by its datalog's first row (its utc less its
+// time), to the millisecond; by its name, to the second, when the datalog has no row.
+TEST(Sessions, AFolderDatesItsRunByItsDatalogOrItsName) {
+  Folder dir;
+  std::string error;
+  const auto folder = app::make_session_folder(dir.path(), kStart, &error);
+  ASSERT_TRUE(folder) << error;
+  EXPECT_EQ(app::session_start(*folder), std::chrono::floor<std::chrono::seconds>(kStart));
+  EXPECT_EQ(app::session_start(*folder + "/"), std::chrono::floor<std::chrono::seconds>(kStart));
+  std::ofstream(fs::path(*folder) / app::kSessionDatalog) << "time [s],utc,lambda [V]\n";
+  EXPECT_EQ(app::session_start(*folder), std::chrono::floor<std::chrono::seconds>(kStart)) << "a header alone";
+  std::ofstream(fs::path(*folder) / app::kSessionDatalog) << "time [s],utc,lambda [V]\n"
+                                                          << "60.029205,2027-01-05T09:15:03.279Z,0.45\n";
+  EXPECT_EQ(app::session_start(*folder),
+            kStart + std::chrono::seconds(60) + std::chrono::milliseconds(29) - std::chrono::microseconds(60029205));
+  std::ofstream(fs::path(*folder) / app::kSessionDatalog) << "time [s],utc\n60.0,not a time\n";
+  EXPECT_EQ(app::session_start(*folder), std::chrono::floor<std::chrono::seconds>(kStart));
+  fs::create_directory(dir.path() / "old-visit");
+  EXPECT_FALSE(app::session_start((dir.path() / "old-visit").string()));
+}
+
 TEST(Sessions, OnlyTheOldestSessionFoldersGoAndNothingElse) {
   Folder dir;
   std::string error;

@@ -3,7 +3,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 
 #include <algorithm>
 #include <atomic>
@@ -171,6 +173,51 @@ TEST_F(DriverDirectory, FirstRunsAtOnceAllSucceed) {
     ASSERT_EQ(Names(drive() / "ZEDRA"), (std::vector<std::string>{"EGAVGA.BGI", "TRIP.CHR"})) << "trial " << trial;
     ASSERT_EQ(Read(drive() / "ZEDRA/TRIP.CHR"), font) << "trial " << trial;
   }
+}
+
+// A copy is put in place only while its name is free: a file that appears there while the copy
+// is written (the user's own, or another program's) is kept, and the copy dropped. The test
+// plays the user, writing the file the moment the copy's temporary file appears beside it; a
+// trial where the copy was in place first shows nothing, and another is tried.
+TEST_F(DriverDirectory, ACopyNeverReplacesAFileThatAppearedMeanwhile) {
+  std::ofstream(data() / "TRIP.CHR") << std::string(8 << 20, 'F');
+  const fs::path target = drive() / "ZEDRA/TRIP.CHR";
+  int shown = 0;
+  for (int trial = 0; trial < 10 && shown < 3; ++trial) {
+    fs::remove_all(drive());
+    fs::create_directories(drive() / "ZEDRA");
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (drive() / "ZEDRA").c_str(), IN_CREATE), 0);
+    bool planted = false;
+    std::thread user([&] {
+      alignas(inotify_event) char events[4096];
+      for (;;) {
+        const ssize_t n = ::read(watch, events, sizeof events);
+        if (n <= 0) return;
+        for (ssize_t at = 0; at < n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+          at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+          if (e->len == 0 || std::string(e->name).rfind(".TRIP.CHR", 0) != 0) continue;
+          const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+          if (fd >= 0) {
+            planted = ::write(fd, "the user's own", 14) == 14;
+            ::close(fd);
+          }
+          return;
+        }
+      }
+    });
+    std::string error;
+    EXPECT_TRUE(SetUpDrive(&error)) << error;
+    user.join();
+    ::close(watch);
+    if (!planted) continue;
+    ++shown;
+    EXPECT_EQ(Read(target), "the user's own") << "trial " << trial;
+    EXPECT_EQ(Names(drive() / "ZEDRA"), (std::vector<std::string>{"EGAVGA.BGI", "TRIP.CHR"})) << "no copy left aside";
+  }
+  if (shown == 0) GTEST_SKIP() << "every copy was in place before the user's file could appear";
 }
 
 // The drive is made with its parents inside XDG_DATA_HOME, and a folder that cannot be made is

@@ -79,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, FloodFill,
                                          Screen{"sparse_border_coloured_solid", 20, 1, kBorder, 0},
                                          Screen{"maze_interleave_in_border_colour", 35, 9, kBorder, 3},
                                          Screen{"open_hatch_background_in_border_colour", 5, 7, 6, kBorder},
-                                         Screen{"walled_close_dots", 55, 11, 12, 1}),
+                                         Screen{"walled_close_dots", 55, 11, 12, 1},
+                                         // A pattern whose rows repeat only every 8 pixels.
+                                         Screen{"open_thick_slashes", 10, 4, 9, 1}),
                          test_support::CaseName());
 
 }  // namespace

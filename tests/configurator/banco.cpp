@@ -8,6 +8,7 @@
 #include "LIBRARY/ZEDRA.h"
 #include "pc/bgi/graphics.h"
 #include "pc/machine.h"
+#include "tests/support/machine_time_limit.h"
 #include "tests/support/temp_folder.h"
 #include "unit/simulated_line.h"
 
@@ -80,7 +81,9 @@ void Banco::premi_fra(pc::Micros dopo, std::uint8_t tasto) {
   macchina_->events().schedule(macchina_->now() + dopo, [this, tasto] { macchina_->keyboard().press(tasto); });
 }
 
-int Banco::esegui(const std::function<int()>& programma) { return macchina_->run(programma); }
+int Banco::esegui(const std::function<int()>& programma) {
+  return test_support::RunWithinMachineTime(*macchina_, programma, ZEDRA_BENCH_SHOTS_DIR);
+}
 
 void Banco::senza_driver_grafico() { macchina_->fs().map('C', dischi_->vuoto.percorso()); }
 

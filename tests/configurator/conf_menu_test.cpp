@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -957,8 +958,8 @@ TEST(ConfMenuParametri, SpaceShowsTheParameterDisplayAndComesBackToTheSameScreen
 }
 
 // ---------------------------------------------------------------------------------------------
-// Failures: the window closes as after success and the list shows what was chosen; a key
-// pressed during an exchange ends it and is read by the next key loop.
+// Failures: the window closes as after success and the list shows what the unit holds, not
+// what was chosen; a key pressed during an exchange ends it and is read by the next key loop.
 
 // A scripted unit with the simulated unit's factory configuration, acknowledging every
 // selection and write of these tests except `muta`, which it answers during the opening
@@ -1031,9 +1032,9 @@ INSTANTIATE_TEST_SUITE_P(
     Scambi, ConfMenuMuto,
     testing::Values(
         CasoMuto{"option_selection", 6, {0, 80, kInvio}, SelezioneCella(0x85), Ripeti(SelezioneCella(0x85), 21), false,
-                 false, "LINEAR 5-0 V"},
+                 false, "LINEAR 0-5 V"},
         CasoMuto{"option_write", 6, {0, 80, kInvio}, ScritturaCella(1),
-                 Unisci({SelezioneCella(0x85), Ripeti(ScritturaCella(1), 21)}), false, false, "LINEAR 5-0 V"},
+                 Unisci({SelezioneCella(0x85), Ripeti(ScritturaCella(1), 21)}), false, false, "LINEAR 0-5 V"},
         CasoMuto{"erase_selection", 17, {kInvio}, SelezioneCella(0x9A), Ripeti(SelezioneCella(0x9A), 21), false, false,
                  ""},
         CasoMuto{"erase_write", 17, {kInvio}, ScritturaCella(5),
@@ -1045,27 +1046,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMuto{"cut_off_selection", 18, {}, SelezioneCella(0x95), Ripeti(SelezioneCella(0x95), 21), false, false,
                  "ON"},
         CasoMuto{"cut_off_write", 18, {}, ScritturaCella(0),
-                 Unisci({SelezioneCella(0x95), Ripeti(ScritturaCella(0), 21)}), false, false, "OFF"}),
+                 Unisci({SelezioneCella(0x95), Ripeti(ScritturaCella(0), 21)}), false, false, "ON"}),
     test_support::CaseName());
 // clang-format on
-
-// The simulated unit pulled off the cable between the selection and the write.
-TEST(ConfMenuGuasti, UnitFallingSilentAfterTheSelectionLeavesTheNewChoiceShown) {
-  VisitaConf v;
-  v.passo(Giu(6));
-  v.passo({kInvio});
-  v.passo({0, 80, kInvio}, "mute-after=1");
-  v.passo({'k'});
-  v.passo({kEsc});
-  EXPECT_EQ(v.esegui(), 0);
-  EXPECT_EQ(v.inviati, Unisci({LetturaConfigurazione(false), SelezioneCella(0x85), Ripeti(ScritturaCella(1), 21)}));
-  EXPECT_EQ(v.memoria().read_cell(0x85).bytes[0], 0);
-  EXPECT_EQ(zedra::attive[6], 1);
-  ASSERT_EQ(v.schermi.size(), 5u);
-  EXPECT_TRUE(TimeOutMostrato(v.schermi[3]));
-  EXPECT_TRUE(ValoreInRiga(v.schermi[4], 6, "LINEAR 5-0 V"));
-  EXPECT_EQ(Diversi(v.schermi[4], v.schermi[1], CelleValore({6})), 0);
-}
 
 // Keys pressed with Enter: the exchange they interrupt fails at once, and the menu reads them.
 TEST(ConfMenuGuasti, KeyDuringAnOptionWriteIsReadByTheMenu) {
@@ -1077,11 +1060,9 @@ TEST(ConfMenuGuasti, KeyDuringAnOptionWriteIsReadByTheMenu) {
   EXPECT_EQ(v.esegui(), 0);
   EXPECT_EQ(v.inviati, Unisci({LetturaConfigurazione(false), SelezioneCella(0x85)}));
   EXPECT_EQ(v.memoria().read_cell(0x85).bytes[0], 0);
-  EXPECT_EQ(zedra::attive[6], 1);
+  EXPECT_EQ(zedra::attive[6], 0);
   ASSERT_EQ(v.schermi.size(), 4u);
-  Valori w = kFabbrica;
-  w[6] = "LINEAR 5-0 V";
-  EXPECT_TRUE(Lista(v.schermi[3], 0, 7, w));
+  EXPECT_TRUE(Lista(v.schermi[3], 0, 7));
 }
 
 TEST(ConfMenuGuasti, KeyDuringTheEraseKeepsTheMenuOpenAndMovesIt) {
@@ -1099,10 +1080,10 @@ TEST(ConfMenuGuasti, KeyDuringTheEraseKeepsTheMenuOpenAndMovesIt) {
   EXPECT_TRUE(Lista(v.schermi[3], 4, 12));
 }
 
-// After an erase confirmed on the second row and ended by a key, the window opens again with
-// its first row highlighted, as always, while the cursor stands on the row the erase was
-// confirmed on: Down finds it on the last row already, Up takes it to the first.
-TEST(ConfMenuGuasti, AfterAFailedEraseTheCursorStartsOnTheRowItWasConfirmedOn) {
+// An erase confirmed on the second row and ended by a key was not made: the row keeps its
+// empty text, and the window opens again with the cursor on its first row, as always: Down
+// takes it to the second row, Up back to the first.
+TEST(ConfMenuGuasti, AnEraseEndedByAKeyLeavesTheRowAndTheCursorAsBefore) {
   VisitaConf v;
   v.passo(Giu(17));
   v.passo({kInvio});
@@ -1116,38 +1097,203 @@ TEST(ConfMenuGuasti, AfterAFailedEraseTheCursorStartsOnTheRowItWasConfirmedOn) {
   EXPECT_EQ(v.esegui(), 0);
   EXPECT_EQ(v.inviati, Unisci({LetturaConfigurazione(false), SelezioneCella(0x9A)}));
   EXPECT_EQ(zedra::si_eeprom, 0);
-  EXPECT_EQ(zedra::attive[17], 1);
+  EXPECT_EQ(zedra::attive[17], 0);
   ASSERT_EQ(v.schermi.size(), 9u);
   const std::vector<std::string> prima{"RUN DELETION", ""}, poi{"", "RUN DELETION"};
   EXPECT_TRUE(Finestra(v.schermi[3], "EEPROM DELETION", poi, 1));
-  // The row's value is the text of the slot the erase was confirmed on.
-  Valori w = kFabbrica;
-  w[17] = "RUN DELETION";
-  EXPECT_TRUE(Lista(v.schermi[4], 4, 13, w));
+  EXPECT_TRUE(Lista(v.schermi[4], 4, 13));
   EXPECT_TRUE(Finestra(v.schermi[5], "EEPROM DELETION", prima, 0)) << "opened again";
-  EXPECT_TRUE(Finestra(v.schermi[6], "EEPROM DELETION", prima, 0)) << "after Down";
+  EXPECT_TRUE(Finestra(v.schermi[6], "EEPROM DELETION", poi, 1)) << "after Down";
   EXPECT_TRUE(Finestra(v.schermi[7], "EEPROM DELETION", poi, 0)) << "after Up";
   EXPECT_EQ(Diversi(v.schermi[8], v.schermi[4]), 0);
 }
 
-// The key that ends the bracket's opening is typed into the TPS entry that follows, since the
-// position is on from the moment it was confirmed.
-TEST(ConfMenuGuasti, KeyDuringTheFullThrottleBracketIsTypedIntoTheTpsEntry) {
+// The key that ends the bracket's opening leaves the full-throttle position off, as the unit
+// has it: no TPS entry follows, and the menu reads the keys typed on, its Enter opening the
+// item again.
+TEST(ConfMenuGuasti, KeyDuringTheFullThrottleBracketLeavesItOffForTheMenu) {
   VisitaConf v;
   v.passo(Giu(11));
   v.passo({kInvio});
   v.passo(Tasti("150\r2\r"));
   v.passo({kEsc});
+  v.passo({kEsc});
   EXPECT_EQ(v.esegui(), 0);
-  EXPECT_EQ(v.inviati, Unisci({LetturaConfigurazione(false), Parentesi(true), CellaScritta(0x91, 102)}));
+  EXPECT_EQ(v.inviati, Unisci({LetturaConfigurazione(false), Parentesi(true)}));
   EXPECT_EQ(v.memoria().read_address(0xD0), 220);
   EXPECT_EQ(v.memoria().read_cell(0x8F).bytes[0], 0);
-  EXPECT_EQ(v.memoria().read_cell(0x91).bytes[0], 102);
-  EXPECT_EQ(zedra::attive[11], 1);
-  ASSERT_EQ(v.schermi.size(), 4u);
-  EXPECT_TRUE(ValoreInRiga(v.schermi[3], 11, "150"));
-  EXPECT_TRUE(ValoreInRiga(v.schermi[3], 12, "2 V"));
+  EXPECT_EQ(zedra::attive[11], 0);
+  ASSERT_EQ(v.schermi.size(), 5u);
+  EXPECT_TRUE(FinestraNumerica(v.schermi[3], "MAXIMUM SUNK POSITION", "ENTER A VALUE [20 - 240]"));
+  EXPECT_TRUE(Lista(v.schermi[4], 0, 11));
 }
+
+// ---------------------------------------------------------------------------------------------
+// A write that did not complete, on the simulated unit, is never shown as made: for each path
+// that writes (an option, the ignition type with its speed bytes, a number at an address or in
+// a cell, a number switched on, a switch, the square wave) and each way the write fails (refused
+// until a key, the unit fallen silent into the time-out screen, every answer with a wrong
+// checksum until a key), the list drawn afterwards is the list of the unit's own values, the
+// tool's record and options are what the unit holds, and the unit's memory did not change.
+
+// How the write fails, set just before the keys that make it.
+struct ModoGuasto {
+  const char* nome;
+  bool fuori_tempo;        // the time-out screen comes, and waits for a key
+  const char* ripristina;  // set back once the write has failed
+};
+const ModoGuasto kRifiutata{"refused_until_a_key", false, "refuse=0"};
+const ModoGuasto kMuta{"unit_falls_silent", true, "silent=0"};
+const ModoGuasto kSommaSbagliata{"bad_checksum_until_a_key", false, "badsum=0"};
+
+struct PercorsoScrittura {
+  const char* nome;
+  std::vector<const char*> unita;                   // the unit as the menu finds it
+  std::vector<Byte> passi;                          // from the opening; the last one makes the write
+  int risposte;                                     // requests of the write the unit answers before falling silent
+  std::vector<Byte> dopo;                           // keys of the waits after the failure, before the menu's
+  int voce;                                         // the item edited, and its row's value afterwards
+  std::vector<std::pair<int, const char*>> valori;  // the list's values other than kFabbrica
+  // A write to an address with every acknowledgement spoilt is carried out by the unit, so the
+  // unit's memory changes while the tool sees no acknowledgement: that way of failing does not
+  // leave the two equal, and is not one of this path's cases.
+  bool al_indirizzo = false;
+};
+
+// clang-format off
+const PercorsoScrittura kPercorsi[] = {
+    {"option", {}, {Giu(6), {kInvio}, {0, 80, kInvio}}, 0, {}, 6, {}},
+    {"ignition_and_its_speed_bytes", {}, {{kInvio}, {0, 80, kInvio}}, 0, {}, 0, {}},
+    {"number_at_an_address", {}, {Giu(9), {kInvio}, Tasti("60\r")}, 0, {}, 9, {}, true},
+    {"number_in_a_cell", {}, {Giu(13), {kInvio}, Tasti("150\r")}, 0, {}, 13, {}},
+    {"number_switched_on", {}, {Giu(11), {kInvio}, Tasti("150\r")}, 0, {}, 11, {}},
+    {"default_switched_on", {}, {Giu(16), {kInvio}, Tasti("120\r")}, 0, {}, 16, {}},
+    {"default_switched_off", {"cell:98=01", "addr:D1=64"}, {Unisci({Giu(16), {kInvio}})}, 0, {}, 16, {{16, "100"}}},
+    // The selection is taken, its write is not.
+    {"cut_off", {}, {Unisci({Giu(18), {kInvio}})}, 1, {}, 18, {}},
+    // The bracket opens, the first of the wave's writes is lost.
+    {"standard_wave", {}, {Giu(10), {kInvio}, {kInvio}, {kInvio}}, 1, {}, 10, {}},
+    {"wave_time", {}, {Giu(10), {kInvio}, {kInvio}, Unisci({kGiu, {kInvio}}), Tasti("0.36\r")}, 0,
+     {{kEsc}, {kEsc}, {kEsc}, {'k'}}, 10, {}, true},
+    {"wave_disconnected_time", {}, {Giu(10), {kInvio}, {kInvio}, Unisci({kGiu, {kInvio}}), {kEsc}, {kEsc},
+     Tasti("10\r")}, 0, {{kEsc}, {'k'}}, 10, {}},
+};
+// clang-format on
+
+using CasoScritturaFallita = std::pair<const PercorsoScrittura*, const ModoGuasto*>;
+
+std::vector<CasoScritturaFallita> CasiScritturaFallita() {
+  std::vector<CasoScritturaFallita> casi;
+  for (const PercorsoScrittura& p : kPercorsi)
+    for (const ModoGuasto* m : {&kRifiutata, &kMuta, &kSommaSbagliata})
+      if (!(p.al_indirizzo && m == &kSommaSbagliata)) casi.emplace_back(&p, m);
+  return casi;
+}
+
+std::string Memoria(const unit::Memory& m) {
+  std::ostringstream out;
+  m.dump(out);
+  return out.str();
+}
+
+// The tool's copies against the unit's memory: every record byte read from an address or a
+// cell, and the options and switches.
+testing::AssertionResult CopieDellUnita(const unit::Memory& m) {
+  const std::pair<int, std::uint8_t> indirizzi[] = {{1, 0xA6},  {2, 0xA7},  {3, 0xA8},  {4, 0xDD},  {5, 0xD0},
+                                                    {7, 0xCD},  {9, 0xCC},  {11, 0xD2}, {12, 0xD3}, {13, 0xA9},
+                                                    {14, 0xAA}, {15, 0xAB}, {16, 0xAD}, {17, 0xAC}};
+  for (const auto& [byte, a] : indirizzi)
+    if (zedra::buffer[byte] != m.read_address(a))
+      return testing::AssertionFailure() << "record byte " << byte << " is " << int{zedra::buffer[byte]}
+                                         << ", the unit holds " << int{m.read_address(a)};
+  const std::pair<int, std::uint8_t> celle[] = {{0, 0x80}, {1, 0x81},  {2, 0x82},  {6, 0x85},  {7, 0x86},
+                                                {8, 0x87}, {10, 0x89}, {11, 0x8F}, {16, 0x98}, {18, 0x95}};
+  for (const auto& [voce, c] : celle)
+    if (zedra::attive[voce] != m.read_cell(c).bytes[0])
+      return testing::AssertionFailure() << "item " << voce << " is " << int{zedra::attive[voce]} << ", the unit holds "
+                                         << int{m.read_cell(c).bytes[0]};
+  if (zedra::buffer[0] != m.read_cell(0x80).bytes[0]) return testing::AssertionFailure() << "the ignition type";
+  return testing::AssertionSuccess();
+}
+
+class ConfScritturaFallita : public testing::TestWithParam<CasoScritturaFallita> {};
+
+TEST_P(ConfScritturaFallita, ShowsWhatTheUnitHolds) {
+  const PercorsoScrittura& p = *GetParam().first;
+  const ModoGuasto& m = *GetParam().second;
+  VisitaConf v(p.unita);
+  const std::string prima = Memoria(v.memoria());
+  for (std::size_t i = 0; i + 1 < p.passi.size(); ++i) v.passo(p.passi[i]);
+  const std::string muta = "mute-after=" + std::to_string(p.risposte);
+  v.passo([&] {
+    unit::Unit& u = v.banco().unita();
+    const std::string guasto = m.fuori_tempo       ? muta
+                               : &m == &kRifiutata ? std::string("refuse=all")
+                                                   : std::string("badsum=1000000");
+    EXPECT_FALSE(u.apply(guasto).has_value());
+    for (std::uint8_t t : p.passi.back()) v.banco().tastiera().press(t);
+    // A refusal or a wrong checksum is repeated until a key is pressed.
+    if (!m.fuori_tempo) v.banco().premi_fra(pc::Micros{2'000'000}, 'x');
+  });
+  std::vector<Byte> dopo = p.dopo;
+  if (m.fuori_tempo) dopo.insert(dopo.begin(), Byte{'k'});
+  dopo.push_back({kEsc});
+  v.passo(dopo.front(), m.ripristina);
+  for (std::size_t i = 1; i < dopo.size(); ++i) v.passo(dopo[i]);
+  EXPECT_EQ(v.esegui(), 0);
+
+  ASSERT_EQ(v.schermi.size(), p.passi.size() + dopo.size());
+  if (m.fuori_tempo) {
+    EXPECT_TRUE(TimeOutMostrato(v.schermi[p.passi.size()]));
+  }
+  Valori valori = kFabbrica;
+  for (const auto& [voce, testo] : p.valori) valori[static_cast<std::size_t>(voce)] = testo;
+  const int riga = RigaDopoGiu(p.voce);
+  EXPECT_TRUE(Lista(v.schermi.back(), p.voce - riga, riga, valori));
+  EXPECT_TRUE(CopieDellUnita(v.memoria()));
+  EXPECT_EQ(Memoria(v.memoria()), prima);
+}
+
+INSTANTIATE_TEST_SUITE_P(Percorsi, ConfScritturaFallita, testing::ValuesIn(CasiScritturaFallita()),
+                         [](const testing::TestParamInfo<CasoScritturaFallita>& info) {
+                           return std::string(info.param.first->nome) + "_" + info.param.second->nome;
+                         });
+
+// A typed fraction on every numeric item: the point is taken without a tone, the fraction is
+// dropped where the byte is formed, and the row shows the byte the unit was given.
+struct CasoFrazione {
+  const char* nome;
+  int voce;
+  Byte tasti;
+  Byte scrittura;
+  const char* valore;
+};
+
+class ConfFrazione : public testing::TestWithParam<CasoFrazione> {};
+
+TEST_P(ConfFrazione, IsTruncatedWhereTheByteIsFormed) {
+  const CasoFrazione& c = GetParam();
+  VisitaConf v;
+  v.passo(Giu(c.voce));
+  v.passo({kInvio});
+  v.passo(Unisci({c.tasti, {kInvio}}));
+  v.passo({kEsc});
+  EXPECT_EQ(v.esegui(), 0);
+  EXPECT_EQ(v.inviati, Unisci({LetturaConfigurazione(false), c.scrittura}));
+  EXPECT_EQ(v.toni(), std::vector<unsigned>{});
+  ASSERT_EQ(v.schermi.size(), 4u);
+  EXPECT_TRUE(ValoreInRiga(v.schermi.back(), RigaDopoGiu(c.voce), c.valore));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voci, ConfFrazione,
+    testing::Values(CasoFrazione{"delay_7_5_s_in_5_s_units", 9, Tasti("7.5"), ScritturaIndirizzo(0xDD, 1), "5 S"},
+                    CasoFrazione{"maximum_opening_100_5", 13, Tasti("100.5"), CellaScritta(0x92, 100), "100"},
+                    CasoFrazione{"release_tps_2_5_v", 14, Tasti("2.5"), CellaScritta(0x93, 128), "2.5 V"},
+                    CasoFrazione{"speed_1_point", 3, Tasti("1."), ScritturaIndirizzo(0xA6, 255), "0 RPM"},
+                    CasoFrazione{"point_typed_again_after_backspace", 4, Tasti("00.\b.5"),
+                                 ScritturaIndirizzo(0xA7, 125), "0.5 S"}),
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace prova

@@ -187,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::CaseName());
 
 // The standard wave with a unit that never answers one of its requests: the request is tried
-// 21 times, the time-out screen waits for a key, the routine ends there. The bytes set before
-// the failed write stay set (the one of the failed write too), the bracket stays open.
+// 21 times, the time-out screen waits for a key, the routine ends there. The bytes whose write
+// the unit acknowledged are set, the one of the failed write is not; the bracket stays open.
 class StandardGuasto : public testing::TestWithParam<int> {};
 
 TEST_P(StandardGuasto, EndsAtTheFailedRequest) {
@@ -204,7 +204,8 @@ TEST_P(StandardGuasto, EndsAtTheFailedRequest) {
   inviati = Unisci({inviati, Ripeti(passi[static_cast<std::size_t>(k)], 21)});
   ImpostaOnda(kFabbrica);
   Onda attesa = kFabbrica;
-  for (int i = 0; i < std::min(k, 5); ++i) attesa[static_cast<std::size_t>(i)] = kStandard[static_cast<std::size_t>(i)];
+  for (int i = 0; i < std::min(k - 1, 5); ++i)
+    attesa[static_cast<std::size_t>(i)] = kStandard[static_cast<std::size_t>(i)];
   v.passo({kInvio});
   v.passo({'k'});
   EXPECT_EQ(v.esegui(Costruzione()), kRitornato);

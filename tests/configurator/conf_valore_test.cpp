@@ -261,6 +261,23 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValore{"waves_0_is_1", 34, "0", {}, {{17, 1}}, {Indirizzo(0xAC, 1)}, Scrive(0xAC, 1)},
         CasoValore{"waves_3", 34, "3", {}, {{17, 3}}, {Indirizzo(0xAC, 3)}, Scrive(0xAC, 3)},
         CasoValore{"waves_300_caps_at_255", 34, "300", {}, {{17, 255}}, {Indirizzo(0xAC, 255)}, Scrive(0xAC, 255)},
+        // Every code takes a decimal point, silently, and the fraction goes where the byte is
+        // formed: never as more digits of the number.
+        CasoValore{"speed_fraction_truncated_in_the_byte", 3, "1000.9", {}, {{1, 116}}, {Indirizzo(0xA6, 116)},
+                   Scrive(0xA6, 116)},
+        CasoValore{"speed_1_point", 3, "1.", {}, {{1, 255}}, {Indirizzo(0xA6, 255)}, Scrive(0xA6, 255)},
+        CasoValore{"cut_off_speed_fraction", 19, "1500.5", {}, {{11, 77}}, {Indirizzo(0xD2, 77)}, Scrive(0xD2, 77)},
+        CasoValore{"delay_7_5_s_is_5_s", 9, "7.5", {}, {{4, 1}}, {Indirizzo(0xDD, 1)}, Scrive(0xDD, 1)},
+        CasoValore{"delay_0_5_s_truncates_to_0", 9, "0.5", {}, {{4, 0}}, {Indirizzo(0xDD, 0)}, Scrive(0xDD, 0)},
+        CasoValore{"position_fraction", 11, "150.7", {}, {{5, 150}}, {Indirizzo(0xD0, 150), Cella(0x8F, 1)},
+                   TraParentesi(Unisci({Scrive(0xD0, 150), CellaScritta(0x8F, 1)}))},
+        CasoValore{"maximum_opening_100_5_is_100", 13, "100.5", {}, {{7, 100}}, {Cella(0x92, 100)},
+                   CellaScritta(0x92, 100)},
+        CasoValore{"minimum_opening_fraction", 15, "30.5", {}, {{9, 30}}, {Cella(0x94, 30)}, CellaScritta(0x94, 30)},
+        CasoValore{"default_fraction", 16, "120.5", {}, {{10, 120}}, {Indirizzo(0xD1, 120), Cella(0x98, 1)},
+                   TraParentesi(Unisci({Scrive(0xD1, 120), CellaScritta(0x98, 1)}))},
+        CasoValore{"cut_off_position_fraction", 20, "40.5", {}, {{12, 40}}, {Indirizzo(0xD3, 40)}, Scrive(0xD3, 40)},
+        CasoValore{"waves_3_9_is_3", 34, "3.9", {}, {{17, 3}}, {Indirizzo(0xAC, 3)}, Scrive(0xAC, 3)},
         // A code that names no value is taken and does nothing.
         CasoValore{"code_32_does_nothing", 32, "5", {}, {}, {}, {}},
         CasoValore{"code_21_does_nothing", 21, "5", {}, {}, {}, {}}),
@@ -282,7 +299,7 @@ struct CasoAccensione {
 
 class ValoreAccensione : public testing::TestWithParam<CasoAccensione> {};
 
-TEST_P(ValoreAccensione, SwitchesTheItemOnBeforeAnyWrite) {
+TEST_P(ValoreAccensione, SwitchesTheItemOnOnceTheUnitTookIt) {
   const CasoAccensione& c = GetParam();
   VisitaConf v(c.unita);
   PreparaRecord({});
@@ -302,13 +319,22 @@ INSTANTIATE_TEST_SUITE_P(
     Voci, ValoreAccensione,
     testing::Values(
         CasoAccensione{"position", 11, {}, {Tasti("100\r")}, 1, 1, 0, 0, "", "", "OFF"},
-        // Only the probe is answered: the bracket times out, the item is on all the same.
-        CasoAccensione{
-            "position_unit_silent", 11, {"mute-after=1"}, {Tasti("100\r"), {'k'}}, 1, 1, 0, 0, "", "", "OFF"},
+        // Only the probe is answered: the bracket times out, the item stays off as the unit has it.
+        CasoAccensione{"position_unit_silent",
+                       11,
+                       {"mute-after=1"},
+                       {Tasti("100\r"), {'k'}},
+                       0,
+                       0,
+                       0,
+                       0,
+                       "OFF",
+                       " ------ ",
+                       "OFF"},
         CasoAccensione{"position_left_with_esc", 11, {}, {Tasti("100\x1b")}, 0, 0, 0, 0, "OFF", " ------ ", "OFF"},
         CasoAccensione{"default", 16, {}, {Tasti("120\r")}, 0, 0, 1, 1, "OFF", " ------ ", ""},
         CasoAccensione{
-            "default_unit_silent", 16, {"mute-after=1"}, {Tasti("120\r"), {'k'}}, 0, 0, 1, 1, "OFF", " ------ ", ""},
+            "default_unit_silent", 16, {"mute-after=1"}, {Tasti("120\r"), {'k'}}, 0, 0, 0, 0, "OFF", " ------ ", "OFF"},
         CasoAccensione{"default_left_with_esc", 16, {}, {Tasti("120\x1b")}, 0, 0, 0, 0, "OFF", " ------ ", "OFF"}),
     test_support::CaseName());
 
@@ -380,60 +406,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDigitazione{"esc_after_digits", 34, Tasti("12\x1b"), {}, {}, {17, kBase}},
         CasoDigitazione{"esc_after_a_fraction", 4, Tasti("0.5\x1b"), {}, {}, {2, kBase}}),
     test_support::CaseName());
-
-// The decimal point: taken by the values asked as fractions (overlap and primer times, the
-// two TPS voltages, the square-wave times); every other code refuses it with the 200 Hz tone,
-// so "0.5" is then taken as "05".
-struct CasoPunto {
-  const char* nome;
-  std::uint8_t codice;
-  bool accettato;
-};
-
-class PuntoDecimale : public testing::TestWithParam<CasoPunto> {};
-
-struct Esito {
-  Byte inviati;
-  std::vector<unsigned> toni;
-  Record record;
-};
-
-Esito Immetti(std::uint8_t codice, const char* testo) {
-  VisitaConf v;
-  PreparaRecord({}, true);
-  v.passo(Unisci({Tasti(testo), {kInvio}}));
-  EXPECT_EQ(v.esegui(CampoMenu(codice)), kRitornato);
-  return {v.inviati, v.toni(), RecordAttuale()};
-}
-
-TEST_P(PuntoDecimale, IsTakenOnlyByTheFractionalValues) {
-  const CasoPunto& c = GetParam();
-  const Esito con_punto = Immetti(c.codice, "0.5");
-  const Esito senza = Immetti(c.codice, "05");
-  EXPECT_FALSE(senza.inviati.empty());
-  EXPECT_EQ(senza.toni, std::vector<unsigned>{});
-  if (c.accettato) {
-    EXPECT_EQ(con_punto.toni, std::vector<unsigned>{});
-    EXPECT_NE(con_punto.inviati, senza.inviati);
-  } else {
-    EXPECT_EQ(con_punto.toni, std::vector<unsigned>{200});
-    EXPECT_EQ(con_punto.inviati, senza.inviati);
-    EXPECT_EQ(con_punto.record, senza.record);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Codici, PuntoDecimale,
-                         testing::Values(CasoPunto{"change_over_speed", 3, false}, CasoPunto{"overlap_time", 4, true},
-                                         CasoPunto{"primer_time", 5, true}, CasoPunto{"reading_delay", 9, false},
-                                         CasoPunto{"full_throttle_position", 11, false},
-                                         CasoPunto{"full_throttle_tps", 12, true},
-                                         CasoPunto{"maximum_opening", 13, false}, CasoPunto{"release_tps", 14, true},
-                                         CasoPunto{"minimum_opening", 15, false}, CasoPunto{"fixed_default", 16, false},
-                                         CasoPunto{"cut_off_speed", 19, false},
-                                         CasoPunto{"cut_off_position", 20, false}, CasoPunto{"high_time", 30, true},
-                                         CasoPunto{"low_time", 31, true}, CasoPunto{"disconnected_time", 33, true},
-                                         CasoPunto{"wave_count", 34, false}),
-                         test_support::CaseName());
 
 // --- The field on screen -------------------------------------------------------------------------
 
@@ -516,7 +488,8 @@ INSTANTIATE_TEST_SUITE_P(Campi, CampoDisegnato,
 // The scripted unit acknowledges every request of the entry but one, which it never answers:
 // that request is tried 21 times, the time-out screen waits for a key, and nothing of the
 // entry is sent after it, except the bracket close that follows the switch-on command of
-// items 11 and 16 whatever its result. The record keeps what the entry formed.
+// items 11 and 16 whatever its result. The record keeps only the bytes whose own write the
+// unit acknowledged, and items 11 and 16 are on only once their switch was acknowledged.
 struct CasoGuasto {
   const char* nome;
   std::uint8_t codice;
@@ -525,11 +498,12 @@ struct CasoGuasto {
   Byte muta;                // never answered
   std::vector<Byte> dopo;   // acknowledged after it
   std::vector<Coppia> dopo_record;
+  std::uint8_t acceso = 0;  // attive of item 11 or 16 afterwards
 };
 
 class ValoreGuasto : public testing::TestWithParam<CasoGuasto> {};
 
-TEST_P(ValoreGuasto, StopsAtTheFailedRequestAndKeepsTheNewByte) {
+TEST_P(ValoreGuasto, StopsAtTheFailedRequestAndKeepsOnlyWhatTheUnitTook) {
   const CasoGuasto& c = GetParam();
   VisitaConf v({}, Peer::scritta);
   v.banco().centralina().avvio_sano(ZEDRA_CLIENTE, 3);
@@ -550,6 +524,10 @@ TEST_P(ValoreGuasto, StopsAtTheFailedRequestAndKeepsTheNewByte) {
   EXPECT_EQ(v.esegui(CampoMenu(c.codice)), kRitornato);
   EXPECT_EQ(v.inviati, inviati);
   EXPECT_EQ(RecordAttuale(), atteso);
+  EXPECT_EQ(zedra::attive[11], c.codice == 11 ? c.acceso : 0);
+  EXPECT_EQ(zedra::attive[12], c.codice == 11 ? c.acceso : 0);
+  EXPECT_EQ(zedra::attive[16], c.codice == 16 ? c.acceso : 0);
+  EXPECT_EQ(zedra::pseudo_default, c.codice == 16 ? c.acceso : 0);
   ASSERT_EQ(v.schermi.size(), 2u);
   EXPECT_TRUE(TimeOutMostrato(v.schermi[1]));
 }
@@ -557,18 +535,14 @@ TEST_P(ValoreGuasto, StopsAtTheFailedRequestAndKeepsTheNewByte) {
 INSTANTIATE_TEST_SUITE_P(
     Richieste, ValoreGuasto,
     testing::Values(
-        CasoGuasto{"address_write", 4, "2", {}, Scrive(0xA7, 255), {}, {{2, 255}}},
-        CasoGuasto{"cell_selection", 13, "250", {}, SelezioneCella(0x92), {}, {{7, 240}}},
-        CasoGuasto{"cell_value", 13, "250", {SelezioneCella(0x92)}, ScritturaCella(240), {}, {{7, 240}}},
-        CasoGuasto{"disconnected_bracket_open", 33, "6.12", {}, Parentesi(true), {}, {{15, 50}, {16, 2}}},
-        CasoGuasto{"disconnected_remainder", 33, "6.12", {Parentesi(true)}, Scrive(0xAB, 50), {}, {{15, 50}, {16, 2}}},
-        CasoGuasto{"disconnected_units",
-                   33,
-                   "6.12",
-                   {Parentesi(true), Scrive(0xAB, 50)},
-                   Scrive(0xAD, 2),
-                   {},
-                   {{15, 50}, {16, 2}}},
+        CasoGuasto{"address_write", 4, "2", {}, Scrive(0xA7, 255), {}, {}},
+        CasoGuasto{"cell_selection", 13, "250", {}, SelezioneCella(0x92), {}, {}},
+        CasoGuasto{"cell_value", 13, "250", {SelezioneCella(0x92)}, ScritturaCella(240), {}, {}},
+        CasoGuasto{"disconnected_bracket_open", 33, "6.12", {}, Parentesi(true), {}, {}},
+        CasoGuasto{"disconnected_remainder", 33, "6.12", {Parentesi(true)}, Scrive(0xAB, 50), {}, {}},
+        // The remainder was taken: the unit holds it, and so does the record.
+        CasoGuasto{
+            "disconnected_units", 33, "6.12", {Parentesi(true), Scrive(0xAB, 50)}, Scrive(0xAD, 2), {}, {{15, 50}}},
         CasoGuasto{"disconnected_bracket_close",
                    33,
                    "6.12",
@@ -576,8 +550,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Parentesi(false),
                    {},
                    {{15, 50}, {16, 2}}},
-        CasoGuasto{"position_bracket_open", 11, "100", {}, Parentesi(true), {}, {{5, 100}}},
-        CasoGuasto{"position_address", 11, "100", {Parentesi(true)}, Scrive(0xD0, 100), {}, {{5, 100}}},
+        CasoGuasto{"position_bracket_open", 11, "100", {}, Parentesi(true), {}, {}},
+        CasoGuasto{"position_address", 11, "100", {Parentesi(true)}, Scrive(0xD0, 100), {}, {}},
         CasoGuasto{"position_selection",
                    11,
                    "100",
@@ -592,8 +566,17 @@ INSTANTIATE_TEST_SUITE_P(
                    ScritturaCella(1),
                    {Parentesi(false)},
                    {{5, 100}}},
-        CasoGuasto{"default_bracket_open", 16, "120", {}, Parentesi(true), {}, {{10, 120}}},
-        CasoGuasto{"default_address", 16, "120", {Parentesi(true)}, Scrive(0xD1, 120), {}, {{10, 120}}},
+        // The switch was taken and only the close failed: the item is on.
+        CasoGuasto{"position_bracket_close",
+                   11,
+                   "100",
+                   {Parentesi(true), Scrive(0xD0, 100), SelezioneCella(0x8F), ScritturaCella(1)},
+                   Parentesi(false),
+                   {},
+                   {{5, 100}},
+                   1},
+        CasoGuasto{"default_bracket_open", 16, "120", {}, Parentesi(true), {}, {}},
+        CasoGuasto{"default_address", 16, "120", {Parentesi(true)}, Scrive(0xD1, 120), {}, {}},
         CasoGuasto{"default_selection",
                    16,
                    "120",
@@ -607,16 +590,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {Parentesi(true), Scrive(0xD1, 120), SelezioneCella(0x98)},
                    ScritturaCella(1),
                    {Parentesi(false)},
-                   {{10, 120}}}),
+                   {{10, 120}}},
+        CasoGuasto{"default_bracket_close",
+                   16,
+                   "120",
+                   {Parentesi(true), Scrive(0xD1, 120), SelezioneCella(0x98), ScritturaCella(1)},
+                   Parentesi(false),
+                   {},
+                   {{10, 120}},
+                   1}),
     test_support::CaseName());
 
 // A key pressed after Enter ends the first request at its first wait: nothing more is sent,
-// no time-out screen, and the key is left for whoever reads the keyboard next.
+// no time-out screen, the record stays as the unit holds it, and the key is left for whoever
+// reads the keyboard next.
 TEST(ValoreTasto, KeyPressedDuringTheWritesEndsThemAndStaysUnread) {
   VisitaConf v;
-  Record atteso = PreparaRecord({});
-  atteso[15] = 50;
-  atteso[16] = 2;
+  const Record atteso = PreparaRecord({});
   v.passo(Tasti("6.12\rx"));
   EXPECT_EQ(v.esegui(CampoMenu(33)), kRitornato);
   EXPECT_EQ(v.inviati, Parentesi(true));

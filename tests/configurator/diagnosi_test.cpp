@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "LIBRARY/DIAGNOSI.h"
@@ -436,6 +437,54 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMuta{"switch", {{kInvio}}, Ripeti(Seleziona(0x41), 21), 0, Stato::errore, 0},
         CasoMuta{"clearing", {kGiu, kGiu, kGiu, {kInvio}, {kInvio}}, Ripeti(Seleziona(0x40), 21), 0, Stato::errore, 3}),
     test_support::CaseName());
+
+// The same two exchanges with a unit that refuses them, or spoils the checksum of every answer:
+// each request is repeated until a key is pressed, and the menu then shows, as after the
+// time-out screen, the state the unit keeps.
+struct CasoGuastoDiagnosi {
+  const char* nome;
+  const char* guasto;
+  const char* rimedio;
+};
+
+class DiagnosiGuasto : public testing::TestWithParam<std::tuple<CasoMuta, CasoGuastoDiagnosi>> {};
+
+TEST_P(DiagnosiGuasto, KeepsTheStateTheUnitLastConfirmed) {
+  const CasoMuta& c = std::get<0>(GetParam());
+  const CasoGuastoDiagnosi& g = std::get<1>(GetParam());
+  Visita v({"diag:41=00,01"});
+  for (std::size_t i = 0; i + 1 < c.tasti.size(); ++i) v.passo(c.tasti[i]);
+  v.banco().alla_prossima_attesa([&] {
+    v.schermi.push_back(v.banco().video().graphics);
+    EXPECT_FALSE(v.banco().unita().apply(g.guasto).has_value());
+    for (std::uint8_t t : c.tasti.back()) v.banco().tastiera().press(t);
+    v.banco().premi_fra(pc::Micros{2'000'000}, 'x');
+  });
+  v.passo({kEsc}, g.rimedio);
+  v.esegui();
+  const Byte richiesta(c.dopo_entrata.begin(), c.dopo_entrata.begin() + 3);
+  ASSERT_GT(v.inviati.size(), kEntrata.size() + 2 * richiesta.size());
+  EXPECT_EQ(Byte(v.inviati.begin(), v.inviati.begin() + static_cast<long>(kEntrata.size())), kEntrata);
+  const std::size_t ripetute = (v.inviati.size() - kEntrata.size()) / richiesta.size();
+  EXPECT_EQ(v.inviati, Unisci({kEntrata, Ripeti(richiesta, static_cast<int>(ripetute))}));
+  const pc::Framebuffer& s = v.schermi.back();
+  EXPECT_EQ(StatoMostrato(s, c.riga), c.stato);
+  EXPECT_EQ(RigheEvidenziate(s), std::vector<int>{c.evidenziata});
+  EXPECT_EQ(v.memoria().read_cell(0x41).bytes[0], 0);  // still on
+  EXPECT_EQ(v.memoria().read_cell(0x41).bytes[1], 1);  // still recorded
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scambi, DiagnosiGuasto,
+    testing::Combine(
+        testing::Values(CasoMuta{"switch", {{kInvio}}, Seleziona(0x41), 0, Stato::errore, 0},
+                        CasoMuta{
+                            "clearing", {kGiu, kGiu, kGiu, {kInvio}, {kInvio}}, Seleziona(0x40), 0, Stato::errore, 3}),
+        testing::Values(CasoGuastoDiagnosi{"refused_until_a_key", "refuse=all", "refuse=0"},
+                        CasoGuastoDiagnosi{"bad_checksum_until_a_key", "badsum=1000000", "badsum=0"})),
+    [](const testing::TestParamInfo<std::tuple<CasoMuta, CasoGuastoDiagnosi>>& info) {
+      return std::string(std::get<0>(info.param).nome) + "_" + std::get<1>(info.param).nome;
+    });
 
 }  // namespace
 }  // namespace prova

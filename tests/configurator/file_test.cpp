@@ -103,11 +103,14 @@ std::vector<Byte> LettureDistinte(const Byte& inviati) {
 }
 
 // `messaggio` in blue in the message box at (120, 240), as the default font draws it.
-void MessaggioNelRiquadro(const pc::Framebuffer& s, const char* messaggio) {
+// The whole message lies inside the box (x 111 to 528): a letter past it would be blue on the
+// blue screen. Every message starts at x 120 but the overwrite question, at 112: its English
+// text is 52 characters, and 112 + 52 x 8 ends at 527.
+void MessaggioNelRiquadro(const pc::Framebuffer& s, const char* messaggio, int x = 120) {
   EXPECT_EQ(s.get(111, 221), bgi::LIGHTGRAY);
   EXPECT_EQ(s.get(110, 220), bgi::YELLOW);
-  EXPECT_EQ(PuntiDiColore(s, bgi::BLUE, 120, 236, 528, 243),
-            Scritta(messaggio, 120, 240, bgi::LEFT_TEXT, 120, 236, 528, 243))
+  EXPECT_EQ(PuntiDiColore(s, bgi::BLUE, 111, 236, 528, 243),
+            Scritta(messaggio, x, 240, bgi::LEFT_TEXT, 0, 236, 639, 243))
       << messaggio;
 }
 
@@ -351,7 +354,7 @@ TEST_P(NomePresoDaAltri, IsAskedAboutAndNeverReplacedUnasked) {
   EXPECT_EQ(LettureDistinte(g.inviati), LettureSalvataggio());
   EXPECT_EQ(g.inviati.size(), 62u * 3u);
   ASSERT_EQ(g.schermi.size(), c.risposta == 'n' ? 5u : 4u);
-  MessaggioNelRiquadro(g.schermi[2], kEsiste);
+  MessaggioNelRiquadro(g.schermi[2], kEsiste, 112);
   if (c.risposta == 'n') {
     EXPECT_EQ(PuntiDiColore(g.schermi[3], bgi::BLUE, 120, 232, 519, 246),
               PuntiDiColore(g.schermi[1], bgi::BLUE, 120, 232, 519, 246))

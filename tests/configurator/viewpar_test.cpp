@@ -546,6 +546,43 @@ INSTANTIATE_TEST_SUITE_P(Guasti, RipresaParametri,
                                          CasoRipresa{"nothing_came", {"silent=1"}, {"silent=0"}, false}),
                          test_support::CaseName());
 
+// The quiet line after an answer that was still coming when its wait ran out: the answer's
+// last bytes arrive after the wait, and the next request goes out once the line has been quiet
+// for a few byte times, counted from the last of them. That quiet is longer than the unit's
+// own limit of idle line inside a frame, which is five byte times at 4800 baud (10.4 ms), so
+// the unit has dropped whatever it was receiving before the request comes; it is far shorter
+// than the 100 ms after a wait with nothing received.
+TEST(RipresaParametri, LateAnswerEndsAQuietLineLongerThanTheUnitsIdleLimit) {
+  Visualizzazione v({"live=33,2,128,0,1,255,0,0,72"});
+  v.a(1000, {"delay=20"}, {});
+  v.a(1100, {"delay=0"}, {});
+  v.a(2000, {}, {kEsc});
+  v.esegui();
+  pc::Micros ultimo_ricevuto{0};
+  std::vector<pc::Micros> quiete;  // from the last byte received to the start of the next request
+  bool dopo_risposta = false;
+  for (const Registro::Evento& e : v.banco.registro().eventi) {
+    if (e.com != 1) continue;
+    if (e.verso == pc::LineMonitor::Direction::rx) {
+      ultimo_ricevuto = e.at;
+      dopo_risposta = true;
+    } else if (dopo_risposta) {
+      dopo_risposta = false;
+      if (e.at > pc::Micros{1'000'000} && e.at < pc::Micros{1'300'000})
+        quiete.push_back(e.at - unit::kByteTime - ultimo_ricevuto);
+    }
+  }
+  // The requests that follow whole answers go out at once; those that follow a late answer wait.
+  std::vector<pc::Micros> attese;
+  for (pc::Micros q : quiete)
+    if (q > 1ms) attese.push_back(q);
+  ASSERT_FALSE(attese.empty());
+  for (pc::Micros q : attese) {
+    EXPECT_GT(q, unit::kMaxIdleInFrame);
+    EXPECT_LT(q, 100ms);
+  }
+}
+
 // A unit that never stops sending once the live loop runs: every wait for the block runs out
 // with part of it there, and the line never falls quiet; each quiet line ends at its limit of
 // 1 s, and the twentieth wait ends the loop with the time-out screen.

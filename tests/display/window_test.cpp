@@ -6,13 +6,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -257,38 +261,35 @@ TEST_F(WindowOnXvfb, LosingTheDisplaySwitchesTheMachineOffSayingSo) {
   EXPECT_EQ(echo.wait_exit(), 130);
 }
 
-// Showing a frame takes milliseconds on an X server without graphics acceleration. The machine
-// only hands the changed screen to the window's presenter, so a program that changes the screen
-// at every step of 1 ms keeps that pace in real time while the window shows it. A machine that
-// showed each frame itself would be late at every refresh of the monitor (one step in 16); a
-// small, busy host is late now and then, at far fewer.
+// Showing a frame takes milliseconds on an X server without graphics acceleration, and any time
+// at all on one that does not answer. The machine only hands the changed screen to the window's
+// presenter, so a program that changes the screen at every step of 1 ms runs to its end while
+// the X server stands still; a machine that showed frames itself would wait for the server.
 TEST_F(WindowOnXvfb, ShowingTheScreenNeverHoldsUpTheMachine) {
-#ifdef ZEDRA_SANITIZED
-  GTEST_SKIP() << "a sanitized build is too slow to be timed";
-#endif
   pc::Machine machine(pc::TimeBase::real);
   std::string error;
   auto window = pc::WindowDisplay::open(machine, 1, "pace", &error);
   ASSERT_TRUE(window) << error;
-  constexpr int kSteps = 1500;
-  int late = 0;
-  pc::Micros longest{0};
-  machine.run([&] {
-    machine.video().set_mode(pc::VideoMode::graphics);
-    pc::Micros before = machine.clock().host_now();
-    for (int step = 0; step < kSteps; ++step) {
-      for (int x = 0; x < pc::kScreenWidth; ++x)
-        machine.video().graphics.set(x, step % pc::kScreenHeight, static_cast<std::uint8_t>(step));
-      dos::delay(1);
-      pc::Micros after = machine.clock().host_now();
-      if (after - before > pc::Millis(3)) ++late;
-      longest = std::max(longest, after - before);
-      before = after;
-    }
-    return 0;
+  constexpr int kSteps = 300;
+  std::promise<int> ran;
+  std::future<int> status = ran.get_future();
+  xvfb_.freeze();
+  std::thread program([&] {
+    ran.set_value(machine.run([&] {
+      machine.video().set_mode(pc::VideoMode::graphics);
+      for (int step = 0; step < kSteps; ++step) {
+        for (int x = 0; x < pc::kScreenWidth; ++x)
+          machine.video().graphics.set(x, step % pc::kScreenHeight, static_cast<std::uint8_t>(step));
+        dos::delay(1);
+      }
+      return 0;
+    }));
   });
-  EXPECT_LE(late, kSteps / 50) << "steps of 1 ms that took more than 3 ms; the longest took " << longest.count()
-                               << " us";
+  const bool ended = status.wait_for(kPatience) == std::future_status::ready;
+  xvfb_.thaw();
+  program.join();
+  EXPECT_TRUE(ended) << "the program waited for the X server";
+  EXPECT_EQ(status.get(), 0);
 }
 
 // Xvfb has no graphics acceleration: OpenGL there runs on Mesa's rasteriser, which takes a
@@ -310,8 +311,21 @@ TEST_F(WindowOnXvfb, WithoutAccelerationTheWindowDrawsWithSdlSoftwareRenderer) {
 // error as SDL looks for a device; the window opens without a line of it.
 TEST_F(WindowOnXvfb, AHostWithoutSoundSaysNothingAboutIt) {
   unsetenv("SDL_AUDIODRIVER");  // the host's own audio, whatever it has
+  // The audio system looks for its server in the user's runtime folder and complains of one
+  // that belongs to another user (as the one a root shell inherits may): the program gets an
+  // empty folder of its own there, as a session of its user would give it.
+  const std::string runtime = temp_file("runtime");
+  ASSERT_TRUE(::mkdir(runtime.c_str(), 0700) == 0) << std::strerror(errno);
+  const char* inherited = std::getenv("XDG_RUNTIME_DIR");
+  const std::string restore = inherited ? inherited : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   Child echo;
-  ASSERT_TRUE(echo.start({KEYECHO_PATH, "0"}, true, temp_file("quiet.err")));
+  const bool started = echo.start({KEYECHO_PATH, "0"}, true, temp_file("quiet.err"));
+  if (inherited)
+    setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_TRUE(started);
   ASSERT_EQ(echo.read_line(), "ready") << "see " << temp_file("quiet.err");
   std::string window_id = command_output("xdotool search --sync --name '^keyecho$' | head -n 1");
   ASSERT_FALSE(window_id.empty());

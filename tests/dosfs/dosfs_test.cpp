@@ -169,6 +169,47 @@ TEST_F(DosFiles, ReadFaultGivesTheBytesBeforeItThenFails) {
   dos::close(n);
 }
 
+// The short-read fault: each read gives at most so many bytes, with no error, to the end of the
+// file, where a read gives 0; the length is the file's all along.
+TEST_F(DosFiles, ShortReadsGiveAtMostSoManyBytesEachToTheEnd) {
+  put(root / "ZEDRA" / "LONG.TXT", "0123456789");
+  drives().short_reads("C:\\ZEDRA\\LONG.TXT", 4);
+  const int h = dos::open("C:\\ZEDRA\\LONG.TXT", dos::OPEN_READ);
+  ASSERT_GE(h, 5);
+  EXPECT_EQ(dos::filelength(h), 10);
+  char b[64];
+  std::string read;
+  for (int n; (n = dos::read(h, b, sizeof b)) != 0;) {
+    ASSERT_GT(n, 0);
+    EXPECT_LE(n, 4);
+    read.append(b, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(read, "0123456789");
+  dos::close(h);
+}
+
+// The file another program shortens: the open takes its length, the first read finds it cut,
+// and the reads end there; the next open finds the shorter file.
+TEST_F(DosFiles, AFileShortenedAfterTheOpenEndsEarly) {
+  put(root / "ZEDRA" / "LONG.TXT", "0123456789");
+  drives().shrink_after_open("C:\\ZEDRA\\LONG.TXT", 3);
+  const int h = dos::open("C:\\ZEDRA\\LONG.TXT", dos::OPEN_READ);
+  ASSERT_GE(h, 5);
+  EXPECT_EQ(dos::filelength(h), 10);
+  char b[64];
+  EXPECT_EQ(dos::read(h, b, sizeof b), 3);
+  EXPECT_EQ(std::string(b, 3), "012");
+  EXPECT_EQ(dos::read(h, b, sizeof b), 0);
+  EXPECT_EQ(dos::filelength(h), 3);
+  dos::close(h);
+  EXPECT_EQ(fs::file_size(root / "ZEDRA" / "LONG.TXT"), 3u);
+}
+
+TEST_F(DosFiles, FileLengthOfNoOpenFileIsABadHandle) {
+  EXPECT_EQ(dos::filelength(77), -1);
+  EXPECT_EQ(dos::doserrno(), dos::ERR_BADHANDLE);
+}
+
 TEST_F(DosFiles, OpenFilesAreLimitedAndHandlesReused) {
   std::vector<int> handles;
   for (std::size_t i = 0; i < pc::DosFs::kMaxOpen; ++i)

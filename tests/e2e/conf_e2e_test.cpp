@@ -172,6 +172,30 @@ TEST(ConfigurazioneE2e, UnmovedEnterKeepsTheUnitsOptionWithoutText) {
   EXPECT_EQ(invio.transcript(), base.transcript());
 }
 
+// A write the unit refuses until a key is pressed: the request is repeated for the five seconds
+// before the key, and the list afterwards is the list before, showing the TPS type the unit
+// kept, not the one chosen.
+TEST(ConfigurazioneE2e, AWriteRefusedUntilAKeyLeavesTheListAsTheUnitHasIt) {
+  HeadlessRun e;
+  std::vector<std::string> opzioni = Opzioni(e);
+  opzioni.push_back("--unit=hw=0");
+  ASSERT_EQ(e.run(CONFIGURATOR_EN, opzioni,
+                  Script({"idle", "key 2", "idle", Giu(6), "idle", "shot " + e.path("prima.png"), "key Enter", "idle",
+                          "unit refuse=all", "key Down Enter", "wait 5000", "key x", "idle",
+                          "shot " + e.path("dopo.png"), "unit refuse=0", "key Esc", "idle", "key q"})),
+            0)
+      << e.file("stderr.txt");
+  EXPECT_EQ(Memoria(e.file("dump.txt")).at("cell 85"), "00");
+  int selezioni = 0;
+  for (const std::string& riga : e.transcript()) {
+    if (riga == "COM1 TX 06 85 8B") ++selezioni;
+    EXPECT_NE(riga.rfind("COM1 TX 05 ", 0), 0u) << "a cell written: " << riga;
+  }
+  EXPECT_GT(selezioni, 100);
+  ASSERT_FALSE(e.file("prima.png").empty());
+  EXPECT_TRUE(e.file("dopo.png") == e.file("prima.png")) << "the list changed";
+}
+
 // --- The screens -------------------------------------------------------------------------------
 
 // bounding_box of the pixels of `colore` inside (x1, y1)-(x2, y2) only.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,15 @@ TEST_F(Refusal, FromTheDesktopShowsTheReasonInABoxUntilDismissed) {
     box = Box();
   ASSERT_FALSE(box.empty()) << "no box on the desktop";
   EXPECT_NE(waitpid(program.pid(), nullptr, WNOHANG), program.pid()) << "the program waits for the box";
-  command_output("xdotool key --window " + box + " Return 2>/dev/null");
-  EXPECT_EQ(program.wait(std::chrono::seconds(20)), 2);
+  // The box has its title before it is mapped and reads keys, and a key sent before that is
+  // lost: Return is sent again until the program has ended.
+  std::optional<int> status;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       !status && std::chrono::steady_clock::now() < end;) {
+    command_output("xdotool key --window " + box + " Return 2>/dev/null");
+    status = program.ended_within(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(status, std::optional<int>(2)) << "the box was not dismissed by Return";
   EXPECT_NE(program.errors().find(kReason), std::string::npos) << "said on standard error as well";
 }
 
@@ -91,7 +99,7 @@ TEST_P(RefusalWithoutBox, IsSaidOnStandardErrorOnly) {
     const std::string text(said, n > 0 ? static_cast<std::size_t>(n) : 0);
     EXPECT_NE(text.find(kReason), std::string::npos) << text;
     ::close(held);
-    pc::tty::close_device(terminal.master);
+    pc::tty::close_pty_master(terminal.master);
   } else {
     EXPECT_NE(e_.file("stderr.txt").find(kReason), std::string::npos) << e_.file("stderr.txt");
   }

@@ -35,7 +35,8 @@ std::string HeadlessRun::path(const std::string& name) const { return folder_ + 
 
 int HeadlessRun::run(const std::string& program, const std::vector<std::string>& options, const std::string& script) {
   std::ofstream(path("script.txt")) << script;
-  std::string command = "XDG_DATA_HOME='" + data_home() + "' '" + program + "' --headless --script='" +
+  std::string command = environment_ + " XDG_DATA_HOME='" + data_home() + "' " +
+                        (wrapper_.empty() ? "" : "'" + wrapper_ + "' ") + "'" + program + "' --headless --script='" +
                         path("script.txt") + "' --transcript='" + path("transcript.txt") + "' --tones='" +
                         path("tones.txt") + "'";
   for (const std::string& o : options) command += " '" + o + "'";

@@ -19,6 +19,12 @@ class HeadlessRun {
   // Runs `program` headless with `options`, the script `script` (lines), the transcript
   // and the tone log; returns the exit status.
   int run(const std::string& program, const std::vector<std::string>& options, const std::string& script);
+  // The runs that follow start the program through `wrapper` (a program that takes the
+  // command to run as its arguments), with `environment` ("NAME=value ...") set for both.
+  void wrap_with(const std::string& wrapper, const std::string& environment = {}) {
+    wrapper_ = wrapper;
+    environment_ = environment;
+  }
 
   std::string file(const std::string& name) const;  // a file the run wrote, "" when missing
   std::string path(const std::string& name) const;
@@ -41,6 +47,7 @@ class HeadlessRun {
 
  private:
   std::string folder_, drive_c_, empty_drive_;
+  std::string wrapper_, environment_;
 };
 
 // A screen shot as palette numbers (each pixel matched to the nearest of the 16 colours).

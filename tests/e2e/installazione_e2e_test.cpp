@@ -60,7 +60,7 @@ TEST_P(Installazione, InstalledProgramStartsToItsMainMenu) {
   const fs::path zedra = disco / "ZEDRA";
   EXPECT_EQ(Nomi(zedra), (std::vector<std::string>{"EGAVGA.BGI", "LCOM.CHR", "TRIP.CHR", "ZEDRA.EXE"}));
   const std::string programma = Leggi(kDischetto / "file" / c.variante);
-  ASSERT_GT(programma.size(), 2u << 20) << "a program of several megabytes";
+  ASSERT_GT(programma.size(), 64u << 10) << "a program of many copy blocks";
   EXPECT_TRUE(Leggi(zedra / "ZEDRA.EXE") == programma) << "copied byte for byte";
 
   const std::vector<std::string> macchina{"--com1=sim", "--com2=none", drive_c};
@@ -103,13 +103,19 @@ int InstallaConLimite(const HeadlessRun& e, const fs::path& disco, rlim_t limite
 }
 
 // A drive C that cannot hold the program: the failure screen, exit status 1, and no part of
-// the program on the disk; what was copied before stays whole.
+// the program on the disk; what was copied before stays whole. The disk holds half the
+// program, whatever size the build made it, and every other file of the diskette.
 TEST(Installazione, AFullDiskShowsTheFailureScreenAndLeavesNoPartOfTheProgram) {
   HeadlessRun e;
   const fs::path disco = e.path("disco_c");
   fs::create_directories(disco);
-  EXPECT_EQ(InstallaConLimite(e, disco, 1 << 20, "idle\nkey 2\nidle\nshot " + e.path("errore.png") + "\nkey Space\n"),
-            1)
+  const rlim_t limite = fs::file_size(kDischetto / "file" / "ZEDRA_IN.EXE") / 2;
+  for (const std::string& nome : Nomi(kDischetto / "file")) {
+    if (nome.find(".EXE") == std::string::npos) {
+      ASSERT_LT(fs::file_size(kDischetto / "file" / nome), limite) << nome;
+    }
+  }
+  EXPECT_EQ(InstallaConLimite(e, disco, limite, "idle\nkey 2\nidle\nshot " + e.path("errore.png") + "\nkey Space\n"), 1)
       << e.file("stderr.txt");
 
   // "IT'S IMPOSSIBLE TO DO THE" and, 40 pixels lower, "INSTALLATION", in yellow, centred.

@@ -136,4 +136,28 @@ TEST(Pty, UnitSimWritesEachExchangeToItsTranscriptAsItEnds) {
   EXPECT_EQ(sim.stop(), 0);
 }
 
+// Host devices on both ports: on COM1 a terminal whose other end is held open and never says
+// anything, on COM2 unit-sim. The machine serves both lines, so the probe that finds nothing
+// on the first port finds the unit on the second, and the run reaches the main menu there.
+TEST(Pty, AUnitOnTheSecondOfTwoHostDevicesIsFound) {
+  HeadlessRun e;
+  const int silent = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(silent, 0);
+  ASSERT_EQ(::grantpt(silent), 0);
+  ASSERT_EQ(::unlockpt(silent), 0);
+  const std::string silent_path = ::ptsname(silent);
+  test_support::UnitSimProcess sim(UNIT_SIM, {"--pty"});
+  const std::string pty = sim.first_line(std::chrono::seconds(10));
+  ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
+  const int status =
+      e.run(CONFIGURATOR_EN, {"--realtime", "--com1=" + silent_path, "--com2=" + pty, "--drive=C=" + e.drive_c()},
+            "idle 30000\nkey q\n");
+  ::close(silent);
+  EXPECT_EQ(status, 0) << e.file("stderr.txt");
+  const std::string transcript = e.file("transcript.txt");
+  EXPECT_NE(transcript.find("COM1 TX 0A 0A"), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("COM2 RX 82 03 85"), std::string::npos) << transcript;
+  EXPECT_EQ(sim.stop(), 0);
+}
+
 }  // namespace

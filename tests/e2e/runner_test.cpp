@@ -1,7 +1,15 @@
 // The machine options of the programs, end to end: what a bad option or a file that will not do
 // does, a device in use, the unit dump, the script's unit command, --help.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -9,6 +17,8 @@
 #include "headless_run.h"
 #include "pc/line/host_tty.h"
 #include "tests/support/case_name.h"
+
+extern char** environ;
 
 namespace {
 
@@ -31,9 +41,12 @@ TEST_P(Refused, WithAStatusAndAReason) {
   HeadlessRun e;
   std::vector<std::string> options = GetParam().options;
   options.push_back("--drive=C=" + e.drive_c());
+  const std::string kept = "2.971 COM1 TX 0A 0A\n2.977 COM1 RX 82\n";
+  std::ofstream(e.path("transcript.txt")) << kept;
   EXPECT_EQ(e.run(CONFIGURATOR_EN, options, "idle\nkey q\n"), GetParam().status);
   EXPECT_NE(e.file("stderr.txt").find(GetParam().says), std::string::npos) << e.file("stderr.txt");
-  EXPECT_EQ(e.file("transcript.txt"), "") << "the program must not have run";
+  EXPECT_EQ(e.file("transcript.txt"), kept) << "the program must not have run, and the output is as it was";
+  EXPECT_FALSE(std::filesystem::exists(e.path("tones.txt"))) << "an output that opening made is removed again";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,6 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"script_a_directory", {"--com1=sim", "--script=/"}, 2, "--script: cannot read /: it is a directory"},
         BadOptions{"script_missing", {"--com1=sim", "--script=/no/such/script.txt"}, 2, "No such file"},
         BadOptions{"script_a_device", {"--com1=sim", "--script=/dev/zero"}, 2, "it is a device"},
+        BadOptions{"replay_of_a_device",
+                   {"--com1=sim", "--unit=replay=/dev/zero"},
+                   2,
+                   "--unit=replay=/dev/zero: replay=/dev/zero: cannot read /dev/zero: it is a device, not a file"},
+        BadOptions{"replay_of_a_folder_without_transcript",
+                   {"--com1=sim", "--unit=replay=/"},
+                   2,
+                   "cannot read /transcript.txt: No such file"},
         BadOptions{"transcript_to_a_directory", {"--transcript=/"}, 2, "--transcript: cannot write /"},
         BadOptions{"tones_to_a_directory", {"--tones=/"}, 2, "--tones: cannot write /: it is a directory"},
         BadOptions{"tones_in_a_missing_folder",
@@ -69,8 +90,8 @@ TEST(Ports, DeviceInUseIsRefusedNamingItsHolder) {
   pc::tty::Pty pty;
   std::string error;
   ASSERT_TRUE(pc::tty::open_pty(&pty, &error)) << error;
-  int held = pc::tty::open_device(pty.slave_path, &error);
-  ASSERT_GE(held, 0) << error;
+  pc::tty::Device held = pc::tty::open_device(pty.slave_path, &error);
+  ASSERT_TRUE(held.is_open()) << error;
   HeadlessRun e;
   EXPECT_EQ(
       e.run(CONFIGURATOR_EN, {"--realtime", "--com1=" + pty.slave_path, "--com2=none", "--drive=C=" + e.drive_c()},
@@ -81,8 +102,75 @@ TEST(Ports, DeviceInUseIsRefusedNamingItsHolder) {
   EXPECT_NE(e.file("stderr.txt").find("(process " + std::to_string(::getpid()) + ") is using it"), std::string::npos)
       << e.file("stderr.txt");
   EXPECT_EQ(e.file("transcript.txt"), "");
-  pc::tty::close_device(held);
-  pc::tty::close_device(pty.master);
+  held.close();
+  pc::tty::close_pty_master(pty.master);
+}
+
+// No output is the car's line or a file the run reads: each is refused before anything is
+// written, and the file stays as it was. A FIFO that nobody reads is refused at once.
+TEST(Ports, AnOutputThatIsAPortOrAnInputIsRefused) {
+  pc::tty::Pty pty;
+  std::string error;
+  ASSERT_TRUE(pc::tty::open_pty(&pty, &error)) << error;
+  HeadlessRun e;
+  const std::string visit = "2.971 COM1 TX 0A 0A\n2.977 COM1 RX 82\n";
+  std::ofstream(e.path("visit.txt")) << visit;
+  ASSERT_EQ(::mkfifo(e.path("fifo").c_str(), 0600), 0);
+  const struct {
+    std::vector<std::string> options;
+    std::string says;
+  } cases[] = {
+      {{"--realtime", "--com1=" + pty.slave_path, "--transcript=" + pty.slave_path},
+       "--transcript: cannot write " + pty.slave_path + ": it is the serial device of --com1"},
+      {{"--com1=sim", "--unit=replay=" + e.path("visit.txt"), "--datalog=" + e.path("visit.txt")},
+       "--datalog: cannot write " + e.path("visit.txt") + ": it is the file --unit=replay=" + e.path("visit.txt") +
+           " reads"},
+      {{"--com1=sim", "--unit=mem=" + e.path("visit.txt"), "--unit-dump=" + e.path("visit.txt")},
+       "--unit-dump: cannot write " + e.path("visit.txt") + ": it is the file --unit=mem="},
+      {{"--com1=sim", "--transcript=" + e.path("script.txt")},
+       "--transcript: cannot write " + e.path("script.txt") + ": it is the file --script reads"},
+      {{"--com1=sim", "--tones=" + e.path("fifo")},
+       "--tones: cannot write " + e.path("fifo") + ": it is a FIFO that nobody reads"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> options = c.options;
+    options.push_back("--drive=C=" + e.drive_c());
+    EXPECT_EQ(e.run(CONFIGURATOR_EN, options, "idle\nkey q\n"), 2) << c.says;
+    EXPECT_NE(e.file("stderr.txt").find(c.says), std::string::npos) << e.file("stderr.txt");
+    EXPECT_EQ(e.file("visit.txt"), visit);
+    EXPECT_EQ(e.file("script.txt"), "idle\nkey q\n");
+  }
+  std::uint8_t got[64];
+  EXPECT_EQ(pc::tty::read_available(pty.master, got, sizeof got).bytes, 0u) << "nothing reached the line";
+  pc::tty::close_pty_master(pty.master);
+}
+
+// A replay of a session folder is a replay of its transcript; a script line that replays what
+// is no transcript is a script error, said, not an abort.
+TEST(Script, AReplayReadsASessionFolderAndRefusesWhatIsNoTranscript) {
+  HeadlessRun e;
+  const std::vector<std::string> options{"--com1=sim", "--com2=none", "--drive=C=" + e.drive_c()};
+  ASSERT_EQ(e.run(CONFIGURATOR_EN, options, "idle\nkey 1\nwait 1000\nkey Esc\nidle\nkey q\n"), 0);
+  std::filesystem::create_directory(e.path("session"));
+  std::filesystem::rename(e.path("transcript.txt"), e.path("session/transcript.txt"));
+  std::vector<std::string> replayed = options;
+  replayed.push_back("--unit=replay=" + e.path("session"));
+  EXPECT_EQ(e.run(CONFIGURATOR_EN, replayed, "idle\nkey q\n"), 0) << e.file("stderr.txt");
+  ASSERT_EQ(::mkfifo(e.path("fifo").c_str(), 0600), 0);
+  const struct {
+    std::string line, says;
+  } refused[] = {
+      {"unit replay=/", "cannot read /transcript.txt"},
+      {"unit replay=/dev/zero", "cannot read /dev/zero: it is a device, not a file"},
+      {"unit replay=" + e.path("fifo"), "cannot read " + e.path("fifo") + ": it is a FIFO, not a file"},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(e.run(CONFIGURATOR_EN, options, "idle\n" + r.line + "\nkey q\n"), 125) << r.line;
+    EXPECT_NE(e.file("stderr.txt").find(r.says), std::string::npos) << e.file("stderr.txt");
+  }
+  std::vector<std::string> from_a_fifo = options;
+  from_a_fifo.push_back("--unit=replay=" + e.path("fifo"));
+  EXPECT_EQ(e.run(CONFIGURATOR_EN, from_a_fifo, "idle\nkey q\n"), 2) << "refused at once, not waiting on the FIFO";
 }
 
 // The line's bytes are shown escaped: the terminal gets no control character from the script.
@@ -192,6 +280,41 @@ INSTANTIATE_TEST_SUITE_P(
                     StoppedOutput{"script_run_out_stands", {"--datalog=/dev/full"}, "idle\n", 124},
                     StoppedOutput{"script_error_stands", {"--datalog=/dev/full"}, "idle\nunit mem=/\n", 125}),
     test_support::CaseName());
+
+// An output on a pipe whose reader has gone stops that output, said, and the run goes on to
+// its end: the host's signal for such a write does not end it.
+TEST(Outputs, APipeWithoutAReaderStopsTheOutputNotTheRun) {
+  HeadlessRun e;
+  std::ofstream(e.path("script.txt")) << "idle\nkey q\n";
+  int gone[2];
+  ASSERT_EQ(::pipe(gone), 0);
+  ::close(gone[0]);
+  std::vector<std::string> args{CONFIGURATOR_EN,
+                                "--headless",
+                                "--com1=sim",
+                                "--com2=none",
+                                "--drive=C=" + e.drive_c(),
+                                "--script=" + e.path("script.txt"),
+                                "--transcript=/dev/stdout"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, gone[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, e.path("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(gone[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_NE(e.file("stderr.txt").find("--transcript stopped: cannot write /dev/stdout: Broken pipe"), std::string::npos)
+      << e.file("stderr.txt");
+}
 
 TEST(Help, ListsTheOptionsAndRunsNothing) {
   HeadlessRun e;

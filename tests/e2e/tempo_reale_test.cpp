@@ -69,12 +69,12 @@ TEST_P(BothTimeBases, AskTheSameOfALateUnit) {
   }
 }
 
-// The unit answers 40 or 60 ms late from the main menu on; the display's first read runs out 21
+// The unit answers 30 or 60 ms late from the main menu on; the display's first read runs out 21
 // times and shows the time-out screen; the unit is in time again, a key closes the screen, the
 // display reads on and shows live data for two seconds; Esc leaves it and Q quits.
 INSTANTIATE_TEST_SUITE_P(Delays, BothTimeBases,
-                         testing::Values(Visit{"answers_40_ms_late",
-                                               "idle 20000\nunit delay=40\nkey 1\nidle 20000\nunit delay=0\nkey Enter\n"
+                         testing::Values(Visit{"answers_30_ms_late",
+                                               "idle 20000\nunit delay=30\nkey 1\nidle 20000\nunit delay=0\nkey Enter\n"
                                                "wait 2000\nkey Esc\nidle 20000\nkey q\n"},
                                          Visit{"answers_60_ms_late",
                                                "idle 20000\nunit delay=60\nkey 1\nidle 20000\nunit delay=0\nkey Enter\n"

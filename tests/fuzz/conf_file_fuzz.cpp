@@ -8,6 +8,10 @@
 // Input: a count byte (up to 15 names); for each a length byte (its low four bits) and the
 // name's bytes ("/" and NUL read as "_"), then the file's first byte; the rest is the bytes of
 // LOAD.ZDR, the file loaded.
+//
+// One bench serves every input, as the tool serves one visit after another: the line is opened
+// and graphics started on the first, and each input then lists, draws and loads its own folder
+// (the unit's memory is whatever the inputs before left, which a load overwrites whole).
 #include <strings.h>
 #include <algorithm>
 #include <cstddef>
@@ -16,8 +20,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "COMUNI/HEADERS/COMUNI.h"
 #include "COMUNI/HEADERS/PROTOCOLLO.h"
@@ -33,41 +39,57 @@ namespace fs = std::filesystem;
 constexpr const char* kCartella = "CONF";
 constexpr std::size_t kByteFile = zedra::ind_memoria_ultima - zedra::ind_memoria_prima + 1;
 
-// The folder the files are put in, fresh for each input, inside the bench's drive C.
-fs::path CartellaNuova(const prova::Dischi& dischi) {
+// Makes the folder inside the bench's drive C hold exactly `files` (name and bytes): those an
+// input before left are removed, those of the same name written anew in place. Making and
+// removing files and folders is what a file system charges most for.
+void Cartella(const prova::Dischi& dischi, const std::map<std::string, std::string>& files) {
   const fs::path cartella = fs::path(dischi.c.percorso()) / kCartella;
   std::error_code ec;
-  fs::remove_all(cartella, ec);
-  fs::create_directory(cartella);
-  return cartella;
+  fs::create_directory(cartella, ec);
+  std::vector<fs::path> vecchi;
+  for (const auto& e : fs::directory_iterator(cartella, ec))
+    if (!files.count(e.path().filename().string())) vecchi.push_back(e.path());
+  for (const fs::path& p : vecchi) fs::remove_all(p, ec);
+  for (const auto& [nome, byte] : files) std::ofstream(cartella / nome, std::ios::binary | std::ios::trunc) << byte;
 }
+
+// The bench of every input, with the line open and graphics started once.
+struct BancoDeiFile {
+  prova::Dischi dischi;
+  prova::Banco banco{0, prova::Peer::simulata, &dischi};
+  bool avviato = false;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const prova::Dischi dischi;
+  static BancoDeiFile b;
+  const prova::Dischi& dischi = b.dischi;
+  prova::Banco& banco = b.banco;
   fuzz::Input in(data, size);
-  const fs::path cartella = CartellaNuova(dischi);
+  std::map<std::string, std::string> files;
   for (int n = in.byte() % 16; n > 0; --n) {
     std::string nome = in.bytes(in.byte() & 0x0F);
     std::replace(nome.begin(), nome.end(), '/', '_');
     std::replace(nome.begin(), nome.end(), '\0', '_');
     const char primo = static_cast<char>(in.byte());
     if (nome.empty() || nome == "." || nome == "..") continue;
-    std::ofstream(cartella / nome, std::ios::binary) << primo;
+    files[nome] = std::string(1, primo);
   }
   const std::string caricato = in.bytes(size);
-  std::ofstream(cartella / "LOAD.ZDR", std::ios::binary) << caricato;
+  files["LOAD.ZDR"] = caricato;
+  Cartella(dischi, files);
 
-  prova::Banco banco(0, prova::Peer::simulata, &dischi);
-  bool trovata = false;
+  banco.dimentica_linea();
   pc::Micros dopo_sonda{0};
   std::int16_t esito = -1;
   banco.esegui([&] {
-    prova::ApriLinea();
-    trovata = true;
+    if (!b.avviato) {
+      prova::ApriLinea();
+      prova::AvviaGrafica();
+      b.avviato = true;
+    }
     dopo_sonda = banco.adesso();
-    prova::AvviaGrafica();
     fuzz::check(dos::chdir((std::string("C:\\") + kCartella).c_str()) == 0, "the folder is the current directory");
 
     zedra::num_file = 0;
@@ -94,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              zedra::ind_memoria_ultima - zedra::ind_memoria_prima);
     return 0;
   });
-  fuzz::check(trovata, "the simulated unit answers the probe");
+  fuzz::check(b.avviato, "the simulated unit answers the probe");
 
   if (caricato.size() != kByteFile) {
     fuzz::check(esito == 2, "a file of another length is refused");

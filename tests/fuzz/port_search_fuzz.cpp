@@ -1,5 +1,5 @@
-// The port search's readers on folders the input makes: links in the by-id folder leading
-// anywhere, a sysfs tree of terminal devices with their device, driver and type entries, the
+// The port search's readers on a host held in memory that the input makes: links in the by-id
+// folder leading anywhere, a sysfs tree of terminal devices with their device, driver and type entries, the
 // running programs' names, and the text of the kernel's lock table. Whatever they hold, every
 // device is listed once, the USB adapters first and those with stable names in the order of
 // their names; the listing names every device; the automatic choice is the first adapter not
@@ -12,13 +12,13 @@
 // type; the number of programs (up to 3), each a process number and a name; a file system
 // device and an inode; the rest is the lock table. Each string is a length byte (its low five
 // bits) and its bytes.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
-#include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,6 +26,7 @@
 
 #include "fuzz_check.h"
 #include "pc/line/host_tty.h"
+#include "pc/line/port_host.h"
 #include "pc/line/serial_ports.h"
 
 namespace {
@@ -57,51 +58,154 @@ fs::path Inside(fuzz::Input& in) {
   return p.empty() ? fs::path("d") : p;
 }
 
-void Write(const fs::path& file, const std::string& text) {
-  std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
-  std::ofstream(file, std::ios::binary) << text << "\n";
-}
-
-void Link(const fs::path& target, const fs::path& link) {
-  std::error_code ec;
-  fs::create_directories(link.parent_path(), ec);
-  fs::create_symlink(target, link, ec);
-}
-
-// A folder of the run's own in the working directory (a run's scratch folder), removed at the
-// end; the lock folder, for lock files looked for, is inside it.
-struct Scratch {
-  Scratch() {
-    std::string name = (fs::current_path() / "ports-XXXXXX").string();
-    fuzz::check(::mkdtemp(name.data()) != nullptr, "a folder of its own");
-    path = name;
-    ::setenv("ZEDRA_LOCK_DIR", (path / "lock").c_str(), 1);
+// The host as the search reads it, held in memory: folders, files and links, made as the file
+// system makes them (a folder's parents made too, links on the way followed), and read as it
+// reads them. Every device may be opened and none is held. Nothing touches the disk, so an
+// input costs no file system work and no input meets the host's own devices.
+class MemoryHost : public pc::PortHost {
+ public:
+  MemoryHost() { nodes_["/"] = Node{Kind::folder, {}}; }
+  // The folder at `path` and its parents; false where something else is in the way.
+  bool folder(const fs::path& path) {
+    std::string at = "/";
+    for (const fs::path& part : path.relative_path()) {
+      const std::string next = Join(at, part.string());
+      auto it = nodes_.find(next);
+      if (it == nodes_.end()) {
+        nodes_[next] = Node{Kind::folder, {}};
+        at = next;
+      } else if (it->second.kind == Kind::link) {
+        const auto to = Walk(next, true);
+        if (!to || nodes_.at(*to).kind != Kind::folder) return false;
+        at = *to;
+      } else if (it->second.kind == Kind::folder) {
+        at = next;
+      } else {
+        return false;
+      }
+    }
+    return true;
   }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
+  // A link at `at` holding `target`, where nothing is at `at` yet.
+  void link(const std::string& target, const fs::path& at) { Place(at, Node{Kind::link, target}); }
+  // A file's text, written through a link at its name as a file system writes it.
+  void file(const fs::path& at, const std::string& text) {
+    std::optional<std::string> parent = folder(at.parent_path()) ? Walk(at.parent_path().string(), true) : std::nullopt;
+    if (!parent) return;
+    std::string name = Join(*parent, at.filename().string());
+    for (int hops = 0; nodes_.count(name) && nodes_.at(name).kind == Kind::link && hops < kMaxHops; ++hops) {
+      fs::path target = nodes_.at(name).text;
+      if (target.is_relative()) target = fs::path(*parent) / target;
+      parent = Walk(target.parent_path().string(), true);
+      if (!parent || target.filename().empty()) return;
+      name = Join(*parent, target.filename().string());
+    }
+    auto it = nodes_.find(name);
+    if (it != nodes_.end() && it->second.kind != Kind::file) return;
+    nodes_[name] = Node{Kind::file, text};
   }
-  fs::path path;
+
+  std::vector<std::string> names(const std::string& folder) const override {
+    std::vector<std::string> out;
+    const auto at = Walk(folder, true);
+    if (!at || nodes_.at(*at).kind != Kind::folder) return out;
+    const std::string prefix = *at == "/" ? "/" : *at + "/";
+    for (auto it = nodes_.lower_bound(prefix); it != nodes_.end() && it->first.rfind(prefix, 0) == 0; ++it)
+      if (it->first.size() > prefix.size() && it->first.find('/', prefix.size()) == std::string::npos)
+        out.push_back(it->first.substr(prefix.size()));
+    return out;
+  }
+  std::optional<std::string> link(const std::string& path) const override {
+    const fs::path p(path);
+    const auto parent = Walk(p.parent_path().string(), true);
+    if (!parent || p.filename().empty()) return std::nullopt;
+    auto it = nodes_.find(Join(*parent, p.filename().string()));
+    if (it == nodes_.end() || it->second.kind != Kind::link) return std::nullopt;
+    return it->second.text;
+  }
+  std::optional<std::string> resolved(const std::string& path) const override { return Walk(path, true); }
+  bool exists(const std::string& path) const override { return Walk(path, true).has_value(); }
+  std::string first_line(const std::string& file) const override {
+    const auto at = Walk(file, true);
+    if (!at || nodes_.at(*at).kind != Kind::file) return {};
+    const std::string& text = nodes_.at(*at).text;
+    return text.substr(0, text.find('\n'));
+  }
+  std::string access_problem(const std::string& device) const override {
+    return exists(device) ? std::string() : "its device file is missing";
+  }
+  std::string holder(const std::string&) const override { return {}; }
+
+ private:
+  enum class Kind { folder, file, link };
+  struct Node {
+    Kind kind;
+    std::string text;  // a file's text, a link's target
+  };
+  static constexpr int kMaxHops = 40;  // as the kernel follows links
+
+  static std::string Join(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+  }
+  void Place(const fs::path& at, Node node) {
+    if (!folder(at.parent_path())) return;
+    const auto parent = Walk(at.parent_path().string(), true);
+    if (!parent || at.filename().empty()) return;
+    nodes_.emplace(Join(*parent, at.filename().string()), std::move(node));
+  }
+  // The node `path` leads to, with the links on the way (and the last one, when told) followed.
+  std::optional<std::string> Walk(const std::string& path, bool follow_last) const {
+    std::deque<std::string> parts;
+    for (const fs::path& part : fs::path(path).relative_path()) parts.push_back(part.string());
+    std::string at = "/";
+    int hops = 0;
+    while (!parts.empty()) {
+      const std::string part = parts.front();
+      parts.pop_front();
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        at = fs::path(at).parent_path().string();
+        continue;
+      }
+      if (nodes_.at(at).kind != Kind::folder) return std::nullopt;
+      const std::string next = Join(at, part);
+      auto it = nodes_.find(next);
+      if (it == nodes_.end()) return std::nullopt;
+      if (it->second.kind == Kind::link && (!parts.empty() || follow_last)) {
+        if (++hops > kMaxHops) return std::nullopt;
+        const fs::path target(it->second.text);
+        if (target.is_absolute()) at = "/";
+        std::vector<std::string> more;
+        for (const fs::path& t : target.relative_path()) more.push_back(t.string());
+        parts.insert(parts.begin(), more.begin(), more.end());
+        continue;
+      }
+      at = next;
+    }
+    return at;
+  }
+
+  std::map<std::string, Node> nodes_;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const Scratch scratch;
-  const fs::path& root = scratch.path;
+  // Of this input alone: what it allocates is freed at its end, so libFuzzer has no leak to
+  // look for.
+  MemoryHost host;
   fuzz::Input in(data, size);
-  std::error_code ec;
-  fs::remove_all(root / "t", ec);
+  const fs::path root = "/t";
   pc::PortSearch search;
-  search.by_id = (root / "t/by-id").string();
-  search.sysfs = (root / "t/sys").string();
-  search.proc = (root / "t/proc").string();
-  fs::create_directories(search.by_id);
+  search.by_id = (root / "by-id").string();
+  search.sysfs = (root / "sys").string();
+  search.proc = (root / "proc").string();
+  search.host = &host;
+  host.folder(search.by_id);
 
   for (int n = in.byte() % 8; n > 0; --n) {
     const std::string name = Component(in);
-    Link(in.bytes(in.byte() & 0x1F), fs::path(search.by_id) / name);
+    host.link(in.bytes(in.byte() & 0x1F), fs::path(search.by_id) / name);
   }
   const fs::path sys = search.sysfs;
   for (int n = in.byte() % 8; n > 0; --n) {
@@ -110,18 +214,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = in.byte();
     const std::string value = Component(in);
     fs::path device = sys / "devices" / ((flags & 1) ? "pci0000:00/usb1/1-1" : "platform") / path;
-    fs::create_directories(device, ec);
-    Link(device, sys / "class/tty" / name / "device");
+    host.folder(device);
+    host.link(device.string(), sys / "class/tty" / name / "device");
     if (flags & 4) {
-      Link(sys / "bus/serial-base/drivers/port", device / "driver");
+      host.link((sys / "bus/serial-base/drivers/port").string(), device / "driver");
       device = device.parent_path();
     }
-    if (flags & 2) Link(sys / "bus/usb-serial/drivers" / value, device / "driver");
-    if (flags & 8) Write(sys / "class/tty" / name / "type", value);
+    if (flags & 2) host.link((sys / "bus/usb-serial/drivers" / value).string(), device / "driver");
+    if (flags & 8) host.file(sys / "class/tty" / name / "type", value + "\n");
   }
   for (int n = in.byte() % 4; n > 0; --n) {
     const std::string pid = Component(in);
-    Write(fs::path(search.proc) / pid / "comm", Component(in));
+    host.file(fs::path(search.proc) / pid / "comm", Component(in) + "\n");
   }
   const dev_t device = in.byte();
   const ino_t inode = in.byte();
@@ -130,16 +234,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto ports = pc::find_serial_ports(search);
   // Each stable name is listed (two may lead to one device); a device the kernel lists is
   // listed once, and not again when a stable name leads to it.
+  const auto key = [&](const std::string& device) {
+    return host.resolved(device).value_or(fs::path(device).lexically_normal().string());
+  };
   std::set<std::string> named, unnamed;
   for (const pc::SerialPort& p : ports)
-    if (!p.stable_name.empty()) named.insert(fs::weakly_canonical(p.device, ec).string());
+    if (!p.stable_name.empty()) named.insert(key(p.device));
   bool others = false;
   std::string last_stable;
   for (const pc::SerialPort& p : ports) {
     fuzz::check(!p.device.empty(), "a port has a device");
     if (p.stable_name.empty()) {
-      const std::string key = fs::weakly_canonical(p.device, ec).string();
-      fuzz::check(!named.count(key) && unnamed.insert(key).second, "a device is listed once");
+      fuzz::check(!named.count(key(p.device)) && unnamed.insert(key(p.device)).second, "a device is listed once");
     }
     if (!p.usb) others = true;
     fuzz::check(!(p.usb && others), "the adapters come first");

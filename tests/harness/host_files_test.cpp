@@ -2,7 +2,9 @@
 // and the message when a path will not do.
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -95,7 +97,9 @@ TEST_P(BadOutput, IsRefusedNamingThePathAndTheCause) {
   std::string path = Placed(GetParam().path, dir_.string());
   std::string says = Placed(GetParam().says, dir_.string());
   std::string error;
-  EXPECT_EQ(app::open_output_file(path, &error), -1);
+  bool created = true;
+  EXPECT_EQ(app::open_output_file(path, &error, &created), -1);
+  EXPECT_FALSE(created);
   EXPECT_EQ(error.rfind("cannot write " + path + ": ", 0), 0u) << error;
   EXPECT_NE(error.find(says), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(in("none"))) << "nothing was created";
@@ -110,24 +114,50 @@ INSTANTIATE_TEST_SUITE_P(
                     BadPath{"read_only_for_everyone", "/sys/kernel/notes", "Permission denied"}),
     test_support::CaseName());
 
-TEST_F(HostFiles, OutputStartsEmptyAndIsWritten) {
+// An output is opened as it is: emptying it is for when the run starts. Whether opening made
+// it is told.
+TEST_F(HostFiles, OutputIsOpenedAsItWas) {
   std::string error;
-  int fd = app::open_output_file(in("script.txt"), &error);
+  bool created = true;
+  int fd = app::open_output_file(in("script.txt"), &error, &created);
   ASSERT_GE(fd, 0) << error;
-  ASSERT_EQ(::write(fd, "1.000 440 100\n", 14), 14);
+  EXPECT_FALSE(created);
   ::close(fd);
   std::ifstream back(in("script.txt"));
   std::string all{std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(all, "1.000 440 100\n") << "what the file held before is gone";
+  EXPECT_NE(all, "") << "what the file held is still there";
+  fd = app::open_output_file(in("new.txt"), &error, &created);
+  ASSERT_GE(fd, 0) << error;
+  EXPECT_TRUE(created);
+  ::close(fd);
+}
+
+// A FIFO that nobody reads would keep the open waiting for ever: it is refused at once. One
+// with a reader is written.
+TEST_F(HostFiles, AFifoIsWrittenOnlyWhenItHasAReader) {
+  const std::string fifo = in("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  bool created = true;
+  EXPECT_EQ(app::open_output_file(fifo, &error, &created), -1);
+  EXPECT_EQ(error, "cannot write " + fifo + ": it is a FIFO that nobody reads");
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int fd = app::open_output_file(fifo, &error, &created);
+  ASSERT_GE(fd, 0) << error;
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "written blocking, as a file is";
+  ::close(fd);
+  ::close(reader);
 }
 
 TEST_F(HostFiles, OutputInTheWorkingFolderAndOnADeviceIsTaken) {
   std::string error;
-  int null = app::open_output_file("/dev/null", &error);
+  bool created = false;
+  int null = app::open_output_file("/dev/null", &error, &created);
   EXPECT_GE(null, 0) << error;
   fs::path before = fs::current_path();
   fs::current_path(dir_);
-  int here = app::open_output_file("tones.txt", &error);
+  int here = app::open_output_file("tones.txt", &error, &created);
   EXPECT_GE(here, 0) << error;
   fs::current_path(before);
   for (int fd : {null, here})

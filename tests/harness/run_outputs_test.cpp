@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/run_outputs.h"
+#include "pc/line/host_tty.h"
 
 namespace {
 
@@ -109,6 +110,65 @@ TEST_F(RunOutputsTest, AFileThatCannotBeOpenedIsNoOutput) {
   EXPECT_EQ(outputs.open("--datalog", dir_.string(), &error), nullptr);
   EXPECT_EQ(error, "cannot write " + dir_.string() + ": it is a directory");
   EXPECT_FALSE(outputs.any_stopped());
+}
+
+// A run refused before it starts leaves its outputs as they were, and removes the ones that
+// opening made; once it starts, what a file held goes, however much longer it was.
+TEST_F(RunOutputsTest, AnOutputIsEmptiedOnlyWhenTheRunStarts) {
+  const std::string visit(20000, 'v');
+  std::ofstream(dir_ / "kept.txt") << visit;
+  std::string error;
+  {
+    app::RunOutputs outputs("zedra");
+    ASSERT_NE(outputs.open("--transcript", (dir_ / "kept.txt").string(), &error), nullptr) << error;
+    ASSERT_NE(outputs.open("--tones", (dir_ / "new.txt").string(), &error), nullptr) << error;
+  }
+  EXPECT_EQ(read("kept.txt"), visit);
+  EXPECT_FALSE(fs::exists(dir_ / "new.txt"));
+  {
+    app::RunOutputs outputs("zedra");
+    std::ostream* out = outputs.open("--transcript", (dir_ / "kept.txt").string(), &error);
+    ASSERT_NE(out, nullptr) << error;
+    ASSERT_NE(outputs.open("--tones", (dir_ / "new.txt").string(), &error), nullptr) << error;
+    outputs.start();
+    *out << "1.000 COM1 TX 0A\n" << std::flush;
+    outputs.close();
+  }
+  EXPECT_EQ(read("kept.txt"), "1.000 COM1 TX 0A\n");
+  EXPECT_TRUE(fs::exists(dir_ / "new.txt"));
+}
+
+// No output may be a port's device (reached by any path) or a file the run reads (reached by
+// any name): the first that is is refused, named.
+TEST_F(RunOutputsTest, AnOutputIsNoPortAndNoInput) {
+  pc::tty::Pty pty;
+  std::string error;
+  ASSERT_TRUE(pc::tty::open_pty(&pty, &error)) << error;
+  std::ofstream(dir_ / "visit.txt") << "1.000 COM1 TX 0A\n";
+  fs::create_hard_link(dir_ / "visit.txt", dir_ / "same-visit.txt");
+  fs::create_symlink(pty.slave_path, dir_ / "cable");
+  const std::vector<app::RunOutputs::Apart> apart{{(dir_ / "cable").string(), "the serial device of --com1"},
+                                                  {(dir_ / "visit.txt").string(), "the file --script reads"}};
+  const struct {
+    std::string output;
+    std::string says;  // empty: taken
+  } cases[] = {
+      {pty.slave_path, "--transcript: cannot write " + pty.slave_path + ": it is the serial device of --com1"},
+      {(dir_ / "same-visit.txt").string(),
+       "--transcript: cannot write " + (dir_ / "same-visit.txt").string() + ": it is the file --script reads"},
+      {(dir_ / "other.txt").string(), ""},
+      {"/dev/null", ""},
+  };
+  for (const auto& c : cases) {
+    app::RunOutputs outputs("zedra");
+    ASSERT_NE(outputs.open("--transcript", c.output, &error), nullptr) << error;
+    EXPECT_EQ(outputs.keep_apart(apart, &error), c.says.empty()) << c.output;
+    if (!c.says.empty()) {
+      EXPECT_EQ(error, c.says);
+    }
+  }
+  EXPECT_EQ(read("visit.txt"), "1.000 COM1 TX 0A\n");
+  pc::tty::close_pty_master(pty.master);
 }
 
 }  // namespace

@@ -17,17 +17,17 @@ class DefaultPort : public testing::Test {
     ASSERT_TRUE(tty::open_pty(&pty_, &error)) << error;
   }
   void TearDown() override {
-    tty::close_device(holder_);
-    tty::close_device(pty_.master);
+    holder_.close();
+    tty::close_pty_master(pty_.master);
   }
   void Hold() {
     std::string error;
     holder_ = tty::open_device(pty_.slave_path, &error);
-    ASSERT_GE(holder_, 0) << error;
+    ASSERT_TRUE(holder_.is_open()) << error;
   }
 
   tty::Pty pty_;
-  int holder_ = -1;
+  tty::Device holder_;
 };
 
 TEST_F(DefaultPort, AFreeDeviceIsAttached) {

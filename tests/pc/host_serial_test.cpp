@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "pc/line/host_serial.h"
 #include "pc/line/host_tty.h"
 #include "pc/machine.h"
+#include "tests/support/recorded_requests.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ class HostSerialOnPty : public ::testing::Test {
   }
   void TearDown() override {
     if (held_ >= 0) ::close(held_);
-    pc::tty::close_device(pty_.master);
+    pc::tty::close_pty_master(pty_.master);
   }
 
   // The far end sends these bytes.
@@ -96,6 +98,35 @@ class HostSerialOnPty : public ::testing::Test {
   int held_ = -1;
   Received received_;
 };
+
+// The modem lines follow the driver's modem control register, DTR as DTR and RTS as RTS, and
+// low latency is asked for when the line is attached: each seen through a stand-in for the
+// host's requests, which a pseudo-terminal cannot show.
+TEST_F(HostSerialOnPty, ModemLinesFollowTheDriverAndLowLatencyIsAskedFor) {
+  constexpr std::uint8_t kDtr = 0x01, kRts = 0x02, kOut2 = 0x08;
+  test_support::RecordedRequests requests("/nonexistent");
+  std::string error;
+  pc::tty::Device device = pc::tty::open_device(pty_.slave_path, &error);
+  ASSERT_TRUE(device.is_open()) << error;
+  pc::Machine m(pc::TimeBase::real);
+  m.attach_line(0, std::make_unique<pc::HostSerialLine>(pty_.slave_path, std::move(device), requests));
+  EXPECT_NE(requests.asked.find("low-latency "), std::string::npos) << requests.asked;
+  const std::string power_on = "DTR- RTS- ";
+  EXPECT_EQ(requests.asked.substr(requests.asked.size() - power_on.size()), power_on) << "both lines down at power-on";
+  const struct {
+    std::uint8_t mcr;
+    const char* asked;
+  } cases[] = {
+      {kDtr | kRts | kOut2, "DTR+ RTS+ "}, {kDtr | kOut2, "DTR+ RTS- "}, {kRts, "DTR- RTS+ "}, {0, "DTR- RTS- "}};
+  for (const auto& c : cases) {
+    requests.asked.clear();
+    m.run([&] {
+      dos::outportb(kCom1 + 4, c.mcr);
+      return 0;
+    });
+    EXPECT_EQ(requests.asked, c.asked) << "MCR " << int{c.mcr};
+  }
+}
 
 // Answers left in the device by a session that ended with requests in flight are no answer to
 // anything this one asks: they are gone when the line opens.

@@ -7,10 +7,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "pc/line/host_tty.h"
+#include "tests/support/recorded_requests.h"
 
 namespace {
 
@@ -27,7 +31,7 @@ TEST(HostTty, DivisorGivesTheNearestStandardSpeedWithinTwoPercent) {
 
 TEST(HostTty, OpeningFailuresNameTheDeviceAndTheCause) {
   std::string error;
-  EXPECT_EQ(tty::open_device("/dev/no-such-serial-port", &error), -1);
+  EXPECT_FALSE(tty::open_device("/dev/no-such-serial-port", &error).is_open());
   EXPECT_NE(error.find("/dev/no-such-serial-port"), std::string::npos) << error;
   EXPECT_NE(error.find("plugged in"), std::string::npos) << error;
 }
@@ -43,7 +47,7 @@ TEST(HostTty, WhatIsNoTerminalIsNotASerialDevice) {
   for (const std::string& path : {folder, file, pipe, std::string("/dev/null")}) {
     std::string error;
     bool absent = true;
-    EXPECT_EQ(tty::open_device(path, &error, &absent), -1) << path;
+    EXPECT_FALSE(tty::open_device(path, &error, &absent).is_open()) << path;
     EXPECT_EQ(error, "cannot use " + path + ": not a serial device");
     EXPECT_FALSE(absent) << path;
   }
@@ -60,7 +64,7 @@ TEST(HostTty, OnlyAMissingDeviceIsAbsent) {
   for (auto c : cases) {
     std::string error;
     bool absent = !c.absent;
-    EXPECT_EQ(tty::open_device(c.path, &error, &absent), -1) << c.path;
+    EXPECT_FALSE(tty::open_device(c.path, &error, &absent).is_open()) << c.path;
     EXPECT_EQ(absent, c.absent) << c.path << ": " << error;
   }
 }
@@ -70,12 +74,13 @@ class PtyTtyTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(tty::open_pty(&pty, &error)) << error;
-    slave = tty::open_device(pty.slave_path, &error);
-    ASSERT_GE(slave, 0) << error;
+    device = tty::open_device(pty.slave_path, &error);
+    ASSERT_TRUE(device.is_open()) << error;
+    slave = device.fd();
   }
   void TearDown() override {
-    tty::close_device(slave);
-    tty::close_device(pty.master);
+    device.close();
+    tty::close_pty_master(pty.master);
   }
   termios settings() const {
     termios t{};
@@ -84,6 +89,7 @@ class PtyTtyTest : public ::testing::Test {
   }
 
   tty::Pty pty;
+  tty::Device device;
   int slave = -1;
 };
 
@@ -100,7 +106,7 @@ std::string OwnName() {
 TEST_F(PtyTtyTest, SecondOpenerIsRefusedNamingTheHolder) {
   std::string error;
   bool absent = true;
-  EXPECT_EQ(tty::open_device(pty.slave_path, &error, &absent), -1);
+  EXPECT_FALSE(tty::open_device(pty.slave_path, &error, &absent).is_open());
   EXPECT_FALSE(absent);
   EXPECT_NE(error.find("cannot open " + pty.slave_path), std::string::npos) << error;
   EXPECT_NE(error.find(OwnName() + " (process " + std::to_string(::getpid()) + ") is using it"), std::string::npos)
@@ -108,10 +114,10 @@ TEST_F(PtyTtyTest, SecondOpenerIsRefusedNamingTheHolder) {
 }
 
 TEST_F(PtyTtyTest, DeviceOpensAgainOnceItsHolderClosedIt) {
-  tty::close_device(slave);
+  device.close();
   std::string error;
-  slave = tty::open_device(pty.slave_path, &error);
-  EXPECT_GE(slave, 0) << error;
+  device = tty::open_device(pty.slave_path, &error);
+  EXPECT_TRUE(device.is_open()) << error;
 }
 
 // The exclusive-use flag belongs to the terminal, not to the descriptor: on a pseudo-terminal,
@@ -121,7 +127,7 @@ TEST_F(PtyTtyTest, ClosingTheDeviceClearsItsExclusiveUseFlag) {
   int exclusive = 0;
   ASSERT_EQ(::ioctl(slave, TIOCGEXCL, &exclusive), 0);
   EXPECT_NE(exclusive, 0) << "open_device holds the device for this program alone";
-  tty::close_device(slave);
+  device.close();
   slave = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(slave, 0);
   ASSERT_EQ(::ioctl(slave, TIOCGEXCL, &exclusive), 0);
@@ -171,11 +177,87 @@ TEST_F(PtyTtyTest, BytesCrossBothWaysAndAHangUpIsSeen) {
   EXPECT_FALSE(t.gone);
   EXPECT_FALSE(tty::hung_up(slave)) << "nothing there is not a hang-up";
 
-  tty::close_device(pty.master);
+  tty::close_pty_master(pty.master);
   pty.master = -1;
   t = tty::read_available(slave, in, sizeof in);
   EXPECT_TRUE(t.gone);
   EXPECT_TRUE(tty::hung_up(slave));
+}
+
+}  // namespace
+
+namespace {
+
+using test_support::RecordedRequests;
+
+class DeviceRequestsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string folder = (std::filesystem::temp_directory_path() / "device-requests-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  // A USB adapter's latency timer for the device /dev/null stands for, at its default 16 ms.
+  std::filesystem::path LatencyTimer() {
+    const std::filesystem::path device = folder_ / "class/tty/null/device";
+    std::filesystem::create_directories(device);
+    std::ofstream(device / "latency_timer") << "16\n";
+    return device / "latency_timer";
+  }
+  std::string Read(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::filesystem::path folder_;
+};
+
+// Each line is raised or dropped as asked, DTR as DTR and RTS as RTS.
+TEST_F(DeviceRequestsTest, ModemLinesAreSetAsAsked) {
+  const struct {
+    bool dtr, rts;
+    const char* asked;
+  } cases[] = {{true, true, "DTR+ RTS+ "},
+               {true, false, "DTR+ RTS- "},
+               {false, true, "DTR- RTS+ "},
+               {false, false, "DTR- RTS- "}};
+  for (const auto& c : cases) {
+    RecordedRequests device(folder_.string());
+    std::string error;
+    EXPECT_EQ(tty::set_modem_lines(3, c.dtr, c.rts, &error, device), tty::Outcome::done);
+    EXPECT_EQ(device.asked, c.asked);
+  }
+  RecordedRequests refusing(folder_.string());
+  refusing.refusal = EIO;
+  std::string error;
+  EXPECT_EQ(tty::set_modem_lines(3, true, true, &error, refusing), tty::Outcome::failed);
+  EXPECT_EQ(error, std::string("cannot set DTR and RTS: ") + std::strerror(EIO));
+}
+
+// Low latency is asked of the serial driver, once, and of the adapter's latency timer, which
+// goes to 1 ms; either alone is enough.
+TEST_F(DeviceRequestsTest, LowLatencyIsRequestedOfTheDriverAndTheAdaptersTimer) {
+  const std::filesystem::path timer = LatencyTimer();
+  RecordedRequests device(folder_.string());
+  std::string error;
+  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, device), tty::Outcome::done) << error;
+  EXPECT_EQ(device.asked, "low-latency ");
+  EXPECT_EQ(Read(timer), "1");
+  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, device), tty::Outcome::done);
+  EXPECT_EQ(device.asked, "low-latency ") << "a flag already set is not asked for again";
+
+  RecordedRequests no_driver_flag(folder_.string());
+  no_driver_flag.refusal = ENOTTY;
+  std::ofstream(timer) << "16\n";
+  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, no_driver_flag), tty::Outcome::done);
+  EXPECT_EQ(Read(timer), "1") << "the timer alone";
+  std::filesystem::remove_all(folder_ / "class");
+  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, no_driver_flag), tty::Outcome::not_supported);
+  RecordedRequests refusing(folder_.string());
+  refusing.refusal = EPERM;
+  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, refusing), tty::Outcome::failed);
+  EXPECT_NE(error.find("cannot read the settings of /dev/null"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -110,6 +110,79 @@ TEST(Machine, WaitingForAKeyThatNeverComesStops) {
   EXPECT_EQ(status, pc::kStatusScriptDone);
 }
 
+// The first port set up to interrupt on THRE through IRQ 4 with SerialHandler; the THRE cause
+// is pending as soon as IER asks for it, the transmitter being empty.
+void SetUpThreInterrupt() {
+  dos::setvect(0x0C, SerialHandler);
+  dos::outportb(0x3FC, 0x0B);  // OUT2
+  dos::outportb(0x21, dos::inportb(0x21) & 0xEF);
+}
+
+pc::Micros g_handled_at{-1};
+void TimedSerialHandler() {
+  g_handled_at = pc::Machine::current().now();
+  SerialHandler();
+}
+
+// An interrupt that a port write makes pending just before a delay is taken at once, as a PC
+// takes it, and not when the delay ends.
+TEST(Machine, AnInterruptMadePendingJustBeforeADelayIsTakenAtOnce) {
+  g_log = {};
+  g_handled_at = pc::Micros(-1);
+  pc::Machine m(pc::TimeBase::simulated);
+  pc::Micros before{};
+  m.run([&] {
+    SetUpThreInterrupt();
+    dos::setvect(0x0C, TimedSerialHandler);
+    dos::outportb(0x3F9, 0x02);
+    before = m.now();
+    dos::delay(50);
+    return 0;
+  });
+  EXPECT_EQ(g_log.runs, 1);
+  EXPECT_EQ(g_handled_at, before);
+}
+
+// A request withdrawn before the CPU takes it is never served: the THRE cause, pending while
+// interrupts are off, is switched off again (IER 0), so the UART's line falls; when interrupts
+// come back on, no handler runs for it.
+TEST(Machine, ARequestWithdrawnBeforeItIsTakenIsNeverServed) {
+  g_log = {};
+  pc::Machine m(pc::TimeBase::simulated);
+  m.run([&] {
+    SetUpThreInterrupt();
+    dos::disable();
+    dos::outportb(0x3F9, 0x02);
+    dos::delay(1);
+    dos::outportb(0x3F9, 0x00);
+    dos::enable();
+    dos::delay(5);
+    return 0;
+  });
+  EXPECT_EQ(g_log.runs, 0);
+  EXPECT_EQ(m.pic().in_service(), 0);
+}
+
+// An event due exactly where a delay ends has run, at its own time, when the delay returns;
+// one due a microsecond later has not.
+TEST(Machine, AnEventDueExactlyWhenADelayEndsHasRunByThen) {
+  pc::Machine m(pc::TimeBase::simulated);
+  pc::Micros ran_at{-1}, later_at{-1}, end{};
+  bool seen = false, later_seen = true;
+  m.run([&] {
+    end = m.now() + pc::Millis(5);
+    m.events().schedule(end, [&] { ran_at = m.now(); });
+    m.events().schedule(end + pc::Micros(1), [&] { later_at = m.now(); });
+    dos::delay(5);
+    seen = ran_at >= pc::Micros(0);
+    later_seen = later_at >= pc::Micros(0);
+    return 0;
+  });
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(later_seen);
+  EXPECT_EQ(ran_at, end);
+}
+
 // Bytes the receive handler below took, and whether it saw an overrun.
 std::vector<std::uint8_t> g_taken;
 bool g_overrun = false;

@@ -34,8 +34,8 @@ class SerialPorts : public ::testing::Test {
     }
   }
   void TearDown() override {
-    pc::tty::close_device(a_.master);
-    pc::tty::close_device(b_.master);
+    pc::tty::close_pty_master(a_.master);
+    pc::tty::close_pty_master(b_.master);
     fs::remove_all(root_);
   }
   void link(const std::string& name, const fs::path& target) {

@@ -49,7 +49,7 @@ class CentralinaPty {
     if (pty_.master < 0) return;
     stop_ = true;
     thread_.join();
-    pc::tty::close_device(pty_.master);
+    pc::tty::close_pty_master(pty_.master);
     pty_.master = -1;
   }
 

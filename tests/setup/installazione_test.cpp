@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "SETUP/SETUP.h"
@@ -18,6 +19,7 @@
 #include "pc/machine.h"
 #include "tests/dosfs/file_size_limit.h"
 #include "tests/support/case_name.h"
+#include "tests/support/machine_time_limit.h"
 
 namespace setuptest {
 namespace {
@@ -48,7 +50,7 @@ class Installatore : public testing::Test {
       ++i;
       return true;
     });
-    return m.run(setup::main);
+    return test_support::RunWithinMachineTime(m, setup::main, SHOTS_DIR);
   }
 
   // The screen after clearing it and drawing `disegna` in the triplex font at size 0, centred.
@@ -432,19 +434,26 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoCopia{"source_that_cannot_be_read", "GONE.TXT", nullptr, 1, 1, nullptr, ""}),
     test_support::CaseName());
 
-// A source whose read fails in the middle (a bad sector): the failure screen and status 1, and
-// the file installed before stays as it was, or, in a first installation, none is left; no
-// temporary file is left beside it either. The read fails in the file's second block, so that
-// a copy taken for whole would hold its first.
-class LetturaInterrotta : public Installatore, public testing::WithParamInterface<bool> {};
+// A source that cannot be read whole: its read fails in the middle (a bad sector), or another
+// program shortens it after the installer opened it, so that its reads end early. Either way
+// the failure screen and status 1, and the file installed before stays as it was, or, in a
+// first installation, none is left; no temporary file is left beside it either. The file ends
+// in its second block, so that a copy taken for whole would hold its first.
+enum class Interruzione { errore_di_lettura, accorciato };
+using CasoInterrotto = std::tuple<Interruzione, bool>;  // and whether a file was installed before
+
+class LetturaInterrotta : public Installatore, public testing::WithParamInterface<CasoInterrotto> {};
 
 TEST_P(LetturaInterrotta, FailsAndKeepsTheInstalledFile) {
-  const bool installato = GetParam();
+  const auto [interruzione, installato] = GetParam();
   const std::string vecchio = "the file of the installation before";
   fs::create_directories(d.c / "ZEDRA");
   if (installato) Scrivi(d.c / "ZEDRA" / "BAD.DAT", vecchio);
   Scrivi(d.sorgente / "BAD.DAT", std::string(2000, 'b'));
-  m.fs().fail_reads_after("A:\\FILE\\BAD.DAT", 700);
+  if (interruzione == Interruzione::errore_di_lettura)
+    m.fs().fail_reads_after("A:\\FILE\\BAD.DAT", 700);
+  else
+    m.fs().shrink_after_open("A:\\FILE\\BAD.DAT", 700);
   std::vector<std::string> prima;
   EXPECT_EQ(installa({{{'2'}, nullptr}, {{' '}, [&] { prima = Nomi(d.c / "ZEDRA"); }}}), 1);
   ASSERT_EQ(schermi.size(), 2u);
@@ -457,9 +466,26 @@ TEST_P(LetturaInterrotta, FailsAndKeepsTheInstalledFile) {
   for (const std::string& n : prima) EXPECT_NE(n[0], '.') << n << " left on the failure screen";
 }
 
-INSTANTIATE_TEST_SUITE_P(Installatore, LetturaInterrotta, testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "reinstallation" : "first_installation");
-});
+INSTANTIATE_TEST_SUITE_P(Installatore, LetturaInterrotta,
+                         testing::Combine(testing::Values(Interruzione::errore_di_lettura, Interruzione::accorciato),
+                                          testing::Bool()),
+                         [](const auto& info) {
+                           const bool accorciato = std::get<0>(info.param) == Interruzione::accorciato;
+                           return std::string(accorciato ? "shortened_after_the_open" : "read_error") +
+                                  (std::get<1>(info.param) ? "_reinstallation" : "_first_installation");
+                         });
+
+// Reads that give fewer bytes than asked, as a host may give them, are no end of the file: the
+// copy reads on and installs the file whole.
+TEST_F(Installatore, ShortReadsStillInstallTheWholeFile) {
+  fs::create_directories(d.c / "ZEDRA");
+  std::string contenuto;
+  for (int i = 0; i < 3000; ++i) contenuto += static_cast<char>('a' + i % 26);
+  Scrivi(d.sorgente / "LUNGO.DAT", contenuto);
+  m.fs().short_reads("A:\\FILE\\LUNGO.DAT", 7);
+  EXPECT_EQ(installa({{{'2'}, nullptr}, {{' '}, nullptr}}), 0);
+  EXPECT_EQ(Leggi(d.c / "ZEDRA" / "LUNGO.DAT"), contenuto);
+}
 
 // A disk that fills up in the middle of a file: the copy fails and leaves no part of the file.
 TEST_F(Installatore, ACopyThatRunsOutOfRoomFailsAndLeavesNoPartOfTheFile) {

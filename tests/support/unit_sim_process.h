@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,26 +57,33 @@ class UnitSimProcess {
   std::string first_line(std::chrono::seconds limit) { return line_of(out_, limit); }
   // The next line of its standard error while it runs; empty when none comes within the limit.
   std::string error_line(std::chrono::seconds limit) { return line_of(err_, limit); }
-  // Stops it with SIGTERM; its exit status, or -1.
-  int stop() {
+  // Stops it with `signal` (SIGTERM unless told); its exit status, or -1.
+  int stop(int signal = SIGTERM) {
     if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
+    kill(pid_, signal);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  // Waits for it to end by itself, for at most the limit (then stops it); its exit status, or -1.
-  int wait(std::chrono::seconds limit) {
+  // Its exit status (or -1) when it ends by itself within the limit; empty while it runs on,
+  // and it is left running.
+  std::optional<int> ended_within(std::chrono::milliseconds limit) {
     auto end = std::chrono::steady_clock::now() + limit;
     int status = 0;
-    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
+    while (pid_ > 0) {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
+      if (std::chrono::steady_clock::now() >= end) break;
       poll(nullptr, 0, 20);
     }
+    return std::nullopt;
+  }
+  // Waits for it to end by itself, for at most the limit (then stops it); its exit status, or -1.
+  int wait(std::chrono::seconds limit) {
+    if (std::optional<int> status = ended_within(limit)) return *status;
     return stop();
   }
   // What it wrote on standard error; call once it has ended.

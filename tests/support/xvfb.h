@@ -56,10 +56,20 @@ class Xvfb {
   // Ends the server, as its user's session ending would; its clients lose their display.
   void stop() {
     if (pid_ > 0) {
+      thaw();
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;
+  }
+
+  // Stops the server where it is (SIGSTOP), as a display that no longer answers: its clients'
+  // calls that wait for it wait, until thaw() lets it go on.
+  void freeze() {
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+  }
+  void thaw() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
   }
 
   // The display name, ":N", once started.

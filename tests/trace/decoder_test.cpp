@@ -2,9 +2,13 @@
 // answer goes wrong, and what the session's earlier exchanges let it tell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "trace/decoder.h"
+#include "trace/in_order.h"
 #include "trace/text.h"
 
 namespace {
@@ -111,13 +115,27 @@ TEST(Decoder, CellReadNamesTheSelectedCellAndItsMeaning) {
   EXPECT_TRUE(e.cell_confirmed);
 }
 
+// Only the sensor watch's second byte is known to tell a recorded fault; the rich and lean
+// watches' second byte is read but its meaning is not established, so it is shown raw.
 TEST(Decoder, DiagnosisWatchesAnswerTwoBytes) {
-  Line line;
-  line.ask({0x06, 0x42, 0x48}, {0x82, 0x82}).ask({0x04, 0x04}, {0x82, 0x00, 0x01, 0x83});
-  const Exchange& e = line.last();
-  EXPECT_EQ(e.outcome, Outcome::answered);
-  EXPECT_EQ(e.data, (Bytes{0x00, 0x01}));
-  EXPECT_EQ(e.meaning, "too-long-rich watch: watch on, fault recorded");
+  const struct {
+    std::uint8_t cell, first, second;
+    const char* meaning;
+  } cases[] = {
+      {0x41, 0x00, 0x01, "sensor-not-working watch: watch on, fault recorded"},
+      {0x41, 0x00, 0x00, "sensor-not-working watch: watch on, no fault"},
+      {0x42, 0x00, 0x01, "too-long-rich watch: watch on, second byte 0x01"},
+      {0x43, 0x01, 0x00, "too-long-lean watch: watch off, second byte 0x00"},
+  };
+  for (const auto& c : cases) {
+    Line line;
+    line.ask({0x06, c.cell, static_cast<std::uint8_t>(0x06 + c.cell)}, {0x82, 0x82})
+        .ask({0x04, 0x04}, {0x82, c.first, c.second, static_cast<std::uint8_t>(0x82 + c.first + c.second)});
+    const Exchange& e = line.last();
+    EXPECT_EQ(e.outcome, Outcome::answered);
+    EXPECT_EQ(e.data, (Bytes{c.first, c.second}));
+    EXPECT_EQ(e.meaning, c.meaning);
+  }
 }
 
 TEST(Decoder, BothFormsOfTheCellWrite) {
@@ -221,7 +239,7 @@ TEST(Decoder, WhatTheSessionKnowsFollowsOnlyWhatTheUnitTook) {
   EXPECT_TRUE(line.exchanges[2].live->speed);
   EXPECT_FALSE(line.exchanges[4].cell_confirmed);
   EXPECT_EQ(trace::describe(line.exchanges[4]),
-            "240.000 COM1 cell 0x87 (its selection went unconfirmed) read -> 0x00 (lambda sensor: 0-1 V)");
+            "240.000 COM1 cell 0x87 (its selection went unconfirmed) read -> 0x00 (lambda sensor: sensor 0-1 V)");
   EXPECT_FALSE(line.exchanges[5].live->lambda);  // not learnt from an unconfirmed selection
   EXPECT_TRUE(line.exchanges[5].live->speed);
   EXPECT_EQ(line.exchanges[7].meaning, "EEPROM erase: carry out");
@@ -240,6 +258,38 @@ TEST(Decoder, PortsAreDecodedApart) {
   EXPECT_EQ(seen[0].outcome, Outcome::answered);
   EXPECT_EQ(seen[1].com, 2);
   EXPECT_EQ(seen[1].outcome, Outcome::no_answer);
+}
+
+}  // namespace
+
+namespace {
+
+// A probe of COM2, where no unit is, at 22.242 ms, then a visit on COM1 for three seconds:
+// the probe is ended once COM1 has gone on for a second past it, and the readable trace lists
+// every exchange at its request's time, the probe first.
+TEST(DecoderOrder, AnExchangeWithNoAnswerIsToldAtItsRequestsTime) {
+  std::vector<std::string> ended, told;
+  trace::InOrder in_order([&](const Exchange& e) { told.push_back(trace::describe(e)); });
+  std::optional<trace::Decoder> decoder;
+  decoder.emplace([&](const Exchange& e) {
+    ended.push_back(trace::describe(e));
+    in_order.add(e, decoder->earliest_open());
+  });
+  decoder->feed(2, Direction::tx, pc::Micros(22242), Bytes{0x0A, 0x0A}, true);
+  std::size_t told_before_finish = 0;
+  for (std::int64_t at = 40000; at < 3111735; at += 30000) {
+    decoder->feed(1, Direction::tx, pc::Micros(at), Bytes{0x0A, 0x0A}, true);
+    decoder->feed(1, Direction::rx, pc::Micros(at + 5000), Bytes{0x82}, true);
+  }
+  told_before_finish = told.size();
+  decoder->finish();
+  in_order.finish();
+  ASSERT_EQ(told.size(), ended.size());
+  EXPECT_EQ(told.front(), "22.242 COM2 probe -> no answer (time-out)");
+  EXPECT_EQ(std::find(ended.begin(), ended.end(), told.front()) - ended.begin(), 33)
+      << "ended when COM1 went on a second after it, not at the end";
+  for (std::size_t i = 1; i < told.size(); ++i) EXPECT_LT(std::stod(told[i - 1]), std::stod(told[i])) << told[i];
+  EXPECT_GT(told_before_finish, told.size() - 2) << "nothing held back longer than the exchanges still open";
 }
 
 }  // namespace

@@ -36,6 +36,11 @@ class Transcript {
     return ask(com, Framed(std::move(request)), Framed(answer));
   }
   Transcript& acked(int com, Bytes request) { return ask(com, Framed(std::move(request)), {0x82, 0x82}); }
+  // The line quiet for `ms` more before the next request.
+  Transcript& idle(long ms) {
+    at_ += ms * 1000;
+    return *this;
+  }
   const std::string& text() const { return text_; }
 
  private:

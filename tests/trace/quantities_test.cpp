@@ -54,17 +54,28 @@ TEST(Quantities, SensorVoltsByTheSensorTypes) {
 
 TEST(Csv, AColumnPerValueWithItsUnitAndEmptyFieldsForTheUnknown) {
   EXPECT_EQ(trace::csv_header(),
-            "time [s],utc,lambda [V],lambda code,TPS [V],minimum TPS [V],zone,engine speed [rpm, unrounded],"
-            "speed reference [rpm, unrounded],actuator position,default position");
+            "time [s],utc,lambda [V],lambda code,TPS [V],minimum TPS [V],zone,engine speed [rpm] (unrounded),"
+            "speed reference [rpm] (unrounded),actuator position,default position");
   const trace::LiveSample s =
       trace::decode_live(pc::Micros(60005205), pc::Micros(60029205), 1, {0x04, 0, 0x17, 0x17, 1, 0x4F, 0x3A, 40, 104},
                          trace::Knowledge{0, {}, {}});
   // The speed reference is 2000 rpm on the screens, which round to the hundred.
-  EXPECT_EQ(trace::csv_row(s, std::nullopt), "60.005205,,,0,0.449,,1,1481,2017,40,104");
-  // The wall-clock time of the block's last byte: the start plus its machine time.
+  // Both times are the block's last byte: the machine time, and the start plus it.
+  EXPECT_EQ(trace::csv_row(s, std::nullopt), "60.029205,,,0,0.449,,1,1481,2017,40,104");
   const auto start = std::chrono::sys_days{std::chrono::year{2027} / 1 / 5} + std::chrono::hours(9) +
                      std::chrono::minutes(13) + std::chrono::milliseconds(3221);
-  EXPECT_EQ(trace::csv_row(s, start), "60.005205,2027-01-05T09:14:03.250Z,,0,0.449,,1,1481,2017,40,104");
+  EXPECT_EQ(trace::csv_row(s, start), "60.029205,2027-01-05T09:14:03.250Z,,0,0.449,,1,1481,2017,40,104");
+}
+
+TEST(Csv, FieldsQuotedAsRfc4180Says) {
+  const struct {
+    const char* text;
+    const char* field;
+  } cases[] = {
+      {"lambda [V]", "lambda [V]"},     {"a,b", "\"a,b\""},           {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""}, {"cr\rhere", "\"cr\rhere\""}, {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(trace::csv_field(c.text), c.field) << c.text;
 }
 
 TEST(Csv, UtcTimesCarryMillisecondsAcrossDayAndYearEnds) {

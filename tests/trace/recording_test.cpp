@@ -79,6 +79,42 @@ TEST(Recording, TheUnitAsTheVisitFoundIt) {
   EXPECT_EQ(r.live, live);
 }
 
+// What a replay holds, said as it starts: the cells apart from the diagnosis cells, and what
+// fills the rest (the factory values, the moving engine when no live block was recorded).
+TEST(Recording, AReplaySaysWhatItHoldsAndWhatFillsTheRest) {
+  trace::RecordingCollector collector;
+  trace_test::Feed(Visit(), [&](const trace::Exchange& e) { collector.add(e); });
+  EXPECT_EQ(trace::replay_contents(collector.units().at(1)),
+            "1 cell, 1 address, 1 diagnosis cell, 2 live blocks; the identification as recorded, the hardware version "
+            "as recorded; every cell and address not recorded from the simulated unit's factory values; the "
+            "recording's refusals and time-outs are not replayed");
+  EXPECT_EQ(trace::replay_contents(unit::Recording{}),
+            "0 cells, 0 addresses, 0 diagnosis cells, 0 live blocks; the identification not recorded (the simulated "
+            "unit's), the hardware version not recorded (the simulated unit's); every cell and address not recorded "
+            "from the simulated unit's factory values; the live data from the simulated moving engine; the "
+            "recording's refusals and time-outs are not replayed");
+}
+
+// An identification of two bytes that differ is kept as it came, for the replay to be refused
+// as the car's unit was; a cut one is not an identification.
+TEST(Recording, AnIdentificationWhoseBytesDifferIsKeptAsItCame) {
+  const struct {
+    Bytes answer;
+    std::optional<std::array<std::uint8_t, 2>> ident;
+  } cases[] = {
+      {{0x2A, 0x2B}, std::array<std::uint8_t, 2>{0x2A, 0x2B}},
+      {{0x2A, 0x2A}, std::array<std::uint8_t, 2>{0x2A, 0x2A}},
+      {{0x2A}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Transcript t;
+    t.ask(1, {0x01, 0x01}, c.answer).ask(1, {0x0A, 0x0A}, {0x82});
+    trace::RecordingCollector collector;
+    trace_test::Feed(t, [&](const trace::Exchange& e) { collector.add(e); });
+    EXPECT_EQ(collector.units().at(1).ident, c.ident) << c.answer.size();
+  }
+}
+
 TEST(Recording, TheReplayTakesThePortNamedOrComOne) {
   Folder folder;
   Transcript two;

@@ -210,10 +210,17 @@ TEST(TraceOfRuns, SixtySecondsOfLiveDataMatchTheEngine) {
   const unit::Memory factory;
   const unit::EngineConfig config = unit::EngineConfig::from(factory);
   unit::Engine engine(unit::Unit::kDefaultSeed, config);
-  for (const auto& row : rows) {
+  // The rows' time is the block's last byte; the request's time comes from the transcript.
+  std::vector<Exchange> blocks;
+  for (const Exchange& e : Decode(run.file("transcript.txt")).exchanges)
+    if (e.live) blocks.push_back(e);
+  ASSERT_EQ(blocks.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = rows[i];
     ASSERT_EQ(row.size(), 11u);
+    EXPECT_EQ(Micros(row[0]), static_cast<std::uint64_t>(blocks[i].last.count())) << i;
     // The unit reads its engine when the request's second byte is in.
-    engine.advance_to(pc::Micros(static_cast<std::int64_t>(Micros(row[0]))) + unit::kByteTime, config);
+    engine.advance_to(blocks[i].at + unit::kByteTime, config);
     const unit::LiveBlock b = engine.block(config);
     const std::string at = " at " + row[0];
     EXPECT_NEAR(std::stod(row[2]), b[0] * 5.0 / 256, 0.0006) << at;  // a 0-1 V sensor
@@ -237,6 +244,36 @@ TEST(TraceOfRuns, SixtySecondsOfLiveDataMatchTheEngine) {
     b.erase(b.begin() + 1);
     EXPECT_EQ(a, b) << i;
   }
+}
+
+// The datalog and zedra-trace's CSV read by a CSV reader nobody here wrote (Python's): every
+// row has as many fields as the header, and each value sits under its name.
+TEST(TraceOfRuns, AnyCsvReaderFindsEveryValueUnderItsName) {
+  HeadlessRun run;
+  run.run(CONFIGURATOR_EN, Options(run, {"--datalog=" + run.path("live.csv")}),
+          Script({"idle", "key 1", "wait 3000", "key Esc", "idle", "key q"}));
+  ASSERT_EQ(Shell("'" ZEDRA_TRACE "' --csv '" + run.path("transcript.txt") + "' >'" + run.path("trace.csv") + "'"), 0);
+  const std::string check = run.path("check.py");
+  std::ofstream(check) << R"(import csv, sys
+for name in sys.argv[1:]:
+    rows = list(csv.DictReader(open(name, newline=''), strict=True))
+    assert len(rows) > 50, (name, len(rows))
+    for r in rows:
+        assert None not in r and None not in r.values(), (name, r)
+        speed = float(r['engine speed [rpm] (unrounded)'])
+        assert 0 < speed < 10000, (name, r)
+        assert 0 <= int(r['actuator position']) <= 255, (name, r)
+        assert 0 <= float(r['TPS [V]']) < 5, (name, r)
+        assert float(r['time [s]']) > 0, (name, r)
+    print(name, rows[0]['utc'] != '', len(rows))
+)";
+  EXPECT_EQ(Shell("python3 '" + check + "' '" + run.path("live.csv") + "' '" + run.path("trace.csv") + "' >'" +
+                  run.path("out.txt") + "' 2>&1"),
+            0)
+      << run.file("out.txt");
+  // The datalog has the wall-clock time; the transcript does not hold it.
+  EXPECT_NE(run.file("out.txt").find("live.csv True"), std::string::npos) << run.file("out.txt");
+  EXPECT_NE(run.file("out.txt").find("trace.csv False"), std::string::npos) << run.file("out.txt");
 }
 
 // A live visit of 10 s to a car unlike the factory's, replayed: the replay serves the same live
@@ -305,30 +342,54 @@ TEST(ZedraTrace, SumsUpAVisitAsAServiceReport) {
   const std::string summary = run.file("summary.txt");
   EXPECT_FALSE(run.file("visit.png").empty());
   for (const std::string& line : std::vector<std::string>{
-           "COM1\nunit: customer code " + std::to_string(ZEDRA_CLIENTE) + ", hardware version 3\n",
-           "configuration as read:\n  ignition: 4 cylinders (0x00)\n",
+           "service report\nvisit: the date was not recorded",
+           "\nCOM1\nunit: customer code " + std::to_string(ZEDRA_CLIENTE) + ", hardware version 3\n",
+           "what changed, item by item (before -> after):\n  change-over speed: 2000 rpm -> 1000 rpm (0x3A -> 0x75), "
+           "written at ",
+           "configuration as first read:\n  ignition: 4 cylinders (0x00)\n",
            "\n  change-over speed: 2000 rpm (0x3A)\n",
            "\n  overlap time: 0.5 s (0x7D)\n",
            "\n  full-throttle TPS: 4 V (0xCD)\n",
-           "writes:\n  change-over speed: 2000 rpm -> 1000 rpm (0x3A -> 0x75)\n  diagnosis record cleared (0x05)\n"
-           "diagnosis:\n",
-           "\n  too-long-rich watch: watch on, fault recorded\n",
+           "\n  disconnected-sensor time: 6.12 s (0x32 0x02)\n",
+           "\n  too-long-rich watch: watch on, second byte 0x01\n",
+           "\n  diagnosis record cleared at ",
            "\n  EEPROM not erased\n",
-           "\n  time-outs: 0 (0.0 a minute)\n",
-           "\n  refusals: 3 (",
-           "\n  bad checksums: 0 (0.0 a minute)\n",
-           "\n  cut answers: 0 (0.0 a minute)\n",
-           "\n  minimum TPS: 0.449 to 0.449 V\n",
-           "\n  speed reference: 2017 to 2017 rpm\n",
+           "(too short for rates a minute):\n",
+           "\n  time-outs: 0\n",
+           "\n  refusals: 3\n",
+           "\n  bad checksums: 0\n",
+           "\n  cut answers: 0\n",
+           "\n  minimum TPS: 0.45 to 0.45 V\n",
+           // Rounded as the parameter display shows it, as the configuration's 2000 is.
+           "\n  speed reference: 2000 to 2000 rpm\n",
+           "log of writes:\n",
+           " change-over speed: 2000 rpm -> 1000 rpm (0x3A -> 0x75)\n",
+           " diagnosis record cleared (0x05)\n",
        })
     EXPECT_NE(summary.find(line), std::string::npos) << line << "\nin\n" << summary;
-  // The rate a minute is the count over the time from the first exchange to the last.
+  EXPECT_EQ(summary.find("configuration byte:"), std::string::npos);
   const Decoded d = Decode(run.file("transcript.txt"));
-  const double minutes = static_cast<double>((d.exchanges.back().last - d.exchanges.front().at).count()) / 60e6;
-  char exchanges[64];
-  std::snprintf(exchanges, sizeof exchanges, "  exchanges: %zu (%.1f a minute)\n", d.exchanges.size(),
-                static_cast<double>(d.exchanges.size()) / minutes);
-  EXPECT_NE(summary.find(exchanges), std::string::npos) << exchanges << summary;
+  EXPECT_NE(summary.find("\n  exchanges: " + std::to_string(d.exchanges.size()) + "\n"), std::string::npos) << summary;
+}
+
+// The default decode lists every exchange at its request's time: a probe of COM2, where no
+// unit is, before the visit on COM1 that follows it, not after the visit's last line.
+TEST(ZedraTrace, PrintsEachExchangeAtItsRequestsTime) {
+  HeadlessRun run;
+  std::ofstream t(run.path("t.txt"));
+  t << "22.242 COM2 TX 0A 0A\n";
+  for (int ms = 40; ms < 3112; ms += 30) t << ms << ".000 COM1 TX 0A 0A\n" << ms + 5 << ".000 COM1 RX 82\n";
+  t.close();
+  ASSERT_EQ(Shell("'" ZEDRA_TRACE "' '" + run.path("t.txt") + "' >'" + run.path("out.txt") + "'"), 0);
+  std::istringstream lines(run.file("out.txt"));
+  std::string line;
+  double before = -1;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "22.242 COM2 probe -> no answer (time-out)");
+  do {
+    EXPECT_GT(std::stod(line), before) << line;
+    before = std::stod(line);
+  } while (std::getline(lines, line));
 }
 
 // A session folder that --record kept reads as its transcript, for the summary and the plot.
@@ -346,7 +407,11 @@ TEST(ZedraTrace, ReadsASessionFolder) {
             0);
   EXPECT_EQ(Shell("'" ZEDRA_TRACE "' '" + folder + "/transcript.txt' --summary >'" + run.path("file.txt") + "'"), 0);
   EXPECT_NE(run.file("dir.txt").find("unit: customer code"), std::string::npos) << run.file("dir.txt");
-  EXPECT_EQ(run.file("dir.txt"), run.file("file.txt"));
+  // The folder dates the visit; the bare transcript does not.
+  EXPECT_NE(run.file("file.txt").find("visit: the date was not recorded"), std::string::npos) << run.file("file.txt");
+  EXPECT_EQ(run.file("dir.txt").find("visit: the date was not recorded"), std::string::npos) << run.file("dir.txt");
+  auto undated = [](std::string s) { return s.substr(s.find("\nCOM1\n")); };
+  EXPECT_EQ(undated(run.file("dir.txt")), undated(run.file("file.txt")));
   EXPECT_FALSE(run.file("s.png").empty());
   // The folder's transcript is what the run's own --transcript holds.
   std::ifstream in(folder + "/transcript.txt");
@@ -375,7 +440,7 @@ TEST(TraceOfRuns, ADatalogEndsOnACompleteRowWhenTheUnitFallsSilent) {
   for (const Exchange& e : d.exchanges)
     if (e.live) last_block = &e;
   ASSERT_TRUE(last_block);
-  EXPECT_EQ(Micros(rows.back()[0]), static_cast<std::uint64_t>(last_block->at.count()));
+  EXPECT_EQ(Micros(rows.back()[0]), static_cast<std::uint64_t>(last_block->last.count()));
   EXPECT_GE(d.count(Outcome::no_answer), 20u);
   EXPECT_GT(last_block->at, pc::Micros(5000000));
 
@@ -445,6 +510,7 @@ TEST(ZedraTrace, RefusesWhatItCannotDoWithAReason) {
   HeadlessRun run;
   std::ofstream(run.path("bad.txt")) << "2.402 COM1 TX 0A 0A\nnot a line\n7.568 COM1 RX 82\n";
   std::ofstream(run.path("nolive.txt")) << "2.402 COM1 TX 0A 0A\n7.568 COM1 RX 82\n";
+  std::ofstream(run.path("escapes.txt")) << "\x1b[31m\x07 COM1 TX 0A\n";
   const struct {
     std::string args;
     int status;
@@ -452,6 +518,10 @@ TEST(ZedraTrace, RefusesWhatItCannotDoWithAReason) {
   } cases[] = {
       {"'" + run.path("missing.txt") + "'", 2, "cannot read"},
       {"/dev/zero", 2, "cannot read /dev/zero: it is a device, not a file"},
+      {"/proc/self/mem", 2, "cannot read /proc/self/mem to its end"},
+      {"- </proc/self/mem", 2, "cannot read - to its end"},
+      {"- </", 2, "cannot read - to its end"},
+      {"'" + run.path("escapes.txt") + "'", 1, "escapes.txt:1: skipped, \"\\x1B[31m\\x07\" is not a time in ms"},
       {"--colour '" + run.path("bad.txt") + "'", 2, "unknown option --colour"},
       {"", 2, "name the transcript"},
       {"'" + run.path("bad.txt") + "'", 1, "bad.txt:2: skipped"},
@@ -463,6 +533,7 @@ TEST(ZedraTrace, RefusesWhatItCannotDoWithAReason) {
         Shell("'" ZEDRA_TRACE "' " + c.args + " >'" + run.path("out.txt") + "' 2>'" + run.path("err.txt") + "'");
     EXPECT_EQ(status, c.status) << c.args;
     EXPECT_NE(run.file("err.txt").find(c.says), std::string::npos) << c.args << ": " << run.file("err.txt");
+    EXPECT_EQ(run.file("err.txt").find_first_of("\x1b\x07"), std::string::npos) << "no control character said";
   }
   // What it could read of the bad file is decoded all the same, from standard input too.
   EXPECT_EQ(Shell("'" ZEDRA_TRACE "' - <'" + run.path("bad.txt") + "' >'" + run.path("out.txt") + "' 2>/dev/null"), 1);

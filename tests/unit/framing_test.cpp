@@ -47,6 +47,14 @@ const Garbage kGarbage[] = {
 
 INSTANTIATE_TEST_SUITE_P(Unit, Resync, testing::ValuesIn(kGarbage), test_support::CaseName());
 
+// The unit's limits as the tool relies on them: a byte is 10 bits at 4800 baud, and a frame is
+// given up after five byte times (10.4 ms) of idle line, less than the few byte times of quiet
+// line the tool keeps after an answer that came in part.
+TEST(Resync, TheIdleLimitInsideAFrameIsFiveByteTimes) {
+  EXPECT_EQ(unit::kByteTime, pc::Micros{2083});
+  EXPECT_EQ(unit::kMaxIdleInFrame, pc::Micros{5 * 2083});
+}
+
 TEST(Resync, AQuietLineEndsTheGarbledStretch) {
   unit::Unit u(kCustomer, kSeed);
   pc::Micros t{0};

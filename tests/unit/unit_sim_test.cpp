@@ -101,13 +101,26 @@ TEST(UnitSim, ServesAPseudoTerminal) {
   EXPECT_NE(t.find(" COM1 RX 82 20 A2\n"), std::string::npos) << t;
 }
 
+// Each stop signal ends it cleanly, with 0 and its unit dump written: a logout (SIGHUP) too.
+TEST(UnitSim, EachStopSignalEndsItWithTheDumpWritten) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string dump = testing::TempDir() + "unit_sim_test.stop.dump";
+    std::filesystem::remove(dump);
+    UnitSim sim(UNIT_SIM, {"--pty", "--unit-dump=" + dump});
+    ASSERT_FALSE(sim.first_line(std::chrono::seconds(10)).empty());
+    EXPECT_EQ(sim.stop(signal), 0) << sigabbrev_np(signal);
+    EXPECT_NE(contents(dump).find("addr A6 "), std::string::npos) << sigabbrev_np(signal);
+    std::filesystem::remove(dump);
+  }
+}
+
 // Replaying a recorded unit: its identification and its live block, from a transcript.
 TEST(UnitSim, ReplaysARecordedUnit) {
   std::string folder = testing::TempDir() + "zedra-replay-XXXXXX";
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
   const std::string recorded = folder + "/visit.txt";
   std::ofstream(recorded) << "30.000 COM1 TX 0A 0A\n30.100 COM1 RX 82\n"
-                             "60.000 COM2 TX 01 01\n60.100 COM2 RX 2A 2A\n"
+                             "60.000 COM2 TX 01 01\n60.100 COM2 RX 2A 2B\n"
                              "90.000 COM2 TX 0B 0B\n90.100 COM2 RX 82 01 02 03 04 05 06 07 08 09 AF\n";
   {
     UnitSim sim(UNIT_SIM, {"--pty", "replay=" + recorded + "@COM2"});
@@ -115,9 +128,16 @@ TEST(UnitSim, ReplaysARecordedUnit) {
     ASSERT_FALSE(path.empty()) << sim.errors();
     Client pc(path);
     ASSERT_TRUE(pc.ok()) << path;
-    EXPECT_EQ(pc.ask({0x01, 0x01}, 2), (Bytes{0x2A, 0x2A}));
+    // An identification whose two bytes differ (which the tool refuses) comes back as it was.
+    EXPECT_EQ(pc.ask({0x01, 0x01}, 2), (Bytes{0x2A, 0x2B}));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(pc.ask({0x0B, 0x0B}, 11), (Bytes{0x82, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAF}));
     EXPECT_EQ(sim.stop(), 0);
+    // Said at start, on one line: what the replay holds and what fills the rest.
+    EXPECT_NE(sim.errors().find("unit-sim: replay of " + recorded +
+                                "@COM2: 0 cells, 0 addresses, 0 diagnosis cells, 1 live block; the identification "
+                                "as recorded,"),
+              std::string::npos)
+        << sim.errors();
   }
   std::filesystem::remove_all(folder);
 }
@@ -240,7 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"dump_empty", {"--pty", "--unit-dump="}, "--unit-dump=: say a file"},
         BadCommandLine{"device_a_directory", {"--device=/"}, "cannot use /: not a serial device"},
         BadCommandLine{"device_not_a_terminal", {"--device=/dev/null"}, "not a serial device"},
-        BadCommandLine{"replay_of_no_unit", {"--pty", "replay=/dev/null"}, "/dev/null holds no unit"},
+        BadCommandLine{"replay_of_a_device",
+                       {"--pty", "replay=/dev/zero"},
+                       "replay=/dev/zero: cannot read /dev/zero: it is a device"},
+        BadCommandLine{"replay_of_a_folder_without_transcript",
+                       {"--pty", "replay=/"},
+                       "replay=/: cannot read /transcript.txt: No such file"},
         BadCommandLine{"replay_of_a_missing_file", {"--pty", "replay=/no/such/visit.txt"}, "cannot read"},
         BadCommandLine{"device_missing", {"--device=/dev/no-such-serial-port"}, "plugged in"}),
     test_support::CaseName());

@@ -32,8 +32,30 @@ int open_temporary_beside(const std::string& target, mode_t mode, std::string* t
 
 std::filesystem::path host_path(const std::string& utf8) { return utf8; }
 
-int open_output(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+int open_output(const std::string& path, bool* created) {
+  *created = false;
+  // Without waiting: a FIFO with no reader refuses at once (ENXIO) instead of blocking.
+  constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+    *created = fd >= 0;
+  }
+  if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) return fd;
+  const int cause = errno;
+  if (fd >= 0) ::close(fd);
+  if (*created) ::unlink(path.c_str());
+  *created = false;
+  errno = cause;
+  return -1;
+}
+
+bool same_host_file(int fd, const std::string& path) {
+  struct stat out {
+  }, st{};
+  if (::fstat(fd, &out) != 0 || ::stat(path.c_str(), &st) != 0) return false;
+  if (S_ISCHR(out.st_mode)) return S_ISCHR(st.st_mode) && out.st_rdev == st.st_rdev;
+  return out.st_dev == st.st_dev && out.st_ino == st.st_ino;
 }
 
 int open_existing(const std::string& path, bool writing) {
@@ -79,6 +101,11 @@ bool write_all(int fd, const void* data, std::size_t size, std::size_t* written)
 }
 
 std::int64_t position_of(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+
+std::int64_t length_of(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
 
 bool flush_to_disk(int fd) { return ::fsync(fd) == 0; }
 

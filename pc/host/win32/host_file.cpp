@@ -79,9 +79,30 @@ int open_temporary_beside(const std::string& target, mode_t mode, std::string* t
 
 std::filesystem::path host_path(const std::string& utf8) { return host::wide(utf8); }
 
-int open_output(const std::string& path) {
-  return ::_wopen(host::wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
+int open_output(const std::string& path, bool* created) {
+  const std::wstring name = host::wide(path);
+  constexpr int kFlags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
+  int fd = ::_wopen(name.c_str(), kFlags);
+  *created = false;
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::_wopen(name.c_str(), kFlags | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
+    *created = fd >= 0;
+  }
+  return fd;
+}
+
+// Two handles name one file when its volume and its index on that volume are the same.
+bool same_host_file(int fd, const std::string& path) {
+  HANDLE other = ::CreateFileW(host::wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (other == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION a{}, b{};
+  const HANDLE own = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  const bool known =
+      own != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(own, &a) && ::GetFileInformationByHandle(other, &b);
+  ::CloseHandle(other);
+  return known && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
 }
 
 int open_existing(const std::string& path, bool writing) {
@@ -130,6 +151,8 @@ bool write_all(int fd, const void* data, std::size_t size, std::size_t* written)
 }
 
 std::int64_t position_of(int fd) { return ::_lseeki64(fd, 0, SEEK_CUR); }
+
+std::int64_t length_of(int fd) { return ::_filelengthi64(fd); }
 
 bool flush_to_disk(int fd) { return ::_commit(fd) == 0; }
 

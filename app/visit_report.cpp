@@ -1,0 +1,26 @@
+#include "app/visit_report.h"
+
+#include <fstream>
+
+#include "trace/report_page.h"
+#include "trace/transcript_reader.h"
+
+namespace app {
+
+std::optional<std::string> visit_report_page(const std::string& file, const trace::Visit& visit, std::string* error) {
+  std::ifstream in(file);
+  if (!in) {
+    *error = "cannot read " + file;
+    return std::nullopt;
+  }
+  trace::VisitDigest digest(visit);
+  trace::Decoder decoder([&](const trace::Exchange& e) { digest.add(e); });
+  trace::decode_transcript(in, decoder, [](std::size_t, const std::string&) {});
+  if (in.bad()) {
+    *error = "cannot read " + file + " to its end";
+    return std::nullopt;
+  }
+  return trace::report_page(digest);
+}
+
+}  // namespace app

@@ -1,0 +1,116 @@
+// Real-time runs on a host that stalls the program (stopped for 20 ms every 100 ms, or sharing
+// one processor with three busy loops): the tool's answer waits, counted in its own pauses of
+// 1 ms, last as long as in simulated time, so a unit too slow for them is never taken for one in
+// time, and one in time is never refused.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "headless_run.h"
+#include "tests/support/unit_sim_process.h"
+
+namespace {
+
+using e2e::HeadlessRun;
+
+// The requests of the PC in order, without times.
+std::vector<std::string> Requests(const HeadlessRun& e) {
+  std::vector<std::string> tx;
+  for (const std::string& line : e.transcript())
+    if (line.rfind("COM1 TX ", 0) == 0) tx.push_back(line);
+  return tx;
+}
+
+// To the main menu, the diagnosis menu's reads, back and quit.
+constexpr const char* kVisit = "idle 20000\nkey 3\nidle 20000\nkey Esc\nidle 20000\nkey q\n";
+
+// How the host stalls the program (host_stalls.sh).
+class Stalled : public testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    real_.wrap_with(HOST_STALLS, std::string("STALL=") + GetParam());
+    options_ = {"--realtime", "--com2=none", "--drive=C=" + real_.drive_c()};
+  }
+  HeadlessRun real_;
+  std::vector<std::string> options_;
+};
+
+// 19 ms late is too late for the handshake's wait: status 1 and the connection-error screen, as
+// in simulated time, however the host stalls the waits.
+TEST_P(Stalled, AUnitTooLateForTheWaitIsNeverConnected) {
+  options_.insert(options_.end(), {"--com1=sim", "--unit=delay=19"});
+  EXPECT_EQ(real_.run(CONFIGURATOR_EN, options_, "idle 20000\nshot " + real_.path("s.txt") + "\nkey Space\n"), 1)
+      << real_.file("stderr.txt");
+  EXPECT_NE(real_.file("s.txt").find("CONNECTION ERROR !"), std::string::npos) << real_.file("s.txt");
+}
+
+// 18 ms late is in time for every wait: the PC asks exactly what it asks in simulated time, not
+// one request again.
+TEST_P(Stalled, AUnitJustInTimeNeverRunsAWaitOut) {
+  HeadlessRun simulated;
+  ASSERT_EQ(simulated.run(CONFIGURATOR_EN,
+                          {"--com1=sim", "--com2=none", "--unit=delay=18", "--drive=C=" + simulated.drive_c()}, kVisit),
+            0);
+  options_.insert(options_.end(), {"--com1=sim", "--unit=delay=18"});
+  ASSERT_EQ(real_.run(CONFIGURATOR_EN, options_, kVisit), 0) << real_.file("stderr.txt");
+  const std::vector<std::string> expected = Requests(simulated);
+  ASSERT_GT(expected.size(), 5u);
+  EXPECT_EQ(Requests(real_), expected);
+}
+
+// Over a pseudo-terminal to unit-sim 18 ms late: an answer that came while the program stood
+// still may be read too late for its wait (and asked again), but no transaction fails: the visit
+// ends with no time-out screen and the quit's disconnection acknowledged.
+TEST_P(Stalled, AUnitSimJustInTimeCompletesEveryTransaction) {
+  test_support::UnitSimProcess sim(UNIT_SIM, {"--pty", "delay=18"});
+  const std::string pty = sim.first_line(std::chrono::seconds(10));
+  ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
+  options_.push_back("--com1=" + pty);
+  ASSERT_EQ(
+      real_.run(CONFIGURATOR_EN, options_,
+                "idle 20000\nkey 3\nidle 20000\nshot " + real_.path("diagnosi.png") + "\nkey Esc\nidle 20000\nkey q\n"),
+      0)
+      << real_.file("stderr.txt");
+  const std::vector<std::string> tx = Requests(real_);
+  ASSERT_FALSE(tx.empty());
+  EXPECT_EQ(tx.back(), "COM1 TX 09 09");
+  const std::vector<std::string> all = real_.transcript();
+  EXPECT_EQ(all.back(), "COM1 RX 82 82");
+  // The screen read its values: neither the time-out screen's red nor its frame.
+  const e2e::Shot s = e2e::read_png(real_.path("diagnosi.png"));
+  EXPECT_NE(s.at(1, 1), 14) << "the time-out screen's frame";
+}
+
+// A key given at the main menu is seen at once, stalls or not: within 50 ms of machine time of
+// the key its tone starts, or for Q the disconnection goes out. The first key comes as the menu
+// waits; the second one second later, and Q a second after that, so each reaction comes a
+// second after the one before, give or take the 50 ms each may take (a stall while the program
+// answers a key counts in machine time, no wait of its own running then). Machine time keeps
+// with the host's meanwhile: a machine that slept on with a key in the buffer (until the
+// script's next event, a minute on) would see each key on time by its own clock, but a minute
+// late by the host's, so the run may not take the host much longer than its machine time.
+TEST_P(Stalled, AKeyAtTheMainMenuIsSeenAtOnce) {
+  options_.push_back("--com1=sim");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(real_.run(CONFIGURATOR_EN, options_, "idle 20000\nkey 5\nwait 1000\nkey 5\nwait 1000\nkey q\n"), 0)
+      << real_.file("stderr.txt");
+  const double host_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_FALSE(real_.lines().empty());
+  EXPECT_LT(host_ms - real_.lines().back().ms, 20000.0) << "the host waited on while a key was there";
+  std::vector<double> starts;
+  for (const HeadlessRun::Line& l : real_.lines("tones.txt"))
+    if (l.text.rfind("222 ", 0) == 0) starts.push_back(l.ms);  // key "5": 4 * 53 + 10 Hz
+  ASSERT_EQ(starts.size(), 2u) << real_.file("tones.txt");
+  EXPECT_NEAR(starts[1] - starts[0], 1000.0, 50.0);
+  double quit = -1;
+  for (const HeadlessRun::Line& l : real_.lines())
+    if (l.text == "COM1 TX 09 09") quit = l.ms;
+  EXPECT_NEAR(quit - starts[1], 1000.0, 50.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, Stalled, testing::Values("stop", "crowd"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace

@@ -1,0 +1,57 @@
+# The options PROGRAM's --help lists against those the OPTIONS section of its manual page PAGE
+# gives an entry (the tag line after each .TP): the two must be the same.
+#
+# usage: cmake -DPROGRAM=<program> -DPAGE=<page.1> -P options_of_the_page.cmake
+cmake_policy(VERSION 3.20)
+
+# The "--name" spellings in `text`, sorted and without repeats.
+function(zedra_option_names text out)
+  string(REGEX MATCHALL "--[a-z0-9]+(-[a-z0-9]+)*" names "${text}")
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+execute_process(COMMAND ${PROGRAM} --help RESULT_VARIABLE status OUTPUT_VARIABLE help ERROR_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --help ended with ${status}")
+endif()
+# An option's line: two spaces, its names, then at least two spaces before its help.
+string(REPLACE ";" "," help "${help}")
+string(REPLACE "\n" ";" help "${help}")
+set(named "")
+foreach(line IN LISTS help)
+  if(line MATCHES "^  --")
+    string(SUBSTRING "${line}" 2 -1 names)
+    string(FIND "${names}" "  " end)
+    string(SUBSTRING "${names}" 0 ${end} names)
+    string(APPEND named " ${names}")
+  endif()
+endforeach()
+zedra_option_names("${named}" taken)
+
+file(STRINGS ${PAGE} lines)
+set(tags "")
+set(in_options FALSE)
+set(tag_next FALSE)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^\\.SH")
+    set(in_options FALSE)
+    if(line STREQUAL ".SH OPTIONS")
+      set(in_options TRUE)
+    endif()
+  endif()
+  if(in_options AND tag_next)
+    string(REPLACE "\\-" "-" line "${line}")
+    string(APPEND tags " ${line}")
+  endif()
+  set(tag_next FALSE)
+  if(line STREQUAL ".TP")
+    set(tag_next TRUE)
+  endif()
+endforeach()
+zedra_option_names("${tags}" listed)
+
+if(NOT taken STREQUAL listed)
+  message(FATAL_ERROR "${PAGE} lists [${listed}], ${PROGRAM} --help [${taken}]")
+endif()
