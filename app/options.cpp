@@ -76,9 +76,9 @@ const std::vector<MachineOption>& table() {
          if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0]))) return "say --drive=L=DIR";
          std::string dir = v.substr(2);
          std::error_code ec;
-         if (!std::filesystem::is_directory(dir, ec)) return dir + " is not a directory";
+         if (!std::filesystem::is_directory(pc::host_path(dir), ec)) return dir + " is not a directory";
          o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))),
-                               std::filesystem::absolute(dir).string());
+                               std::filesystem::absolute(pc::host_path(dir)).string());
          return std::nullopt;
        }},
       {"--headless", Value::none, "", "no window and no sound; simulated time",

@@ -94,7 +94,7 @@ std::optional<std::chrono::system_clock::time_point> session_start(const std::st
   std::pair<std::string, int> order;
   const std::string name = (path.has_filename() ? path : path.parent_path()).filename().string();
   if (!is_session_name(name, &order)) return std::nullopt;
-  if (auto start = datalog_start(fs::path(folder) / kSessionDatalog)) return start;
+  if (auto start = datalog_start(pc::host_path(folder) / kSessionDatalog)) return start;
   return parse_utc(order.first);
 }
 

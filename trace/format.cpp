@@ -39,7 +39,12 @@ namespace {
 std::string local_text(std::chrono::system_clock::time_point t, const char* form) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
   std::tm local{};
+  // The C library's thread-safe local time: POSIX's localtime_r, the Windows CRT's localtime_s.
+#if defined(_WIN32)
+  localtime_s(&local, &seconds);
+#else
   localtime_r(&seconds, &local);
+#endif
   char text[96];
   if (std::strftime(text, sizeof text, form, &local) == 0) return "?";
   return text;
