@@ -12,6 +12,7 @@
 # programs in bin\, share\zedra beside them, the diskette) and their own folders, through a
 # drive of their own, so that a program reading a Linux path fails here.
 set -euo pipefail
+golden=$(cd "$(dirname "$0")/../golden" && pwd)
 # UTF-8, so that Wine hands the programs the names that are not ASCII as they are.
 export LC_ALL=C.UTF-8
 linux=$(cd "$1" && pwd)
@@ -131,4 +132,32 @@ mkdir -p "$local_app_data/zedra/share"
 cp -r "$work/dist/share/zedra" "$local_app_data/zedra/share/"
 same_run setup-en setup 'idle\nshot languages.png\nkey 2\nidle\nshot done.png\nkey Space\n' - --com1=none --drive=C=C
 same_run installed-en setup-en/C/ZEDRA/ZEDRA.EXE 'idle\nshot menu.png\nkey q\n' - --com1=sim --drive=C=../setup-en/C
+
+# A golden run's case (tests/golden/cases) run by the Windows program: its screen and text
+# shots, transcript, tones, unit dump and exit status are byte for byte those kept in
+# tests/golden/expected, which the Linux programs give.
+golden_run() {
+  local name=$1 script=$golden/cases/$1.txt expected=$golden/expected/$1 dir=$work/win/golden-$1
+  local program options status=0 f
+  program=$(sed -n 's/^# program: //p' "$script")
+  options=$(sed -n 's/^# options: //p' "$script")
+  mkdir -p "$dir/C/ZEDRA"
+  cp "$windows"/share/zedra/ZEDRA/* "$dir/C/ZEDRA/"
+  cp "$script" "$dir/script"
+  # shellcheck disable=SC2086
+  (cd "$dir" && wine "y:\\dist\\bin\\configurator-${program:-en}.exe" --headless --com1=sim --com2=none --drive=C=C \
+    $options --unit-dump=unit.txt --script=script --transcript=transcript.txt --tones=tones.txt >stdout 2>stderr) ||
+    status=$?
+  echo "$status" >"$dir/status.txt"
+  local outputs
+  outputs=$(cd "$expected" && find . -maxdepth 1 -type f \( -name '*.png' -o -name '*.txt' \) \
+    ! -name stdout.txt ! -name stderr.txt ! -name drive.txt | sort)
+  for f in $outputs; do
+    [ -e "$dir/$f" ] || die "golden $name: the Windows run did not write $f (status $status): $(cat "$dir/stderr")"
+    cmp -s "$expected/$f" "$dir/$f" || die "golden $name: $f differs from tests/golden/expected (see $work, kept)"
+  done
+  echo "== same on Windows as golden: $name ($(echo "$outputs" | wc -l) outputs)"
+}
+golden_run en_live_faults
+
 echo "== the Windows programs ran as the Linux ones in every case"
