@@ -26,7 +26,7 @@ inline const char* stop_signal_name(int signal) {
 // and waitable() becomes ready. Only one at a time: the handlers are the process's. On Windows a
 // console closing, a logoff or a shutdown end the process once the handler returns, so the
 // handler waits (for at most the few seconds Windows gives it) until this object is gone, that
-// is until the run has unwound.
+// is until the run has unwound; the process's status is then the one Windows gives it.
 class StopRequests {
  public:
   StopRequests();
