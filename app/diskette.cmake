@@ -13,7 +13,7 @@ add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/diskette.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${diskette_dir}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${diskette_dir}/file
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:setup> ${diskette_dir}/setup
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:setup> ${diskette_dir}/$<TARGET_FILE_NAME:setup>
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:configurator-it> ${diskette_dir}/file/ZEDRA_IT.EXE
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:configurator-en> ${diskette_dir}/file/ZEDRA_IN.EXE
   COMMAND ${CMAKE_COMMAND} -E copy ${diskette_bgi_files} ${diskette_dir}/file

@@ -1,12 +1,10 @@
 #include "app/host_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include "pc/host/host_file.h"
 
 namespace app {
 
@@ -21,17 +19,19 @@ bool fail(std::string* error, const std::string& message) {
 
 bool is_input_file(const std::string& path, std::string* error) {
   const std::string what = "cannot read " + path + ": ";
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return fail(error, what + std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return fail(error, what + "it is a directory");
-  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) return fail(error, what + "it is a device, not a file");
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(pc::host_path(path), ec);
+  if (ec) return fail(error, what + std::strerror(ec.value()));
+  if (std::filesystem::is_directory(st)) return fail(error, what + "it is a directory");
+  if (!std::filesystem::is_regular_file(st) && !std::filesystem::is_fifo(st))
+    return fail(error, what + "it is a device, not a file");
   return true;
 }
 
 std::optional<std::string> read_input_file(const std::string& path, std::string* error) {
   const std::string what = "cannot read " + path + ": ";
   if (!is_input_file(path, error)) return std::nullopt;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = pc::open_existing(path, false);
   if (fd < 0) {
     fail(error, what + std::strerror(errno));
     return std::nullopt;
@@ -39,14 +39,13 @@ std::optional<std::string> read_input_file(const std::string& path, std::string*
   std::string text;
   char buffer[4096];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const std::int64_t n = pc::read_some(fd, buffer, sizeof buffer);
     if (n < 0) {
       fail(error, what + std::strerror(errno));
       break;
     }
     if (n == 0) {
-      ::close(fd);
+      pc::close_host_file(fd);
       return text;
     }
     text.append(buffer, static_cast<std::size_t>(n));
@@ -55,7 +54,7 @@ std::optional<std::string> read_input_file(const std::string& path, std::string*
       break;
     }
   }
-  ::close(fd);
+  pc::close_host_file(fd);
   return std::nullopt;
 }
 
@@ -64,25 +63,17 @@ int open_output_file(const std::string& path, std::string* error, bool* created)
   const std::string what = "cannot write " + path + ": ";
   *created = false;
   std::error_code ec;
-  fs::path folder = fs::path(path).parent_path();
-  if (fs::is_directory(path, ec)) {
+  fs::path folder = pc::host_path(path).parent_path();
+  if (fs::is_directory(pc::host_path(path), ec)) {
     fail(error, what + "it is a directory");
   } else if (!folder.empty() && !fs::is_directory(folder, ec)) {
     fail(error, what + (fs::exists(folder, ec) ? folder.string() + " is not a folder"
                                                : "the folder " + folder.string() + " does not exist"));
   } else {
-    // Without waiting: a FIFO with no reader refuses at once (ENXIO) instead of blocking.
-    constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(path.c_str(), kFlags);
-    if (fd < 0 && errno == ENOENT) {
-      fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-      *created = fd >= 0;
-    }
-    if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) return fd;
+    int fd = pc::open_output(path, created);
+    if (fd >= 0) return fd;
     const int err = errno;
-    if (fd >= 0) ::close(fd);
-    struct stat st {};
-    const bool unread_fifo = err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+    const bool unread_fifo = err == ENXIO && fs::is_fifo(pc::host_path(path), ec);
     fail(error, what + (unread_fifo ? std::string("it is a FIFO that nobody reads") : std::strerror(err)));
   }
   return -1;

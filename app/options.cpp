@@ -6,6 +6,8 @@
 #include "app/option_table.h"
 #include "app/script.h"
 #include "app/unit_settings.h"
+#include "pc/host/host_file.h"
+#include "pc/host/serial_line.h"
 
 namespace app {
 
@@ -74,9 +76,9 @@ const std::vector<MachineOption>& table() {
          if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0]))) return "say --drive=L=DIR";
          std::string dir = v.substr(2);
          std::error_code ec;
-         if (!std::filesystem::is_directory(dir, ec)) return dir + " is not a directory";
+         if (!std::filesystem::is_directory(pc::host_path(dir), ec)) return dir + " is not a directory";
          o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))),
-                               std::filesystem::absolute(dir).string());
+                               std::filesystem::absolute(pc::host_path(dir)).string());
          return std::nullopt;
        }},
       {"--headless", Value::none, "", "no window and no sound; simulated time",
@@ -142,7 +144,8 @@ const std::vector<MachineOption>& machine_options() { return table(); }
 
 std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error) {
   MachineOptions o;
-  for (int i = 0; i < 2; ++i) o.com[i].path = kDefaultHostPorts[i];
+  // The host's first and second serial ports, the default of --com1 and --com2.
+  for (int i = 0; i < 2; ++i) o.com[i].path = pc::kHostOwnPorts[i];
   for (const std::string& arg : args) {
     if (arg == "--record=") {
       *error = arg + ": say a folder, or --record alone for the usual one";

@@ -38,9 +38,6 @@ struct MachineOptions {
   bool simulated_time() const { return headless && !realtime; }
 };
 
-// The host's first and second serial ports, the default of --com1 and --com2.
-constexpr const char* kDefaultHostPorts[2] = {"/dev/ttyS0", "/dev/ttyS1"};
-
 // One machine option, as the parser reads it and --help shows it.
 using MachineOption = Option<MachineOptions>;
 

@@ -9,6 +9,7 @@
 #include <streambuf>
 
 #include "app/host_files.h"
+#include "pc/host/host_file.h"
 
 namespace app {
 
@@ -89,7 +90,7 @@ RunOutputs::RunOutputs(std::string program) : program_(std::move(program)) {}
 RunOutputs::~RunOutputs() {
   for (auto& file : files_) {
     file->close();
-    if (!started_ && file->created()) ::unlink(file->path().c_str());
+    if (!started_ && file->created()) pc::remove_host_file(file->path());
   }
 }
 
@@ -103,14 +104,8 @@ std::ostream* RunOutputs::open(const std::string& option, const std::string& pat
 
 bool RunOutputs::keep_apart(const std::vector<Apart>& others, std::string* error) const {
   for (const auto& file : files_) {
-    struct stat out {};
-    if (::fstat(file->fd(), &out) != 0) continue;
     for (const Apart& other : others) {
-      struct stat st {};
-      if (other.path.empty() || ::stat(other.path.c_str(), &st) != 0) continue;
-      const bool same_device = S_ISCHR(out.st_mode) && S_ISCHR(st.st_mode) && out.st_rdev == st.st_rdev;
-      const bool same_file = !S_ISCHR(out.st_mode) && out.st_dev == st.st_dev && out.st_ino == st.st_ino;
-      if (same_device || same_file) {
+      if (!other.path.empty() && pc::same_host_file(file->fd(), other.path)) {
         *error = file->option() + ": cannot write " + file->path() + ": it is " + other.what;
         return false;
       }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -28,9 +27,12 @@
 #include "app/visit_report.h"
 #include "pc/display/screen_capture.h"
 #include "pc/display/window.h"
-#include "pc/dos/host_file.h"
 #include "pc/exit_status.h"
-#include "pc/line/host_serial.h"
+#include "pc/host/arguments.h"
+#include "pc/host/host_file.h"
+#include "pc/host/serial_line.h"
+#include "pc/host/signals.h"
+#include "pc/host/user_folders.h"
 #include "pc/line/serial_ports.h"
 #include "pc/machine.h"
 #include "unit/simulated_line.h"
@@ -62,7 +64,7 @@ bool follow_working_directory(pc::DosFs& dos, const std::vector<std::pair<char, 
   fs::path cwd = fs::current_path(ec);
   if (ec) return false;
   for (const auto& [letter, dir] : drives) {
-    fs::path rel = cwd.lexically_relative(fs::path(dir));
+    fs::path rel = cwd.lexically_relative(pc::host_path(dir));
     if (rel.empty() || *rel.begin() == "..") continue;
     std::string dos_path = std::string(1, letter) + ":\\";
     for (const auto& part : rel)
@@ -76,10 +78,7 @@ bool follow_working_directory(pc::DosFs& dos, const std::vector<std::pair<char, 
 
 // The host folder of the running program.
 std::string program_folder(const char* argv0) {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) self = fs::absolute(argv0, ec);
-  return self.parent_path().string();
+  return pc::host_path(pc::host::program_file(argv0)).parent_path().string();
 }
 
 // The files a run reads and writes, all opened before the program starts: a path that does not
@@ -109,7 +108,7 @@ void open_session(const std::string& asked, std::chrono::system_clock::time_poin
   }
   prune_sessions(*dir, kKeptSessions, *folder);
   files->session_folder = folder;
-  const fs::path path(*folder);
+  const fs::path path = pc::host_path(*folder);
   for (auto [name, out] :
        {std::pair{kSessionTranscript, &files->session_transcript}, std::pair{kSessionDatalog, &files->session_datalog}})
     if (!(*out = files->outputs.open("--record", (path / name).string(), &error)))
@@ -476,9 +475,12 @@ int run_machine(const Program& program, int argc, char** argv) {
 std::string invoked_name(const char* argv0) { return fs::path(argv0).filename().string(); }
 
 int run(const Program& program, int argc, char** argv) {
+  pc::host::Utf8Arguments arguments(argc, argv);
+  argc = arguments.argc();
+  argv = arguments.argv();
   // An output on a pipe whose reader has gone fails its write (and stops that output) instead
   // of ending the run with the session half-way through.
-  std::signal(SIGPIPE, SIG_IGN);
+  pc::host::ignore_broken_pipes();
   StartupReport report(std::vector<std::string>(argv + 1, argv + argc));
   const int status = run_machine(program, argc, argv);
   if (status == pc::kStatusRefused) report.show(program.title);

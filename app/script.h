@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/time.h"
+#include "pc/machine_time.h"
 
 namespace app {
 

@@ -1,7 +1,5 @@
 #include "app/sessions.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +12,8 @@
 #include <vector>
 
 #include "app/user_drive.h"
+#include "pc/host/host_file.h"
+#include "pc/host/user_folders.h"
 #include "trace/format.h"
 
 namespace app {
@@ -47,7 +47,7 @@ bool is_session_folder(const fs::directory_entry& entry, std::pair<std::string, 
 int next_in_second(const std::string& dir, const std::string& base) {
   int highest = 0;
   std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(pc::host_path(dir), ec), end; !ec && it != end; it.increment(ec)) {
     std::pair<std::string, int> order;
     if (is_session_name(it->path().filename().string(), &order) && order.first == base)
       highest = std::max(highest, order.second);
@@ -94,17 +94,17 @@ std::optional<std::chrono::system_clock::time_point> session_start(const std::st
   std::pair<std::string, int> order;
   const std::string name = (path.has_filename() ? path : path.parent_path()).filename().string();
   if (!is_session_name(name, &order)) return std::nullopt;
-  if (auto start = datalog_start(fs::path(folder) / kSessionDatalog)) return start;
+  if (auto start = datalog_start(pc::host_path(folder) / kSessionDatalog)) return start;
   return parse_utc(order.first);
 }
 
 std::optional<std::string> default_sessions_dir(std::string* error) {
-  const std::string state = state_home(std::getenv("XDG_STATE_HOME"), home_folder().c_str());
+  const std::string state = user_state_folder();
   if (state.empty()) {
     *error = "no home folder to keep the sessions in (HOME is not set)";
     return std::nullopt;
   }
-  return (fs::path(state) / "zedra" / "sessions").string();
+  return (pc::host_path(state) / "zedra" / "sessions").string();
 }
 
 std::string session_name(std::chrono::system_clock::time_point start) {
@@ -133,27 +133,27 @@ bool is_session_name(const std::string& name, std::pair<std::string, int>* order
 std::optional<std::string> make_session_folder(const std::string& dir, std::chrono::system_clock::time_point start,
                                                std::string* error) {
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec || !fs::is_directory(dir, ec)) {
+  fs::create_directories(pc::host_path(dir), ec);
+  if (ec || !fs::is_directory(pc::host_path(dir), ec)) {
     *error = "cannot make the sessions folder " + dir + (ec ? ": " + ec.message() : ": it is not a folder");
     return std::nullopt;
   }
   const std::string name = session_name(start);
-  const std::string base = (fs::path(dir) / name).string();
+  const std::string base = (pc::host_path(dir) / name).string();
   for (int n = next_in_second(dir, name); n <= kMostInOneSecond; ++n) {
     const std::string folder = n == 1 ? base : base + "-" + std::to_string(n);
     // mkdir fails for a name that exists, whoever made it: the folder made is this run's alone.
-    if (::mkdir(folder.c_str(), 0777) != 0) {
+    if (!pc::host::make_new_folder(folder)) {
       if (errno == EEXIST) continue;
       *error = "cannot make " + folder + ": " + std::strerror(errno);
       return std::nullopt;
     }
-    std::ofstream marker(fs::path(folder) / kSessionMarker);
+    std::ofstream marker(pc::host_path(folder) / kSessionMarker);
     marker << "a session folder that --record made, started " << trace::utc_text(start) << "\n";
     marker.close();
     if (!marker) {
       *error = "cannot write into " + folder;
-      fs::remove_all(folder, ec);
+      fs::remove_all(pc::host_path(folder), ec);
       return std::nullopt;
     }
     return folder;
@@ -165,9 +165,9 @@ std::optional<std::string> make_session_folder(const std::string& dir, std::chro
 std::size_t prune_sessions(const std::string& dir, std::size_t keep, const std::string& spared) {
   std::vector<std::pair<std::pair<std::string, int>, fs::path>> sessions;
   std::error_code ec;
-  const fs::path own = spared.empty() ? fs::path() : fs::path(spared).lexically_normal();
+  const fs::path own = spared.empty() ? fs::path() : pc::host_path(spared).lexically_normal();
   bool own_found = false;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(pc::host_path(dir), ec), end; !ec && it != end; it.increment(ec)) {
     std::pair<std::string, int> order;
     if (!is_session_folder(*it, &order)) continue;
     if (!own.empty() && it->path().lexically_normal() == own)

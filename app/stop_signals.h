@@ -1,5 +1,6 @@
 // The signals that ask a run on the virtual PC to stop: SIGTERM, SIGINT and SIGHUP (a stop by
-// `kill` or `timeout`, Ctrl+C, the terminal or the session closing). While a StopSignals is
+// `kill` or `timeout`, Ctrl+C, the terminal or the session closing), and their counterparts on
+// Windows (pc/host/signals.h). While a StopSignals is
 // there, each ends the machine at its next pump point, as closing the window does, instead of
 // killing the process: the program's run unwinds, so the outputs are written whole (the run of
 // bytes in progress, the unit dump) and the ports are closed and their locks given back. A
@@ -9,6 +10,7 @@
 #pragma once
 
 #include "pc/clock.h"
+#include "pc/host/signals.h"
 #include "pc/machine.h"
 
 namespace app {
@@ -25,9 +27,10 @@ class StopSignals : public pc::Poller, public pc::HostInput {
   static int status_for(int signal, bool headless);
 
   void poll() override;
-  int input_fd() const override;
+  pc::host::Waitable input_fd() const override;
 
  private:
+  pc::host::StopRequests requests_;
   pc::Machine& machine_;
   const bool headless_;
 };

@@ -1,13 +1,10 @@
 #include "app/unit_settings.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "app/option_table.h"
 #include "app/sessions.h"
+#include "pc/host/host_file.h"
 #include "trace/recording.h"
 
 namespace app {
@@ -73,19 +70,22 @@ std::optional<int> named_port(std::string* file) {
 // The transcript a replay reads: a session folder stands for its transcript.
 std::string replay_transcript(const std::string& file) {
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) return (std::filesystem::path(file) / kSessionTranscript).string();
+  if (std::filesystem::is_directory(pc::host_path(file), ec))
+    return (std::filesystem::path(file) / kSessionTranscript).string();
   return file;
 }
 
 // Why a replay cannot read `file`: anything but a regular file, looked at before it is opened.
 std::optional<std::string> not_a_transcript(const std::string& file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return "cannot read " + file + ": " + std::strerror(errno);
-  if (S_ISREG(st.st_mode)) return std::nullopt;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(pc::host_path(file), ec);
+  if (ec) return "cannot read " + file + ": " + ec.message();
+  if (fs::is_regular_file(st)) return std::nullopt;
   return "cannot read " + file + ": " +
-         (S_ISDIR(st.st_mode)    ? "it is a directory"
-          : S_ISFIFO(st.st_mode) ? "it is a FIFO, not a file"
-                                 : "it is a device, not a file");
+         (fs::is_directory(st) ? "it is a directory"
+          : fs::is_fifo(st)    ? "it is a FIFO, not a file"
+                               : "it is a device, not a file");
 }
 
 }  // namespace

@@ -1,16 +1,14 @@
 #include "app/user_drive.h"
 
-#include "pc/dos/host_file.h"
-
-#include <fcntl.h>
-#include <pwd.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "pc/host/host_file.h"
+#include "pc/host/user_folders.h"
 
 namespace app {
 
@@ -28,18 +26,6 @@ bool set(std::string* error, const std::string& what, const std::error_code& ec)
   return false;
 }
 
-// The home folder of the user database, for a process started without HOME.
-std::string home_of_user() {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-      found->pw_dir == nullptr)
-    return "";
-  return found->pw_dir;
-}
-
 // A base folder by the XDG rules: the variable's value when it is an absolute path, else the
 // folder of the home folder that the rules give by default.
 std::string xdg_home(const char* value, const char* home, const char* in_home) {
@@ -50,13 +36,12 @@ std::string xdg_home(const char* value, const char* home, const char* in_home) {
 
 // Copies `from` into the new file `fd`, flushed to the disk; errno set on failure.
 bool copy_into(const fs::path& from, int fd) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = pc::open_existing(from.string(), false);
   if (in < 0) return false;
   char buffer[65536];
   bool ok = true;
   for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const std::int64_t n = pc::read_some(in, buffer, sizeof buffer);
     if (n <= 0) {
       ok = n == 0;
       break;
@@ -64,9 +49,9 @@ bool copy_into(const fs::path& from, int fd) {
     if (!(ok = pc::write_all(fd, buffer, static_cast<std::size_t>(n)))) break;
   }
   const int cause = errno;
-  ::close(in);
+  pc::close_host_file(in);
   errno = cause;
-  return ok && ::fsync(fd) == 0;
+  return ok && pc::flush_to_disk(fd);
 }
 
 // Copies one file under a temporary name of its own beside its target (a dot name the virtual
@@ -78,7 +63,7 @@ bool copy_whole(const fs::path& from, const fs::path& to, std::string* error) {
   const int fd = pc::open_temporary_beside(to.string(), 0666, &part);
   bool ok = fd >= 0 && copy_into(from, fd);
   int cause = errno;
-  if (fd >= 0 && ::close(fd) != 0 && ok) {
+  if (fd >= 0 && !pc::close_host_file(fd) && ok) {
     ok = false;
     cause = errno;
   }
@@ -87,7 +72,7 @@ bool copy_whole(const fs::path& from, const fs::path& to, std::string* error) {
     cause = errno;
     ok = cause == EEXIST;
   }
-  if (!placed && !part.empty()) ::unlink(part.c_str());
+  if (!placed && !part.empty()) pc::remove_host_file(part);
   if (!ok)
     return set(error, "cannot copy " + from.string() + " to " + to.string(),
                std::error_code(cause, std::generic_category()));
@@ -105,19 +90,28 @@ std::string state_home(const char* xdg_state_home, const char* home) {
   return xdg_home(xdg_state_home, home, ".local/state");
 }
 
+std::string user_data_folder() {
+  const std::string local = pc::host::local_app_data();
+  return local.empty() ? data_home(getenv("XDG_DATA_HOME"), home_folder().c_str()) : local;
+}
+
+std::string user_state_folder() {
+  const std::string local = pc::host::local_app_data();
+  return local.empty() ? state_home(getenv("XDG_STATE_HOME"), home_folder().c_str()) : local;
+}
+
 std::string home_folder() {
   const char* home = getenv("HOME");
-  return home != nullptr && home[0] != '\0' ? home : home_of_user();
+  return home != nullptr && home[0] != '\0' ? home : pc::host::home_of_user();
 }
 
 std::optional<std::string> user_drive_c(std::string* error) {
-  const std::string user_home = home_folder();
-  const std::string data = data_home(getenv("XDG_DATA_HOME"), user_home.c_str());
+  const std::string data = user_data_folder();
   if (data.empty()) {
     *error = "no home folder to keep the user's drive C in (HOME is not set)";
     return std::nullopt;
   }
-  const fs::path drive = fs::path(data) / kDriveInDataHome;
+  const fs::path drive = pc::host_path(data) / kDriveInDataHome;
   std::error_code ec;
   fs::create_directories(drive, ec);
   if (!ec && !fs::is_directory(drive, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
@@ -129,16 +123,16 @@ std::optional<std::string> user_drive_c(std::string* error) {
 }
 
 std::string driver_files_folder(const std::string& program_folder) {
-  return (fs::path(program_folder).parent_path() / "share/zedra" / kDriverDirectory).string();
+  return (pc::host_path(program_folder).parent_path() / "share/zedra" / kDriverDirectory).string();
 }
 
 bool set_up_driver_directory(const std::string& from, const std::string& drive, std::string* error) {
   std::error_code ec;
-  if (!fs::is_directory(from, ec)) return true;
-  const fs::path target = fs::path(drive) / kDriverDirectory;
+  if (!fs::is_directory(pc::host_path(from), ec)) return true;
+  const fs::path target = pc::host_path(drive) / kDriverDirectory;
   fs::create_directories(target, ec);
   if (ec) return set(error, "cannot make " + target.string(), ec);
-  fs::directory_iterator file(from, ec);
+  fs::directory_iterator file(pc::host_path(from), ec);
   for (; !ec && file != fs::directory_iterator(); file.increment(ec)) {
     std::error_code kind;
     if (!file->is_regular_file(kind)) continue;

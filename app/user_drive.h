@@ -18,6 +18,11 @@ std::string data_home(const char* xdg_data_home, const char* home);
 std::string state_home(const char* xdg_state_home, const char* home);
 // HOME, or when it is unset or empty the home folder of the user database; "" when neither.
 std::string home_folder();
+// The folders below which the user's drive C (zedra/C) and the sessions (zedra/sessions) are:
+// Windows' folder of the user's local data, else (POSIX) the XDG data and state folders.
+// "" when there is none.
+std::string user_data_folder();
+std::string user_state_folder();
 
 // The user's drive C for this process's environment (HOME unset or empty: the home folder of
 // the user database), made with its parents when missing. Empty with *error when there is no

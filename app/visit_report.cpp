@@ -2,13 +2,14 @@
 
 #include <fstream>
 
+#include "pc/host/host_file.h"
 #include "trace/report_page.h"
 #include "trace/transcript_reader.h"
 
 namespace app {
 
 std::optional<std::string> visit_report_page(const std::string& file, const trace::Visit& visit, std::string* error) {
-  std::ifstream in(file);
+  std::ifstream in(pc::host_path(file));
   if (!in) {
     *error = "cannot read " + file;
     return std::nullopt;

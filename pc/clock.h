@@ -12,19 +12,21 @@
 #include <functional>
 #include <vector>
 
-#include "pc/time.h"
+#include "pc/host/waitable.h"
+#include "pc/machine_time.h"
 
 namespace pc {
 
 enum class TimeBase { simulated, real };
 
 // Something on the host that can wake a real-time machine that waits: a descriptor that becomes
-// readable (or reports a hang-up) when there is something for the machine to take.
+// readable (or reports a hang-up) on a POSIX host, an object that becomes signalled on Windows,
+// when there is something for the machine to take.
 class HostInput {
  public:
   virtual ~HostInput() = default;
-  // The descriptor to wait on now; -1 while there is none (a device that has gone).
-  virtual int input_fd() const = 0;
+  // What to wait on now; host::kNoWaitable while there is none (a device that has gone).
+  virtual host::Waitable input_fd() const = 0;
 };
 
 class Clock {
@@ -32,12 +34,9 @@ class Clock {
   // No deadline: a wait that only host input (or a signal) ends.
   static constexpr Micros kNever = Micros::max();
 
-  // A real-time clock also asks the host for the finest timer precision for this thread (the
-  // timer slack), so that a wait ends when its deadline comes rather than up to 50 us later.
+  // A real-time clock also asks the host for its finest timer precision, so that a wait ends
+  // when its deadline comes rather than up to 50 us (Linux) or a 15.6 ms tick (Windows) later.
   explicit Clock(TimeBase base);
-  ~Clock();
-  Clock(const Clock&) = delete;
-  Clock& operator=(const Clock&) = delete;
 
   bool simulated() const { return base_ == TimeBase::simulated; }
 
@@ -67,7 +66,6 @@ class Clock {
   std::int64_t host_origin_ns_ = 0;
   std::int64_t wall_origin_us_ = 0;
   std::vector<HostInput*> inputs_;
-  int deadline_fd_ = -1;  // real time: a timer on the monotonic clock, armed at a wait's deadline
 };
 
 using EventId = std::uint64_t;

@@ -9,7 +9,7 @@
 
 #include "pc/clock.h"
 #include "pc/line_format.h"
-#include "pc/time.h"
+#include "pc/machine_time.h"
 
 namespace pc {
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/host/user_folders.h"
+
 namespace pc {
 
 struct PsfFont {
@@ -27,7 +29,7 @@ struct PsfFont {
 // Loads a font file; empty with `error` set when it cannot be read or is not a PSF font.
 std::optional<PsfFont> load_psf(const std::string& path, std::string* error);
 
-// Where Debian's console-data package puts its fonts.
-constexpr const char* kConsoleFontDir = "/usr/share/consolefonts";
+// Where Debian's console-data package puts its fonts (on Windows, the copy beside the programs).
+inline const std::string kConsoleFontDir = host::shared_data_file("consolefonts");
 
 }  // namespace pc

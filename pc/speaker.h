@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/time.h"
+#include "pc/machine_time.h"
 
 namespace pc {
 

@@ -24,6 +24,9 @@ ZEDRA_CHECK_PACKAGES=(clang libclang-rt-14-dev clang-format-14)
 # udev's test of the rule and strace for the files a program opens.
 ZEDRA_PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils udev strace)
 
+# What the Windows stage adds: the cross-compilers, zlib built for them, Wine to run the programs
+# and NSIS for their installer (tests/windows).
+ZEDRA_WINDOWS_PACKAGES=(mingw-w64 libz-mingw-w64-dev wine wine64 nsis)
 # Further packages to have may be named as arguments.
 zedra_install_packages() {
   local missing=()

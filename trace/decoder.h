@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/time.h"
+#include "pc/machine_time.h"
 #include "trace/live.h"
 #include "trace/quantities.h"
 

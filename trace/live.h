@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "pc/time.h"
+#include "pc/machine_time.h"
 #include "trace/quantities.h"
 #include "unit/engine.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/time.h"
+#include "pc/machine_time.h"
 #include "trace/decoder.h"
 #include "trace/live.h"
 #include "trace/plot_data.h"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "pc/time.h"
+#include "pc/machine_time.h"
 #include "trace/decoder.h"
 #include "trace/live.h"
 

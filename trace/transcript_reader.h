@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/time.h"
+#include "pc/machine_time.h"
 #include "trace/decoder.h"
 
 namespace trace {

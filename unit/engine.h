@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pc/time.h"
+#include "pc/machine_time.h"
 #include "unit/rng.h"
 
 namespace unit {

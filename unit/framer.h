@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "pc/time.h"
+#include "pc/machine_time.h"
 
 namespace unit {
 

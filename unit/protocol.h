@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "pc/line_format.h"
-#include "pc/time.h"
+#include "pc/machine_time.h"
 
 namespace unit {
 

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/time.h"
+#include "pc/machine_time.h"
 #include "unit/engine.h"
 #include "unit/faults.h"
 #include "unit/framer.h"

@@ -5,6 +5,7 @@
 
 #include "pc/bgi/fonts.h"
 #include "pc/bgi/graphics.h"
+#include "pc/host/host_file.h"
 
 namespace pc {
 
@@ -32,7 +33,7 @@ int Bgi::open(int* driver, int* mode, const char* path) {
       open_failure_ = missing_driver();
     } else if (!bitmap_font()) {
       code = bgi::grFileNotFound;  // the default font belongs to the driver
-      open_failure_ = std::string("the 8x8 font ") + kBitmapFontPath + " cannot be read (package console-data)";
+      open_failure_ = "the 8x8 font " + kBitmapFontPath + " cannot be read (package console-data)";
     }
   }
   if (code != bgi::grOk) {
@@ -116,7 +117,7 @@ bool Bgi::driver_dir_has(const char* name) const {
   if (!dos.empty() && dos.back() != '\\' && dos.back() != '/' && dos.back() != ':') dos += '\\';
   auto host = fs_.resolve(dos + name);
   std::error_code ec;
-  return host && std::filesystem::is_regular_file(*host, ec);
+  return host && std::filesystem::is_regular_file(host_path(*host), ec);
 }
 
 }  // namespace pc

@@ -1,8 +1,8 @@
 #include "pc/bgi/fill.h"
 
-#include <string.h>
-
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -107,8 +107,10 @@ int first_of(const std::uint8_t* row, int from, int to, std::uint8_t colour) {
 // The last pixel of `colour` in row[from..to], from - 1 when there is none.
 int last_of(const std::uint8_t* row, int from, int to, std::uint8_t colour) {
   if (from > to) return from - 1;
-  const void* hit = ::memrchr(row + from, colour, static_cast<std::size_t>(to - from + 1));
-  return hit ? static_cast<int>(static_cast<const std::uint8_t*>(hit) - row) : from - 1;
+  // Standard C++ rather than glibc's memrchr, which not every host's C library has.
+  const std::reverse_iterator<const std::uint8_t*> first(row + to + 1), last(row + from);
+  const auto hit = std::find(first, last, colour);
+  return hit == last ? from - 1 : static_cast<int>(hit.base() - row) - 1;
 }
 
 }  // namespace

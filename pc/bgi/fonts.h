@@ -3,17 +3,20 @@
 // stands in for the stroked fonts.
 #pragma once
 
+#include <string>
+
 #include "pc/bgi/hershey.h"
+#include "pc/host/user_folders.h"
 #include "pc/psf.h"
 
 namespace pc {
 
 // Code page 865 shares with 437 every glyph the tool can show (ASCII and all box characters);
 // it differs only in three Nordic letters.
-constexpr const char* kBitmapFontPath = "/usr/share/consolefonts/cp865-8x8.psf.gz";
-constexpr const char* kTriplexFontPath = "/usr/share/hershey-fonts/rowmant.jhf";
+inline const std::string kBitmapFontPath = host::shared_data_file("consolefonts/cp865-8x8.psf.gz");
+inline const std::string kTriplexFontPath = host::shared_data_file("hershey-fonts/rowmant.jhf");
 // The complex font is a lighter serif face than the triplex: the Hershey Times Roman.
-constexpr const char* kComplexFontPath = "/usr/share/hershey-fonts/timesr.jhf";
+inline const std::string kComplexFontPath = host::shared_data_file("hershey-fonts/timesr.jhf");
 
 // Nullptr when the host file is missing or unreadable.
 const PsfFont* bitmap_font();

@@ -30,7 +30,7 @@ void render_graphics(const Framebuffer& framebuffer, RgbImage& out) {
 const PsfFont* text_mode_font(std::string* error) {
   static std::string load_error;
   static const std::optional<PsfFont> font = []() -> std::optional<PsfFont> {
-    auto loaded = load_psf(std::string(kConsoleFontDir) + "/default8x16.psf.gz", &load_error);
+    auto loaded = load_psf(kConsoleFontDir + "/default8x16.psf.gz", &load_error);
     if (loaded && (loaded->width != kGlyphWidth || loaded->height != kGlyphHeight || loaded->glyphs < 256)) {
       load_error = "the text mode font is not an 8x16 font of 256 glyphs";
       return std::nullopt;

@@ -1,9 +1,10 @@
 #include "pc/display/speaker_audio.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cstdint>
+
+#include "pc/host/desktop_libraries.h"
 
 namespace pc {
 
@@ -13,27 +14,10 @@ constexpr int kSampleRate = 48000;
 constexpr Uint16 kBufferSamples = 512;
 // A square wave is loud; a quarter of full scale is plenty.
 constexpr std::int16_t kAmplitude = 8000;
-
-void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
-
-// The ALSA library tells a host without a sound card on standard error, a line for each thing
-// SDL tries while it looks for a device. Its handler is set before SDL loads it (the library
-// stays loaded, so SDL gets the same one); a host without ALSA has nothing to quiet.
-void quiet_alsa() {
-  static const bool quieted = [] {
-    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!alsa) return false;
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    auto set_handler = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
-    return set_handler && set_handler(&ignore_alsa_message) == 0;
-  }();
-  (void)quieted;
-}
-
 }  // namespace
 
 std::unique_ptr<SpeakerAudio> SpeakerAudio::open(Speaker& speaker) {
-  quiet_alsa();
+  host::quiet_sound_library();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   auto wave = std::make_unique<SquareWave>(kSampleRate, kAmplitude);
   SDL_AudioSpec wanted{};

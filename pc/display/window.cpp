@@ -1,9 +1,6 @@
 #include "pc/display/window.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +11,7 @@
 #include "pc/display/cp437.h"
 #include "pc/display/speaker_audio.h"
 #include "pc/exit_status.h"
+#include "pc/host/desktop_libraries.h"
 
 namespace pc {
 
@@ -55,18 +53,6 @@ bool draws_on_software_gl(SDL_Renderer* renderer) {
 // The open window, for Xlib's handler of a lost display, which is given no data of its own.
 std::atomic<WindowDisplay*> g_open_window{nullptr};
 
-// Xlib ends the process (status 1, a message of its own) when the connection to the X server
-// breaks, unless its handler never returns. SDL loads Xlib by itself; where it did, the
-// handler is set through the library SDL loaded.
-void handle_lost_display(int (*handler)(void*)) {
-  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (!xlib) return;
-  using Handler = int (*)(void*);
-  auto set_handler = reinterpret_cast<Handler (*)(Handler)>(::dlsym(xlib, "XSetIOErrorHandler"));
-  if (set_handler) set_handler(handler);
-  ::dlclose(xlib);
-}
-
 int fitting_scale() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
@@ -90,9 +76,8 @@ std::unique_ptr<WindowDisplay> WindowDisplay::open(Machine& machine, int scale, 
 WindowDisplay::WindowDisplay(Machine& machine) : machine_(machine) {}
 
 bool WindowDisplay::start(int scale, const std::string& title, std::string* error) {
-  wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (wake_fd_ < 0) {
-    if (error) *error = std::string("cannot open the window: ") + std::strerror(errno);
+  if (!wake_up_.ready()) {
+    if (error) *error = "cannot open the window: the host gave no event to wake the machine by";
     return false;
   }
   // Before the presenter starts: SDL sets its parts up one at a time.
@@ -134,14 +119,12 @@ WindowDisplay::~WindowDisplay() {
     presenter_.join();
   }
   audio_.reset();
-  if (wake_fd_ >= 0) ::close(wake_fd_);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void WindowDisplay::poll() {
   if (input_waiting_.exchange(false)) {
-    std::uint64_t count = 0;
-    [[maybe_unused]] ssize_t n = ::read(wake_fd_, &count, sizeof count);
+    wake_up_.lower();
     std::vector<DosKey> keys;
     bool closed = false;
     {
@@ -203,8 +186,7 @@ void WindowDisplay::wake_presenter() {
 
 void WindowDisplay::wake_machine() {
   input_waiting_.store(true);
-  std::uint64_t one = 1;
-  [[maybe_unused]] ssize_t n = ::write(wake_fd_, &one, sizeof one);
+  wake_up_.raise();
 }
 
 void WindowDisplay::present_loop(int scale, std::string title, std::promise<std::string> started) {
@@ -250,7 +232,7 @@ bool WindowDisplay::create_window(int scale, const std::string& title, std::stri
     return false;
   }
   g_open_window.store(this);
-  handle_lost_display(&WindowDisplay::display_lost);
+  host::on_lost_display(&WindowDisplay::display_lost);
   scale_ = scale == 0 ? fitting_scale() : scale;
   for (Uint32 flags : {0u, static_cast<Uint32>(SDL_RENDERER_SOFTWARE)}) {
     if (flags == SDL_RENDERER_SOFTWARE) {
@@ -332,19 +314,14 @@ void WindowDisplay::handle(const SDL_Event& event, bool* exposed) {
 int WindowDisplay::display_lost(void*) {
   // The graphics libraries' own clean-up at exit would wait for the connection this thread
   // holds: once the program has ended in its own way, its status is the process's at once.
-  ::on_exit(
-      [](int status, void*) {
-        std::fflush(nullptr);
-        ::_exit(status);
-      },
-      nullptr);
+  host::skip_library_clean_up_at_exit();
   if (WindowDisplay* window = g_open_window.load()) {
     window->display_lost_.store(true);
     window->wake_machine();
   }
   // Returning would let Xlib end the process: the presenter stays here, and the machine
   // stops the program in its own time, its files written and closed, its status its own.
-  for (;;) ::pause();
+  host::park_thread();
 }
 
 void WindowDisplay::show(const Video* video) {

@@ -21,6 +21,7 @@
 
 #include "pc/display/keymap.h"
 #include "pc/display/screen_render.h"
+#include "pc/host/wake_up.h"
 #include "pc/machine.h"
 
 struct SDL_Window;
@@ -55,7 +56,7 @@ class WindowDisplay : public Poller, public HostInput {
   // When a changed screen that waits for its turn is to be handed on.
   Micros due() const override;
   // Readable when keys or the closing wait to be taken.
-  int input_fd() const override { return wake_fd_; }
+  host::Waitable input_fd() const override { return wake_up_.waitable(); }
 
   // Shows `title` in the window's title bar from now on.
   void set_title(const std::string& title);
@@ -97,7 +98,7 @@ class WindowDisplay : public Poller, public HostInput {
   int scale_ = 1;
   std::string renderer_name_;  // set by the presenter before open() returns
   std::unique_ptr<SpeakerAudio> audio_;
-  int wake_fd_ = -1;
+  host::WakeUp wake_up_;
 
   // The machine's side.
   Micros frame_interval_{16667};

@@ -1,15 +1,11 @@
 #include "pc/dos/dosfs.h"
 
-#include "pc/dos/host_file.h"
+#include "pc/host/host_file.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pc {
 
@@ -64,9 +60,9 @@ bool meant_rather_than(const std::string& a, const std::string& b) { return a < 
 std::optional<std::string> find_entry(const std::string& dir, const std::string& name) {
   std::error_code ec;
   const std::string wanted = upper(name);
-  if (fs::exists(fs::symlink_status(fs::path(dir) / wanted, ec))) return wanted;  // nothing is meant before it
+  if (fs::exists(fs::symlink_status(host_path(dir) / wanted, ec))) return wanted;  // nothing is meant before it
   std::optional<std::string> meant;
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
+  for (const auto& e : fs::directory_iterator(host_path(dir), ec)) {
     std::string host = e.path().filename().string();
     if (same_name(host, name) && (!meant || meant_rather_than(host, *meant))) meant = std::move(host);
   }
@@ -75,17 +71,17 @@ std::optional<std::string> find_entry(const std::string& dir, const std::string&
 
 bool is_link(const std::string& host) {
   std::error_code ec;
-  return fs::is_symlink(fs::symlink_status(host, ec));
+  return fs::is_symlink(fs::symlink_status(host_path(host), ec));
 }
 
 // Whether host path `host`, symbolic links followed, lies in `root` (or is it). A link that
 // leads nowhere counts as outside: creating a file through it would land who knows where.
 bool inside(const std::string& host, const std::string& root) {
   std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(host, ec)) && !fs::exists(host, ec)) return false;
-  fs::path r = fs::weakly_canonical(root, ec);
+  if (fs::is_symlink(fs::symlink_status(host_path(host), ec)) && !fs::exists(host_path(host), ec)) return false;
+  fs::path r = fs::weakly_canonical(host_path(root), ec);
   if (ec) return false;
-  fs::path h = fs::weakly_canonical(host, ec);
+  fs::path h = fs::weakly_canonical(host_path(host), ec);
   if (ec) return false;
   fs::path rel = h.lexically_relative(r);
   return !rel.empty() && *rel.begin() != "..";
@@ -93,7 +89,7 @@ bool inside(const std::string& host, const std::string& root) {
 
 bool same_place(const std::string& a, const std::string& b) {
   std::error_code ec;
-  return fs::equivalent(a, b, ec);
+  return fs::equivalent(host_path(a), host_path(b), ec);
 }
 
 // A DOS name: 1 to 8 characters, optionally a dot and 1 to 3 more, none of them a space or a
@@ -141,16 +137,10 @@ std::string slot(std::string_view s) {
   return out;
 }
 
-// A file DOS shows as read-only: one its owner may not write (the host's form of the
-// attribute), and one the user running the machine may not write, by that user's effective
-// rights, ACLs included. Replacing it is a rename in its directory, which the host would allow
+// A file DOS shows as read-only is one the user running the machine may not write
+// (read_only_on_host). Replacing it is a rename in its directory, which the host would allow
 // wherever the directory may be written; it is refused instead, so that a file this user may
 // not write is neither replaced nor deleted.
-bool read_only_file(const std::string& host) {
-  std::error_code ec;
-  if ((fs::status(host, ec).permissions() & fs::perms::owner_write) == fs::perms::none) return true;
-  return ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0;
-}
 
 std::optional<DirEntry> host_entry(const fs::directory_entry& e) {
   std::string name = e.path().filename().string();
@@ -163,7 +153,7 @@ std::optional<DirEntry> host_entry(const fs::directory_entry& e) {
   } else if (e.is_regular_file(ec)) {
     d.attrib = attr::archive;
     d.size = static_cast<std::uint32_t>(e.file_size(ec));
-    if (read_only_file(e.path().string())) d.attrib |= attr::read_only;
+    if (read_only_on_host(e.path().string())) d.attrib |= attr::read_only;
   } else {
     return std::nullopt;
   }
@@ -204,7 +194,7 @@ std::string DosFs::current_dir(char drive) const {
 bool DosFs::set_current_dir(std::string_view dos_path) {
   auto host = resolve(dos_path);
   std::error_code ec;
-  if (!host || !fs::is_directory(*host, ec)) return false;
+  if (!host || !fs::is_directory(host_path(*host), ec)) return false;
   std::string_view rest = dos_path;
   char drive = take_drive(&rest, current_drive_);
   std::vector<std::string> parts;
@@ -253,7 +243,7 @@ std::optional<DosFs::HostPath> DosFs::locate(std::string_view dos_path) const {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     auto found = find_entry(host.path, parts[i]);
     if (!found && i + 1 < parts.size()) return std::nullopt;
-    host.path = (fs::path(host.path) / (found ? *found : parts[i])).string();
+    host.path = (host_path(host.path) / (found ? *found : parts[i])).string();
     if (!inside(host.path, root->second)) return std::nullopt;
     if (found && is_link(host.path)) host.through_link = true;
   }
@@ -270,7 +260,7 @@ bool DosFs::matches(std::string_view pattern, std::string_view name) {
 bool DosFs::exists(std::string_view dos_path) const {
   auto host = resolve(dos_path);
   std::error_code ec;
-  return host && fs::exists(*host, ec);
+  return host && fs::exists(host_path(*host), ec);
 }
 
 DosError DosFs::make_dir(std::string_view dos_path) {
@@ -279,8 +269,8 @@ DosError DosFs::make_dir(std::string_view dos_path) {
   // Nothing is made through a link: it would appear wherever the link points.
   if (at->through_link) return DosError::access_denied;
   std::error_code ec;
-  if (fs::exists(at->path, ec)) return DosError::access_denied;
-  if (!fs::create_directory(at->path, ec)) return DosError::access_denied;
+  if (fs::exists(host_path(at->path), ec)) return DosError::access_denied;
+  if (!fs::create_directory(host_path(at->path), ec)) return DosError::access_denied;
   return DosError::none;
 }
 
@@ -290,9 +280,9 @@ DosError DosFs::remove_file(std::string_view dos_path) {
   // A link is not deleted, nor anything through one: the name stood for another file.
   if (at->through_link) return DosError::access_denied;
   std::error_code ec;
-  if (!fs::exists(at->path, ec)) return DosError::no_file;
-  if (!fs::is_regular_file(at->path, ec) || read_only_file(at->path)) return DosError::access_denied;
-  if (!fs::remove(at->path, ec)) return DosError::access_denied;
+  if (!fs::exists(host_path(at->path), ec)) return DosError::no_file;
+  if (!fs::is_regular_file(host_path(at->path), ec) || read_only_on_host(at->path)) return DosError::access_denied;
+  if (!fs::remove(host_path(at->path), ec)) return DosError::access_denied;
   return DosError::none;
 }
 
@@ -305,7 +295,7 @@ DosError DosFs::find_first(std::string_view pattern, std::uint8_t mask, int* sea
   std::string_view name_pattern = cut == std::string_view::npos ? rest : rest.substr(cut + 1);
   auto host = resolve(dir);
   std::error_code ec;
-  if (!host || !fs::is_directory(*host, ec)) return DosError::no_path;
+  if (!host || !fs::is_directory(host_path(*host), ec)) return DosError::no_path;
 
   const std::uint8_t shown_only_by_mask = attr::hidden | attr::system | attr::directory;
   std::vector<DirEntry> found;
@@ -319,7 +309,7 @@ DosError DosFs::find_first(std::string_view pattern, std::uint8_t mask, int* sea
   // One entry per DOS name: of host names folding to the same one, the one it means.
   std::vector<fs::directory_entry> shown;
   std::map<std::string, std::size_t> by_name;
-  for (const auto& e : fs::directory_iterator(*host, ec)) {
+  for (const auto& e : fs::directory_iterator(host_path(*host), ec)) {
     std::string name = e.path().filename().string();
     auto [it, fresh] = by_name.emplace(upper(name), shown.size());
     if (fresh)
@@ -359,10 +349,10 @@ DosError DosFs::open(std::string_view dos_path, OpenMode mode, int* handle) {
   const bool writing = mode != OpenMode::read;
   const bool creating = mode == OpenMode::create || mode == OpenMode::create_new;
   std::error_code ec;
-  bool there = fs::exists(host, ec);
+  bool there = fs::exists(host_path(host), ec);
   // Only a plain file is opened: a directory is no file, and a named pipe or a device would
   // hold the machine in the open or the read.
-  if (there && !fs::is_regular_file(host, ec)) return DosError::access_denied;
+  if (there && !fs::is_regular_file(host_path(host), ec)) return DosError::access_denied;
   // A name that is taken is taken, also by a link: the program is told so and may ask whether
   // to replace it, which the next check then refuses.
   if (mode == OpenMode::create_new && there) return DosError::file_exists;
@@ -370,15 +360,15 @@ DosError DosFs::open(std::string_view dos_path, OpenMode mode, int* handle) {
   // overwrite the font, and a new file through a linked directory would land where it points.
   if (writing && at->through_link) return DosError::access_denied;
   if (!there && !creating) return DosError::no_file;
-  if (there && writing && read_only_file(host)) return DosError::access_denied;
+  if (there && writing && read_only_on_host(host)) return DosError::access_denied;
 
   OpenFile file;
   if (creating) {
     file.replace = mode == OpenMode::create;
     if (!start_temporary(host, there, &file)) return DosError::access_denied;
   } else {
-    // O_NOFOLLOW: a link put in place of the file since it was looked at is not written through.
-    file.fd = ::open(host.c_str(), (writing ? O_RDWR | O_NOFOLLOW : O_RDONLY) | O_CLOEXEC);
+    // A link put in place of the file since it was looked at is not written through.
+    file.fd = open_existing(host, writing);
     if (file.fd < 0) return DosError::access_denied;
   }
   if (auto fault = read_faults_.find(host); fault != read_faults_.end()) file.readable = fault->second;
@@ -402,14 +392,14 @@ DosError DosFs::read(int handle, void* buffer, std::size_t size, std::size_t* do
   if (!it->second.shrink.empty()) {
     // Another program cuts the file between the open and the reads.
     std::error_code ec;
-    fs::resize_file(it->second.shrink, it->second.shrink_to, ec);
+    fs::resize_file(host_path(it->second.shrink), it->second.shrink_to, ec);
     if (ec) return DosError::access_denied;
     it->second.shrink.clear();
   }
   if (it->second.per_read != 0 && size > it->second.per_read) size = it->second.per_read;
   bool fault = false;
   if (it->second.readable) {
-    const off_t at = ::lseek(it->second.fd, 0, SEEK_CUR);
+    const std::int64_t at = position_of(it->second.fd);
     const std::uint64_t left = at < 0 || static_cast<std::uint64_t>(at) >= *it->second.readable
                                    ? 0
                                    : *it->second.readable - static_cast<std::uint64_t>(at);
@@ -419,8 +409,7 @@ DosError DosFs::read(int handle, void* buffer, std::size_t size, std::size_t* do
     }
   }
   while (*done < size) {
-    ssize_t n = ::read(it->second.fd, into + *done, size - *done);
-    if (n < 0 && errno == EINTR) continue;
+    const std::int64_t n = read_some(it->second.fd, into + *done, size - *done);
     if (n < 0) return DosError::access_denied;
     if (n == 0) return DosError::none;  // the end of the file, before any fault
     *done += static_cast<std::size_t>(n);
@@ -443,9 +432,9 @@ void DosFs::shrink_after_open(std::string_view dos_path, std::uint64_t to) {
 DosError DosFs::length(int handle, std::uint64_t* bytes) {
   auto it = files_.find(handle);
   if (it == files_.end()) return DosError::bad_handle;
-  struct stat st;
-  if (::fstat(it->second.fd, &st) != 0) return DosError::access_denied;
-  *bytes = static_cast<std::uint64_t>(st.st_size);
+  const std::int64_t length = length_of(it->second.fd);
+  if (length < 0) return DosError::access_denied;
+  *bytes = static_cast<std::uint64_t>(length);
   return DosError::none;
 }
 
@@ -457,17 +446,10 @@ DosError DosFs::write(int handle, const void* buffer, std::size_t size, std::siz
   // Once a write has failed the temporary file holds a gap or a cut: nothing more goes in,
   // and the close will refuse to put it in place.
   if (file.failed) return DosError::access_denied;
-  const char* from = static_cast<const char*>(buffer);
-  while (*done < size) {
-    ssize_t n = ::write(file.fd, from + *done, size - *done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {  // ENOSPC, EFBIG (SIGXFSZ ignored), EIO, or a handle opened for reading
-      file.failed = !file.temp.empty();
-      return DosError::access_denied;
-    }
-    *done += static_cast<std::size_t>(n);
-  }
-  return DosError::none;
+  // A write fails with ENOSPC, EFBIG (SIGXFSZ ignored), EIO, or on a handle opened for reading.
+  if (write_all(file.fd, buffer, size, done)) return DosError::none;
+  file.failed = !file.temp.empty();
+  return DosError::access_denied;
 }
 
 DosError DosFs::close(int handle) {
@@ -475,7 +457,7 @@ DosError DosFs::close(int handle) {
   if (it == files_.end()) return DosError::bad_handle;
   OpenFile file = std::move(it->second);
   files_.erase(it);
-  if (file.temp.empty()) return ::close(file.fd) == 0 ? DosError::none : DosError::access_denied;
+  if (file.temp.empty()) return close_host_file(file.fd) ? DosError::none : DosError::access_denied;
   return put_in_place(&file);
 }
 
@@ -490,19 +472,12 @@ DosError DosFs::close(int handle) {
 // each class that may read it, where the umask allows one, so that reinstalling over a program
 // that had lost its run bits mends it.
 bool DosFs::start_temporary(const std::string& target, bool target_exists, OpenFile* file) {
-  const fs::path t(target);
+  const fs::path t = host_path(target);
   const bool program = program_file(t.filename().string());
   file->fd = open_temporary_beside(target, program ? 0777 : 0666, &file->temp);
   if (file->fd < 0) return false;
   file->target = target;
-  struct stat old {
-  }, created{};
-  if (target_exists && ::stat(target.c_str(), &old) == 0) {
-    mode_t mode = old.st_mode & 07777;
-    // The run bits the host let the new file have are those the umask allows.
-    if (program && ::fstat(file->fd, &created) == 0) mode |= ((mode & 0444) >> 2) & created.st_mode & 0111;
-    ::fchmod(file->fd, mode);
-  }
+  if (target_exists) keep_permissions(target, file->fd, program);
   return true;
 }
 
@@ -513,14 +488,14 @@ bool DosFs::start_temporary(const std::string& target, bool target_exists, OpenF
 // create_new whose name another program took since the open answers file_exists: the name
 // counts as taken when any host name folding to it is there, not only the exact one.
 DosError DosFs::put_in_place(OpenFile* file) {
-  bool ok = !file->failed && ::fsync(file->fd) == 0;
-  ok = ::close(file->fd) == 0 && ok;
+  bool ok = !file->failed && flush_to_disk(file->fd);
+  ok = close_host_file(file->fd) && ok;
   file->fd = -1;
   DosError result = ok ? DosError::none : DosError::access_denied;
   if (ok && file->replace) {
-    if (::rename(file->temp.c_str(), file->target.c_str()) != 0) result = DosError::access_denied;
+    if (!rename_over(file->temp, file->target)) result = DosError::access_denied;
   } else if (ok) {
-    const fs::path t(file->target);
+    const fs::path t = host_path(file->target);
     if (find_entry(t.parent_path().string(), t.filename().string()))
       result = DosError::file_exists;
     else if (!rename_into_free_name(file->temp, file->target))
@@ -530,14 +505,14 @@ DosError DosFs::put_in_place(OpenFile* file) {
     drop(file);
     return result;
   }
-  sync_directory(fs::path(file->target).parent_path().string());
+  sync_directory(host_path(file->target).parent_path().string());
   return DosError::none;
 }
 
 void DosFs::drop(OpenFile* file) {
-  if (file->fd >= 0) ::close(file->fd);
+  if (file->fd >= 0) close_host_file(file->fd);
   file->fd = -1;
-  if (!file->temp.empty()) ::unlink(file->temp.c_str());
+  if (!file->temp.empty()) remove_host_file(file->temp);
   file->temp.clear();
 }
 

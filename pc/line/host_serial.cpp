@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "pc/host/serial_line.h"
 #include "pc/line/host_tty.h"
 
 namespace pc {

@@ -105,14 +105,4 @@ class HostSerialLine : public LineBackend, public HostInput {
   std::string last_error_;
 };
 
-// Opens the host device at path as a serial line; null with a message in *error (which names
-// the device and the cause) when it cannot be opened.
-std::unique_ptr<LineBackend> open_host_serial(const std::string& path, std::string* error);
-
-// Opens one of the host's own ports, attached when no device was named for it. Null when it
-// cannot be opened: *why then stays empty when the host has no such port (nothing to report),
-// and otherwise says what stops it (permission, another program holding it) as
-// open_host_serial() does.
-std::unique_ptr<LineBackend> open_default_host_serial(const std::string& path, std::string* why);
-
 }  // namespace pc

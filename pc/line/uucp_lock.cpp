@@ -13,7 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "pc/dos/host_file.h"
+#include "pc/host/host_file.h"
 #include "pc/line/host_tty.h"
 
 namespace pc::tty {

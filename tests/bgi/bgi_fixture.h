@@ -16,7 +16,7 @@
 
 #include "pc/bgi/graphics.h"
 #include "pc/dos/dosfs.h"
-#include "pc/time.h"
+#include "pc/machine_time.h"
 #include "pc/video.h"
 
 namespace pc {

@@ -37,7 +37,7 @@ TEST(Hershey, ParsesMarginsStrokesAndContinuedRecords) {
 
 TEST(Hershey, EveryInstalledGlyphWithStrokesAdvancesPastThem) {
   // Otherwise a letter overprints the next one (the triplex "J" comes with zero width).
-  for (const char* path : {pc::kTriplexFontPath, pc::kComplexFontPath}) {
+  for (const std::string& path : {pc::kTriplexFontPath, pc::kComplexFontPath}) {
     std::string error;
     auto font = pc::load_hershey(path, &error);
     ASSERT_TRUE(font) << error;
@@ -68,7 +68,7 @@ TEST(Hershey, RefusesBrokenData) {
 }
 
 TEST(Hershey, LoadsTheInstalledFonts) {
-  for (const char* path : {pc::kTriplexFontPath, pc::kComplexFontPath}) {
+  for (const std::string& path : {pc::kTriplexFontPath, pc::kComplexFontPath}) {
     std::string error;
     auto font = pc::load_hershey(path, &error);
     ASSERT_TRUE(font) << error;

@@ -1,7 +1,5 @@
 #include "banco.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -11,23 +9,14 @@
 #include "pc/bgi/graphics.h"
 #include "pc/machine.h"
 #include "tests/support/machine_time_limit.h"
+#include "tests/support/temp_folder.h"
 #include "unit/simulated_line.h"
 
 namespace prova {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string NuovaCartella() {
-  std::string modello = (fs::temp_directory_path() / "zedra-conf-XXXXXX").string();
-  if (mkdtemp(modello.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return modello;
-}
-
-}  // namespace
-
-Cartella::Cartella(bool con_driver) : percorso_(NuovaCartella()) {
+Cartella::Cartella(bool con_driver) : percorso_(test_support::new_temp_folder("zedra-conf")) {
   if (!con_driver) return;
   fs::create_directories(fs::path(percorso_) / "ZEDRA");
   for (const char* nome : {"EGAVGA.BGI", "TRIP.CHR", "LCOM.CHR"})

@@ -19,7 +19,7 @@ std::string utf8(char32_t ch) {
 // The Unicode characters the console font's own table gives each of its 256 glyphs: an
 // independent account of what each code page 437 code shows.
 std::vector<std::set<char32_t>> font_unicode_table() {
-  gzFile f = gzopen((std::string(pc::kConsoleFontDir) + "/default8x16.psf.gz").c_str(), "rb");
+  gzFile f = gzopen((pc::kConsoleFontDir + "/default8x16.psf.gz").c_str(), "rb");
   if (!f) return {};
   std::vector<unsigned char> data;
   unsigned char chunk[4096];

@@ -15,7 +15,7 @@
 
 #include "pc/dos/dos.h"
 #include "pc/dos/dosfs.h"
-#include "pc/time.h"
+#include "pc/machine_time.h"
 
 namespace pc {
 class Machine;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dosfs_fixture.h"
-#include "pc/dos/host_file.h"
+#include "pc/host/host_file.h"
 
 namespace dosfs_test {
 namespace {

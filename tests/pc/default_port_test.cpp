@@ -2,7 +2,7 @@
 // a word, and one that is there but cannot be had says why.
 #include <gtest/gtest.h>
 
-#include "pc/line/host_serial.h"
+#include "pc/host/serial_line.h"
 #include "pc/line/host_tty.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pc/dos/dos.h"
+#include "pc/host/serial_line.h"
 #include "pc/line/host_serial.h"
 #include "pc/line/host_tty.h"
 #include "pc/machine.h"

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "pc/host/serial_line.h"
 #include "pc/line/host_serial.h"
 #include "pc/line/host_tty.h"
 #include "seriale_fixture.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "pc/time.h"
+#include "pc/machine_time.h"
 
 namespace pc {
 class Machine;

@@ -1,0 +1,180 @@
+#include "pc/host/host_file.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+
+#include "pc/host/win32/wide.h"
+
+namespace pc {
+
+namespace {
+
+// A descriptor of the C library for `handle`, in binary mode: text mode would turn every line
+// feed written into CR LF and end a read at the first ^Z.
+int descriptor_of(HANDLE handle, int flags) {
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = host::errno_of_last_error();
+    return -1;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+  if (fd < 0) {
+    ::CloseHandle(handle);
+    errno = EMFILE;
+    return -1;
+  }
+  ::_setmode(fd, _O_BINARY);
+  return fd;
+}
+
+// Opens the name itself, not what a reparse point (a symbolic link, a junction) at it leads
+// to, and refuses such a point: nothing planted at a name is ever written through.
+HANDLE open_not_following(const std::string& path, DWORD access, DWORD disposition) {
+  HANDLE h = ::CreateFileW(host::wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return h;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    ::CloseHandle(h);
+    ::SetLastError(ERROR_CANT_ACCESS_FILE);
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
+}
+
+bool done_or_errno(BOOL ok) {
+  if (!ok) errno = host::errno_of_last_error();
+  return ok != 0;
+}
+
+}  // namespace
+
+int open_temporary_beside(const std::string& target, mode_t mode, std::string* temp) {
+  // The process id keeps two processes apart, the sequence two calls of one process; a name
+  // taken all the same (a file left by a process of the same id, something planted) is passed.
+  static std::atomic<unsigned> sequence{0};
+  const std::filesystem::path t(host::wide(target));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temp = host::utf8((t.parent_path() / (L"." + t.filename().wstring() + L"." + std::to_wstring(::_getpid()) + L"-" +
+                                           std::to_wstring(++sequence) + L".tmp"))
+                           .wstring());
+    const int fd = descriptor_of(open_not_following(*temp, GENERIC_READ | GENERIC_WRITE, CREATE_NEW), 0);
+    if (fd >= 0) {
+      if (!(mode & 0200)) ::SetFileAttributesW(host::wide(*temp).c_str(), FILE_ATTRIBUTE_READONLY);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  const int cause = errno;
+  temp->clear();
+  errno = cause;
+  return -1;
+}
+
+std::filesystem::path host_path(const std::string& utf8) { return host::wide(utf8); }
+
+int open_output(const std::string& path, bool* created) {
+  const std::wstring name = host::wide(path);
+  constexpr int kFlags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
+  int fd = ::_wopen(name.c_str(), kFlags);
+  *created = false;
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::_wopen(name.c_str(), kFlags | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
+    *created = fd >= 0;
+  }
+  return fd;
+}
+
+// Two handles name one file when its volume and its index on that volume are the same.
+bool same_host_file(int fd, const std::string& path) {
+  HANDLE other = ::CreateFileW(host::wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (other == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION a{}, b{};
+  const HANDLE own = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  const bool known =
+      own != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(own, &a) && ::GetFileInformationByHandle(other, &b);
+  ::CloseHandle(other);
+  return known && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+int open_existing(const std::string& path, bool writing) {
+  if (!writing) {
+    HANDLE h =
+        ::CreateFileW(host::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return descriptor_of(h, _O_RDONLY);
+  }
+  return descriptor_of(open_not_following(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING), 0);
+}
+
+// MoveFileEx without MOVEFILE_REPLACE_EXISTING fails when the name is taken, in one step.
+bool rename_into_free_name(const std::string& from, const std::string& to) {
+  return done_or_errno(::MoveFileExW(host::wide(from).c_str(), host::wide(to).c_str(), MOVEFILE_WRITE_THROUGH));
+}
+
+bool rename_over(const std::string& from, const std::string& to) {
+  return done_or_errno(::MoveFileExW(host::wide(from).c_str(), host::wide(to).c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
+bool remove_host_file(const std::string& path) { return done_or_errno(::DeleteFileW(host::wide(path).c_str())); }
+
+std::int64_t read_some(int fd, void* into, std::size_t size) {
+  const unsigned chunk = size > 0x40000000 ? 0x40000000u : static_cast<unsigned>(size);
+  return ::_read(fd, into, chunk);
+}
+
+bool write_all(int fd, const void* data, std::size_t size, std::size_t* written) {
+  const char* at = static_cast<const char*>(data);
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < size) {
+    const std::size_t left = size - done;
+    const int n = ::_write(fd, at + done, left > 0x40000000 ? 0x40000000u : static_cast<unsigned>(left));
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (written) *written = done;
+  return ok;
+}
+
+std::int64_t position_of(int fd) { return ::_lseeki64(fd, 0, SEEK_CUR); }
+
+std::int64_t length_of(int fd) { return ::_filelengthi64(fd); }
+
+bool flush_to_disk(int fd) { return ::_commit(fd) == 0; }
+
+bool close_host_file(int fd) { return ::_close(fd) == 0; }
+
+// Windows has no run bits, and a file DOS may replace is one the user may write: the new file
+// keeps the host's defaults.
+void keep_permissions(const std::string&, int, bool) {}
+
+bool read_only_on_host(const std::string& path) {
+  const std::wstring name = host::wide(path);
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return true;
+  // The user's rights (the file's ACL): an open for writing that is refused as such.
+  HANDLE h = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_ACCESS_DENIED;
+  ::CloseHandle(h);
+  return false;
+}
+
+// NTFS journals its directory entries, and the renames above are written through.
+void sync_directory(const std::string&) {}
+
+}  // namespace pc
