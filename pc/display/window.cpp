@@ -233,6 +233,7 @@ bool WindowDisplay::create_window(int scale, const std::string& title, std::stri
   }
   g_open_window.store(this);
   host::on_lost_display(&WindowDisplay::display_lost);
+  host::pass_over_wake_ups_to_closed_windows();
   scale_ = scale == 0 ? fitting_scale() : scale;
   for (Uint32 flags : {0u, static_cast<Uint32>(SDL_RENDERER_SOFTWARE)}) {
     if (flags == SDL_RENDERER_SOFTWARE) {

@@ -14,6 +14,15 @@ void quiet_sound_library();
 // is set through the library SDL loaded.
 void on_lost_display(int (*handler)(void*));
 
+// Xlib also ends the process (status 1, "X Error of failed request") on an error the X server
+// reports for a request. SDL wakes its event wait from another thread by sending an event to
+// the window, on a connection of its own; when the window has just been closed (at the end of
+// a run, or when a window that drew through OpenGL is made again without it) the server may
+// see the close first and refuse the wake-up as BadWindow. That error, and only that one, is
+// passed over; any other goes to the handler there was before. Set where Xlib is loaded, as
+// on_lost_display is.
+void pass_over_wake_ups_to_closed_windows();
+
 // For that handler: the libraries' own clean-up at exit would wait for the connection the
 // handler's thread holds, so the process's exit, once the program has ended in its own way,
 // flushes the C library's streams and ends the process with its status at once.

@@ -1,5 +1,7 @@
 #include "pc/host/desktop_libraries.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -10,6 +12,14 @@ namespace pc::host {
 
 namespace {
 void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
+XErrorHandlerFn g_x_error_before = nullptr;
+
+int on_x_error(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return g_x_error_before ? g_x_error_before(display, error) : 0;
+}
 }  // namespace
 
 void quiet_sound_library() {
@@ -29,6 +39,17 @@ void on_lost_display(int (*handler)(void*)) {
   using Handler = int (*)(void*);
   auto set_handler = reinterpret_cast<Handler (*)(Handler)>(::dlsym(xlib, "XSetIOErrorHandler"));
   if (set_handler) set_handler(handler);
+  ::dlclose(xlib);
+}
+
+void pass_over_wake_ups_to_closed_windows() {
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return;
+  auto set_handler = reinterpret_cast<XErrorHandlerFn (*)(XErrorHandlerFn)>(::dlsym(xlib, "XSetErrorHandler"));
+  if (set_handler) {
+    const XErrorHandlerFn before = set_handler(&on_x_error);
+    if (before != &on_x_error) g_x_error_before = before;
+  }
   ::dlclose(xlib);
 }
 

@@ -10,6 +10,8 @@ void quiet_sound_library() {}
 
 void on_lost_display(int (*)(void*)) {}
 
+void pass_over_wake_ups_to_closed_windows() {}
+
 void skip_library_clean_up_at_exit() {}
 
 void park_thread() {
