@@ -12,14 +12,15 @@
 // One bench serves every input, as the tool serves one visit after another: the line is opened
 // and graphics started on the first, and each input then lists, draws and loads its own folder
 // (the unit's memory is whatever the inputs before left, which a load overwrites whole).
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -39,18 +40,31 @@ namespace fs = std::filesystem;
 constexpr const char* kCartella = "CONF";
 constexpr std::size_t kByteFile = zedra::ind_memoria_ultima - zedra::ind_memoria_prima + 1;
 
-// Makes the folder inside the bench's drive C hold exactly `files` (name and bytes): those an
-// input before left are removed, those of the same name written anew in place. Making and
-// removing files and folders is what a file system charges most for.
-void Cartella(const prova::Dischi& dischi, const std::map<std::string, std::string>& files) {
+// Makes the folder inside the bench's drive C hold exactly `files` (name and bytes), given what
+// the input before left there (`prima`, which only this bench writes): those no longer wanted
+// are removed, and only a file that is new or whose bytes differ is written. Making, removing
+// and truncating files is what a file system charges most for (ext4 writes out at its close a
+// file that was truncated to nothing and written again), so a file is written over in place and
+// cut to its length afterwards.
+void Cartella(const prova::Dischi& dischi, std::map<std::string, std::string>* prima,
+              const std::map<std::string, std::string>& files) {
   const fs::path cartella = fs::path(dischi.c.percorso()) / kCartella;
   std::error_code ec;
-  fs::create_directory(cartella, ec);
-  std::vector<fs::path> vecchi;
-  for (const auto& e : fs::directory_iterator(cartella, ec))
-    if (!files.count(e.path().filename().string())) vecchi.push_back(e.path());
-  for (const fs::path& p : vecchi) fs::remove_all(p, ec);
-  for (const auto& [nome, byte] : files) std::ofstream(cartella / nome, std::ios::binary | std::ios::trunc) << byte;
+  if (prima->empty()) fs::create_directory(cartella, ec);
+  for (const auto& [nome, byte] : *prima)
+    if (!files.count(nome)) fs::remove(cartella / nome, ec);
+  for (const auto& [nome, byte] : files) {
+    const auto era = prima->find(nome);
+    if (era != prima->end() && era->second == byte) continue;
+    const std::string percorso = (cartella / nome).string();
+    const int fd = ::open(percorso.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    fuzz::check(fd >= 0, "the bench writes the input's file");
+    fuzz::check(::pwrite(fd, byte.data(), byte.size(), 0) == static_cast<ssize_t>(byte.size()) &&
+                    ::ftruncate(fd, static_cast<off_t>(byte.size())) == 0,
+                "the bench writes the input's file");
+    ::close(fd);
+  }
+  *prima = files;
 }
 
 // The bench of every input, with the line open and graphics started once.
@@ -58,6 +72,7 @@ struct BancoDeiFile {
   prova::Dischi dischi;
   prova::Banco banco{0, prova::Peer::simulata, &dischi};
   bool avviato = false;
+  std::map<std::string, std::string> cartella;  // what the folder holds, as the input before left it
 };
 
 }  // namespace
@@ -78,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string caricato = in.bytes(size);
   files["LOAD.ZDR"] = caricato;
-  Cartella(dischi, files);
+  Cartella(dischi, &b.cartella, files);
 
   banco.dimentica_linea();
   pc::Micros dopo_sonda{0};
