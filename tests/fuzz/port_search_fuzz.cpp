@@ -161,9 +161,11 @@ class MemoryHost : public pc::PortHost {
   }
   // The node `path` leads to, with the links on the way (and the last one, when told) followed.
   // Walked in one string, the components taken as views of `path` and of the links' targets
-  // (which stay put: a walk only reads), since allocating is most of what a walk costs.
+  // (which stay put: a walk only reads) in a stack every walk reuses, since allocating is most
+  // of what a walk costs.
   std::optional<std::string> Walk(const std::string& path, bool follow_last) const {
-    std::vector<std::string_view> parts;  // the components still to walk, the next one last
+    std::vector<std::string_view>& parts = parts_;  // the components still to walk, the next one last
+    parts.clear();
     Push(&parts, path);
     std::string at = "/";
     int hops = 0;
@@ -207,6 +209,7 @@ class MemoryHost : public pc::PortHost {
   // By path: a hash, not an order, since the paths of one tree share long beginnings that an
   // ordered look-up compares again at every step.
   std::unordered_map<std::string, Node> nodes_;
+  mutable std::vector<std::string_view> parts_;  // Walk's, kept for its room
 };
 
 }  // namespace
