@@ -244,8 +244,12 @@ std::optional<DosFs::HostPath> DosFs::locate(std::string_view dos_path) const {
     auto found = find_entry(host.path, parts[i]);
     if (!found && i + 1 < parts.size()) return std::nullopt;
     host.path = (host_path(host.path) / (found ? *found : parts[i])).string();
+    // What is no link lies where its folder does, which is inside; only a link can lead out,
+    // and only a link is followed to see where (every component followed to its end is a
+    // system call, and this runs for each component of every file call).
+    if (!is_link(host.path)) continue;
     if (!inside(host.path, root->second)) return std::nullopt;
-    if (found && is_link(host.path)) host.through_link = true;
+    host.through_link = true;
   }
   return host;
 }
@@ -318,8 +322,9 @@ DosError DosFs::find_first(std::string_view pattern, std::uint8_t mask, int* sea
       shown[it->second] = e;
   }
   for (const auto& e : shown) {
-    // A link is listed only when what it points to lies inside the drive.
-    if (!inside(e.path().string(), drives_.at(drive))) continue;
+    // A link is listed only when what it points to lies inside the drive; anything else lies
+    // in the folder searched, which is inside (the kind is the listing's, no system call).
+    if (e.is_symlink(ec) && !inside(e.path().string(), drives_.at(drive))) continue;
     if (auto d = host_entry(e)) take(*d);
   }
   if (found.empty()) return DosError::no_file;

@@ -12,14 +12,16 @@
 // One bench serves every input, as the tool serves one visit after another: the line is opened
 // and graphics started on the first, and each input then lists, draws and loads its own folder
 // (the unit's memory is whatever the inputs before left, which a load overwrites whole).
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -39,18 +41,46 @@ namespace fs = std::filesystem;
 constexpr const char* kCartella = "CONF";
 constexpr std::size_t kByteFile = zedra::ind_memoria_ultima - zedra::ind_memoria_prima + 1;
 
-// Makes the folder inside the bench's drive C hold exactly `files` (name and bytes): those an
-// input before left are removed, those of the same name written anew in place. Making and
-// removing files and folders is what a file system charges most for.
-void Cartella(const prova::Dischi& dischi, const std::map<std::string, std::string>& files) {
+// What the folder holds as an input left it: a name and its bytes a slot (an input has at most
+// 15 names and the file loaded). Kept from one input to the next in strings that keep their
+// room, so that an input allocates nothing that outlives it: libFuzzer runs an input again, to
+// look for a leak, whenever it ends with more allocated than it began with.
+struct Tenuti {
+  std::array<std::pair<std::string, std::string>, 16> file;
+  std::size_t quanti = 0;
+};
+
+// Makes the folder inside the bench's drive C hold exactly `files` (name and bytes), given what
+// the input before left there (`prima`, which only this bench writes): those no longer wanted
+// are removed, and only a file that is new or whose bytes differ is written. Making, removing
+// and truncating files is what a file system charges most for (ext4 writes out at its close a
+// file that was truncated to nothing and written again), so a file is written over in place and
+// cut to its length afterwards.
+void Cartella(const prova::Dischi& dischi, Tenuti* prima, const std::map<std::string, std::string>& files) {
   const fs::path cartella = fs::path(dischi.c.percorso()) / kCartella;
+  const auto begin = prima->file.begin(), end = begin + static_cast<std::ptrdiff_t>(prima->quanti);
+  fuzz::check(files.size() <= prima->file.size(), "an input has at most 16 files");
   std::error_code ec;
-  fs::create_directory(cartella, ec);
-  std::vector<fs::path> vecchi;
-  for (const auto& e : fs::directory_iterator(cartella, ec))
-    if (!files.count(e.path().filename().string())) vecchi.push_back(e.path());
-  for (const fs::path& p : vecchi) fs::remove_all(p, ec);
-  for (const auto& [nome, byte] : files) std::ofstream(cartella / nome, std::ios::binary | std::ios::trunc) << byte;
+  if (prima->quanti == 0) fs::create_directory(cartella, ec);
+  for (auto it = begin; it != end; ++it)
+    if (!files.count(it->first)) fs::remove(cartella / it->first, ec);
+  for (const auto& [nome, byte] : files) {
+    const auto era = std::find_if(begin, end, [&n = nome](const auto& f) { return f.first == n; });
+    if (era != end && era->second == byte) continue;
+    const std::string percorso = (cartella / nome).string();
+    const int fd = ::open(percorso.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    fuzz::check(fd >= 0, "the bench writes the input's file");
+    fuzz::check(::pwrite(fd, byte.data(), byte.size(), 0) == static_cast<ssize_t>(byte.size()) &&
+                    ::ftruncate(fd, static_cast<off_t>(byte.size())) == 0,
+                "the bench writes the input's file");
+    ::close(fd);
+  }
+  prima->quanti = 0;
+  for (const auto& [nome, byte] : files) {
+    prima->file[prima->quanti].first = nome;
+    prima->file[prima->quanti].second = byte;
+    ++prima->quanti;
+  }
 }
 
 // The bench of every input, with the line open and graphics started once.
@@ -58,6 +88,7 @@ struct BancoDeiFile {
   prova::Dischi dischi;
   prova::Banco banco{0, prova::Peer::simulata, &dischi};
   bool avviato = false;
+  Tenuti cartella;  // what the folder holds, as the input before left it
 };
 
 }  // namespace
@@ -78,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string caricato = in.bytes(size);
   files["LOAD.ZDR"] = caricato;
-  Cartella(dischi, files);
+  Cartella(dischi, &b.cartella, files);
 
   banco.dimentica_linea();
   pc::Micros dopo_sonda{0};

@@ -15,13 +15,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -64,7 +64,7 @@ fs::path Inside(fuzz::Input& in) {
 // input costs no file system work and no input meets the host's own devices.
 class MemoryHost : public pc::PortHost {
  public:
-  MemoryHost() { nodes_["/"] = Node{Kind::folder, {}}; }
+  MemoryHost() { nodes_["/"] = Node{Kind::folder, {}, {}}; }
   // The folder at `path` and its parents; false where something else is in the way.
   bool folder(const fs::path& path) {
     std::string at = "/";
@@ -72,7 +72,7 @@ class MemoryHost : public pc::PortHost {
       const std::string next = Join(at, part.string());
       auto it = nodes_.find(next);
       if (it == nodes_.end()) {
-        nodes_[next] = Node{Kind::folder, {}};
+        Add(next, Node{Kind::folder, {}, {}});
         at = next;
       } else if (it->second.kind == Kind::link) {
         const auto to = Walk(next, true);
@@ -87,7 +87,7 @@ class MemoryHost : public pc::PortHost {
     return true;
   }
   // A link at `at` holding `target`, where nothing is at `at` yet.
-  void link(const std::string& target, const fs::path& at) { Place(at, Node{Kind::link, target}); }
+  void link(const std::string& target, const fs::path& at) { Place(at, Node{Kind::link, target, {}}); }
   // A file's text, written through a link at its name as a file system writes it.
   void file(const fs::path& at, const std::string& text) {
     std::optional<std::string> parent = folder(at.parent_path()) ? Walk(at.parent_path().string(), true) : std::nullopt;
@@ -101,19 +101,18 @@ class MemoryHost : public pc::PortHost {
       name = Join(*parent, target.filename().string());
     }
     auto it = nodes_.find(name);
-    if (it != nodes_.end() && it->second.kind != Kind::file) return;
-    nodes_[name] = Node{Kind::file, text};
+    if (it == nodes_.end()) {
+      Add(name, Node{Kind::file, text, {}});
+    } else if (it->second.kind == Kind::file) {
+      it->second.text = text;
+    }
   }
 
   std::vector<std::string> names(const std::string& folder) const override {
     std::vector<std::string> out;
     const auto at = Walk(folder, true);
     if (!at || nodes_.at(*at).kind != Kind::folder) return out;
-    const std::string prefix = *at == "/" ? "/" : *at + "/";
-    for (auto it = nodes_.lower_bound(prefix); it != nodes_.end() && it->first.rfind(prefix, 0) == 0; ++it)
-      if (it->first.size() > prefix.size() && it->first.find('/', prefix.size()) == std::string::npos)
-        out.push_back(it->first.substr(prefix.size()));
-    return out;
+    return nodes_.at(*at).children;
   }
   std::optional<std::string> link(const std::string& path) const override {
     const fs::path p(path);
@@ -140,7 +139,8 @@ class MemoryHost : public pc::PortHost {
   enum class Kind { folder, file, link };
   struct Node {
     Kind kind;
-    std::string text;  // a file's text, a link's target
+    std::string text;                   // a file's text, a link's target
+    std::vector<std::string> children;  // a folder's names
   };
   static constexpr int kMaxHops = 40;  // as the kernel follows links
 
@@ -151,41 +151,65 @@ class MemoryHost : public pc::PortHost {
     if (!folder(at.parent_path())) return;
     const auto parent = Walk(at.parent_path().string(), true);
     if (!parent || at.filename().empty()) return;
-    nodes_.emplace(Join(*parent, at.filename().string()), std::move(node));
+    Add(Join(*parent, at.filename().string()), std::move(node));
+  }
+  // A node at `path` in its folder, where nothing is yet.
+  void Add(const std::string& path, Node node) {
+    if (!nodes_.emplace(path, std::move(node)).second) return;
+    const std::size_t slash = path.rfind('/');
+    nodes_.at(slash == 0 ? "/" : path.substr(0, slash)).children.push_back(path.substr(slash + 1));
   }
   // The node `path` leads to, with the links on the way (and the last one, when told) followed.
+  // Walked in one string, the components taken as views of `path` and of the links' targets
+  // (which stay put: a walk only reads) in a stack every walk reuses, since allocating is most
+  // of what a walk costs.
   std::optional<std::string> Walk(const std::string& path, bool follow_last) const {
-    std::deque<std::string> parts;
-    for (const fs::path& part : fs::path(path).relative_path()) parts.push_back(part.string());
+    std::vector<std::string_view>& parts = parts_;  // the components still to walk, the next one last
+    parts.clear();
+    Push(&parts, path);
     std::string at = "/";
     int hops = 0;
     while (!parts.empty()) {
-      const std::string part = parts.front();
-      parts.pop_front();
-      if (part.empty() || part == ".") continue;
+      const std::string_view part = parts.back();
+      parts.pop_back();
       if (part == "..") {
-        at = fs::path(at).parent_path().string();
+        const std::size_t slash = at.rfind('/');
+        at.resize(slash == 0 ? 1 : slash);
         continue;
       }
       if (nodes_.at(at).kind != Kind::folder) return std::nullopt;
-      const std::string next = Join(at, part);
-      auto it = nodes_.find(next);
+      const std::size_t folder_size = at.size();
+      if (at.size() > 1) at += '/';
+      at += part;
+      auto it = nodes_.find(at);
       if (it == nodes_.end()) return std::nullopt;
       if (it->second.kind == Kind::link && (!parts.empty() || follow_last)) {
         if (++hops > kMaxHops) return std::nullopt;
-        const fs::path target(it->second.text);
-        if (target.is_absolute()) at = "/";
-        std::vector<std::string> more;
-        for (const fs::path& t : target.relative_path()) more.push_back(t.string());
-        parts.insert(parts.begin(), more.begin(), more.end());
-        continue;
+        const std::string& target = it->second.text;
+        at.resize(folder_size);
+        if (!target.empty() && target[0] == '/') at = "/";
+        Push(&parts, target);
       }
-      at = next;
     }
     return at;
   }
+  // The components of `path` onto `parts`, the first last; "" and "." are none.
+  static void Push(std::vector<std::string_view>* parts, std::string_view path) {
+    std::size_t end = path.size();
+    while (end > 0) {
+      const std::size_t slash = path.rfind('/', end - 1);
+      const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+      const std::string_view part = path.substr(start, end - start);
+      if (!part.empty() && part != ".") parts->push_back(part);
+      if (slash == std::string_view::npos) break;
+      end = slash;
+    }
+  }
 
-  std::map<std::string, Node> nodes_;
+  // By path: a hash, not an order, since the paths of one tree share long beginnings that an
+  // ordered look-up compares again at every step.
+  std::unordered_map<std::string, Node> nodes_;
+  mutable std::vector<std::string_view> parts_;  // Walk's, kept for its room
 };
 
 }  // namespace

@@ -26,8 +26,20 @@ class Limite : public pc::Poller {
   Limite(const Limite&) = delete;
   Limite& operator=(const Limite&) = delete;
 
+  // Runs at every pump point: the look at the clock alone, the stop out of line, so that the
+  // common case needs no frame for the stop's strings (a sanitized build poisons one at every
+  // call).
   void poll() override {
-    if (machine_.now() < fine_) return;
+    if (machine_.now() >= fine_) Stop();
+  }
+
+ private:
+  pc::Machine& machine_;
+  const std::string& shots_dir_;
+  const pc::Micros limit_;
+  const pc::Micros fine_;
+
+  [[gnu::noinline]] void Stop() {
     const std::string shot = MachineTimeShot(shots_dir_);
     std::string error;
     const bool saved = pc::write_screen_png(machine_.video(), shot, &error);
@@ -36,12 +48,6 @@ class Limite : public pc::Poller {
                   << pc::text_screen_utf8(machine_.video().text);
     machine_.stop(pc::MachineStop::Why::script_error, pc::kStatusScriptError, "machine time limit");
   }
-
- private:
-  pc::Machine& machine_;
-  const std::string& shots_dir_;
-  const pc::Micros limit_;
-  const pc::Micros fine_;
 };
 
 }  // namespace
