@@ -69,10 +69,7 @@ std::optional<std::string> find_entry(const std::string& dir, const std::string&
   return meant;
 }
 
-bool is_link(const std::string& host) {
-  std::error_code ec;
-  return fs::is_symlink(fs::symlink_status(host_path(host), ec));
-}
+bool is_link(const std::string& host) { return is_host_link(host); }
 
 // Whether host path `host`, symbolic links followed, lies in `root` (or is it). A link that
 // leads nowhere counts as outside: creating a file through it would land who knows where.
@@ -323,8 +320,8 @@ DosError DosFs::find_first(std::string_view pattern, std::uint8_t mask, int* sea
   }
   for (const auto& e : shown) {
     // A link is listed only when what it points to lies inside the drive; anything else lies
-    // in the folder searched, which is inside (the kind is the listing's, no system call).
-    if (e.is_symlink(ec) && !inside(e.path().string(), drives_.at(drive))) continue;
+    // in the folder searched, which is inside.
+    if (is_link(e.path().string()) && !inside(e.path().string(), drives_.at(drive))) continue;
     if (auto d = host_entry(e)) take(*d);
   }
   if (found.empty()) return DosError::no_file;

@@ -19,6 +19,10 @@ namespace pc {
 // Windows, which cannot spell most names.
 std::filesystem::path host_path(const std::string& utf8);
 
+// Whether the name `path` is itself a link to elsewhere: a symbolic link, and on Windows any
+// reparse point (a junction as well), which std::filesystem does not always call a link there.
+bool is_host_link(const std::string& path);
+
 // Makes and opens for reading and writing a new, empty temporary file beside `target`, named
 // "." + its name + a part unique to this process and call (a dot name: no DOS search shows
 // it). It is made exclusively and, where the host has links, without following one, so an

@@ -71,6 +71,11 @@ bool rename_into_free_name(const std::string& from, const std::string& to) {
   return true;
 }
 
+bool is_host_link(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool rename_over(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
 bool remove_host_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -177,4 +177,9 @@ bool read_only_on_host(const std::string& path) {
 // NTFS journals its directory entries, and the renames above are written through.
 void sync_directory(const std::string&) {}
 
+bool is_host_link(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(host::wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 }  // namespace pc
