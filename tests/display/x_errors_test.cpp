@@ -53,7 +53,8 @@ class XErrors : public testing::TestWithParam<Case> {};
 
 TEST_P(XErrors, OnlyAWakeUpToAClosedWindowIsPassedOver) {
   test_support::Xvfb xvfb;
-  if (!xvfb.start(::testing::TempDir() + "x_errors_xvfb.err")) GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?)";
+  if (!xvfb.start(::testing::TempDir() + "x_errors_xvfb.err"))
+    GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?)";
   const Case& c = GetParam();
   // In a process of its own: Xlib's handler ends the process it runs in.
   const pid_t child = ::fork();
