@@ -34,6 +34,16 @@ std::optional<std::string> set_flag(const std::string&, Options& options) {
   return std::nullopt;
 }
 
+// The take of a value that names something (a file, a device path): refused when empty, since
+// the option would then record or serve nothing ("say a file"); else put in *into.
+std::optional<std::string> take_name(const std::string& value, const char* what, std::string* into);
+
+// The take of an option that names a file: set_file<Options, &Options::transcript>.
+template <typename Options, std::string Options::*file>
+std::optional<std::string> set_file(const std::string& value, Options& options) {
+  return take_name(value, "file", &(options.*file));
+}
+
 // How `arg` fares against a table.
 struct OptionParse {
   enum class Result { taken, unknown, refused } result;

@@ -36,12 +36,6 @@ Error a_port(const std::string& v, PortChoice* port) {
   return std::nullopt;
 }
 
-Error a_file(const std::string& v, std::string* file) {
-  if (v.empty()) return "say a file";
-  *file = v;
-  return std::nullopt;
-}
-
 // The machine options, in the order --help shows them.
 const std::vector<MachineOption>& table() {
   using Value = OptionValue;
@@ -89,22 +83,21 @@ const std::vector<MachineOption>& table() {
        "keyboard and capture script (a file or a pipe), read\n"
        "whole before the program starts: a pipe is read to its\n"
        "end first, so a script cannot be written into it live",
-       [](const std::string& v, MachineOptions& o) { return a_file(v, &o.script); }},
+       set_file<MachineOptions, &MachineOptions::script>},
       {"--transcript", Value::required, "FILE", "every byte on both serial lines",
-       [](const std::string& v, MachineOptions& o) { return a_file(v, &o.transcript); }},
-      {"--tones", Value::required, "FILE", "every speaker tone",
-       [](const std::string& v, MachineOptions& o) { return a_file(v, &o.tones); }},
+       set_file<MachineOptions, &MachineOptions::transcript>},
+      {"--tones", Value::required, "FILE", "every speaker tone", set_file<MachineOptions, &MachineOptions::tones>},
       {"--unit-dump", Value::required, "FILE",
        "at the end, the simulated unit's whole memory (with a\n"
        "port on sim)",
-       [](const std::string& v, MachineOptions& o) { return a_file(v, &o.unit_dump); }},
+       set_file<MachineOptions, &MachineOptions::unit_dump>},
       {"--datalog", Value::required, "FILE.csv",
        "the live values of every live-data block as CSV while the\n"
        "program runs (the time in seconds and the utc\n"
        "wall-clock time, both of the block's last byte; a\n"
        "column per value; speeds unrounded), RFC 4180 quoting,\n"
        "each row written whole and flushed as its block comes in",
-       [](const std::string& v, MachineOptions& o) { return a_file(v, &o.datalog); }},
+       set_file<MachineOptions, &MachineOptions::datalog>},
       {"--record", Value::optional, "DIR",
        "keep the run in a session folder of its own,\n"
        "DIR/<UTC start, 2027-01-05T09-14-03Z>/ (-2, -3 for more\n"

@@ -51,14 +51,6 @@ struct Options {
   bool help = false;
 };
 
-using Error = std::optional<std::string>;
-
-Error a_path(const std::string& v, const char* what, std::string* path) {
-  if (v.empty()) return std::string("say a ") + what;  // it would record nothing or serve nothing
-  *path = v;
-  return std::nullopt;
-}
-
 // The options, in the order --help shows them.
 const std::vector<app::Option<Options>>& table() {
   using app::OptionValue;
@@ -66,7 +58,7 @@ const std::vector<app::Option<Options>>& table() {
       {"--device", OptionValue::required, "PATH",
        "serve a host serial device (opened for this program alone: while\n"
        "another program holds it, it is refused and that program named)",
-       [](const std::string& v, Options& o) { return a_path(v, "device path", &o.device); }},
+       [](const std::string& v, Options& o) { return app::take_name(v, "device path", &o.device); }},
       {"--pty", OptionValue::none, "",
        "open a pseudo-terminal, print the path of the side to connect to on\n"
        "the first line of standard output, and serve it until stopped",
@@ -74,10 +66,10 @@ const std::vector<app::Option<Options>>& table() {
       {"--transcript", OptionValue::required, "FILE",
        "every byte on the line, a line per run: \"12.345 COM1 TX 07 A6 AD\"\n"
        "(ms since the start, TX from the PC, RX from the unit)",
-       [](const std::string& v, Options& o) { return a_path(v, "file", &o.transcript); }},
+       app::set_file<Options, &Options::transcript>},
       {"--unit-dump", OptionValue::required, "FILE",
        "at the end (SIGINT, SIGTERM, SIGHUP), every cell and address of the\nunit",
-       [](const std::string& v, Options& o) { return a_path(v, "file", &o.unit_dump); }},
+       app::set_file<Options, &Options::unit_dump>},
       {"--help", OptionValue::none, "", "this text", app::set_flag<Options, &Options::help>},
   };
   return options;

@@ -38,14 +38,6 @@ struct Options {
   bool csv = false, summary = false, help = false;
 };
 
-// A file option's take: the file is to be named.
-template <std::string Options::*file>
-std::optional<std::string> a_file(const std::string& value, Options& options) {
-  if (value.empty()) return "say a file";
-  options.*file = value;
-  return std::nullopt;
-}
-
 // The options, in the order --help shows them. More go in here and in zedra-trace(1), whose
 // options a test holds to --help.
 const std::vector<app::Option<Options>>& table() {
@@ -70,7 +62,7 @@ const std::vector<app::Option<Options>>& table() {
       {"--report", OptionValue::required, "PAGE",
        "write that report as one self-contained HTML page, with the plot of the\n"
        "visit inline (SVG) and a print style for A4",
-       a_file<&Options::report>},
+       app::set_file<Options, &Options::report>},
       {"--vehicle", OptionValue::required, "TEXT",
        "the line for the car in the report (a plate, a name); blank otherwise,\n"
        "to be filled in by hand",
@@ -83,7 +75,7 @@ const std::vector<app::Option<Options>>& table() {
        "quantity, with time-outs, refusals and spoilt answers marked on the time\n"
        "axis; a long visit is thinned (each stretch of time by its lowest and\n"
        "highest value) and the picture says so",
-       a_file<&Options::plot>},
+       app::set_file<Options, &Options::plot>},
       {"--help", OptionValue::none, "", "this text", app::set_flag<Options, &Options::help>},
   };
   return options;
