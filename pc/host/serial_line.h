@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pc/line.h"
+#include "pc/result.h"
 
 namespace pc {
 
@@ -18,14 +19,13 @@ inline constexpr const char* kHostOwnPorts[2] = {"COM1", "COM2"};
 inline constexpr const char* kHostOwnPorts[2] = {"/dev/ttyS0", "/dev/ttyS1"};
 #endif
 
-// Opens the host device at path as a serial line; null with a message in *error (which names
-// the device and the cause) when it cannot be opened.
-std::unique_ptr<LineBackend> open_host_serial(const std::string& path, std::string* error);
+// Opens the host device at path as a serial line; the failure names the device and the cause.
+[[nodiscard]] Result<std::unique_ptr<LineBackend>> open_host_serial(const std::string& path);
 
-// Opens one of the host's own ports, attached when no device was named for it. Null when it
-// cannot be opened: *why then stays empty when the host has no such port (nothing to report),
-// and otherwise says what stops it (permission, another program holding it) as
-// open_host_serial() does.
-std::unique_ptr<LineBackend> open_default_host_serial(const std::string& path, std::string* why);
+// Opens one of the host's own ports, attached when no device was named for it. Gives no line
+// (a null one) when the host has no such port, which is nothing to report; a failure says what
+// stops a port that is there (permission, another program holding it), as open_host_serial()
+// does.
+[[nodiscard]] Result<std::unique_ptr<LineBackend>> open_default_host_serial(const std::string& path);
 
 }  // namespace pc

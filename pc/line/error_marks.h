@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "pc/result.h"
+
 namespace pc::tty {
 
 class ErrorMarkDecoder {
@@ -17,7 +19,7 @@ class ErrorMarkDecoder {
     bool error;
   };
   // One byte as read from the device; the line byte it completes, if any.
-  std::optional<LineByte> feed(std::uint8_t byte);
+  [[nodiscard]] std::optional<LineByte> feed(std::uint8_t byte);
   // Forgets a mark in progress (the device was closed).
   void reset() { state_ = State::plain; }
 
@@ -28,6 +30,6 @@ class ErrorMarkDecoder {
 
 // Turns error marking on for a device already in raw mode (apply_format): bytes with framing or
 // parity errors and breaks are marked instead of passed on as they are or dropped.
-bool mark_line_errors(int fd, std::string* error);
+[[nodiscard]] Status mark_line_errors(int fd);
 
 }  // namespace pc::tty

@@ -31,17 +31,21 @@ void HostSerialLine::attach(LinePort& port, Clock& clock, EventQueue& events) {
 }
 
 void HostSerialLine::apply_format() {
-  std::string error;
-  if (!tty::apply_format(device_.fd(), format_, &error) || !tty::mark_line_errors(device_.fd(), &error))
-    last_error_ = path_ + ": " + error;
+  Status set = tty::apply_format(device_.fd(), format_);
+  if (set) set = tty::mark_line_errors(device_.fd());
+  if (!set) last_error_ = path_ + ": " + set.error();
+}
+
+void HostSerialLine::set_modem_lines() {
+  if (const Result<tty::Outcome> set = tty::set_modem_lines(device_.fd(), dtr_, rts_, requests_); !set)
+    last_error_ = path_ + ": " + set.error();
 }
 
 void HostSerialLine::configure() {
-  std::string error;
   apply_format();
-  if (tty::set_modem_lines(device_.fd(), dtr_, rts_, &error, requests_) == tty::Outcome::failed)
-    last_error_ = path_ + ": " + error;
-  if (tty::request_low_latency(device_.fd(), path_, &error, requests_) == tty::Outcome::failed) last_error_ = error;
+  set_modem_lines();
+  if (const Result<tty::Outcome> asked = tty::request_low_latency(device_.fd(), path_, requests_); !asked)
+    last_error_ = asked.error();
 }
 
 void HostSerialLine::format_changed(const LineFormat& format) {
@@ -53,9 +57,7 @@ void HostSerialLine::format_changed(const LineFormat& format) {
 void HostSerialLine::modem_changed(bool dtr, bool rts) {
   dtr_ = dtr;
   rts_ = rts;
-  std::string error;
-  if (connected() && tty::set_modem_lines(device_.fd(), dtr_, rts_, &error, requests_) == tty::Outcome::failed)
-    last_error_ = path_ + ": " + error;
+  if (connected()) set_modem_lines();
 }
 
 void HostSerialLine::transmit(std::uint8_t byte) {
@@ -133,13 +135,12 @@ void HostSerialLine::schedule_reopen() {
 }
 
 void HostSerialLine::try_reopen() {
-  std::string error;
-  tty::Device device = tty::open_device(path_, &error);
-  if (!device.is_open()) {
-    last_error_ = error;
+  Result<tty::Device> device = tty::open_device(path_);
+  if (!device) {
+    last_error_ = device.error();
     return;
   }
-  device_ = std::move(device);
+  device_ = std::move(*device);
   ++reopened_;
   configure();
 }
@@ -150,20 +151,17 @@ void HostSerialLine::poll() {
   if (connected()) receive_available();
 }
 
-std::unique_ptr<LineBackend> open_host_serial(const std::string& path, std::string* error) {
-  tty::Device device = tty::open_device(path, error);
-  if (!device.is_open()) return nullptr;
-  return std::make_unique<HostSerialLine>(path, std::move(device));
+Result<std::unique_ptr<LineBackend>> open_host_serial(const std::string& path) {
+  Result<tty::Device> device = tty::open_device(path);
+  if (!device) return device.failure();
+  return std::unique_ptr<LineBackend>(std::make_unique<HostSerialLine>(path, std::move(*device)));
 }
 
-std::unique_ptr<LineBackend> open_default_host_serial(const std::string& path, std::string* why) {
-  std::string error;
-  bool absent = false;
-  tty::Device device = tty::open_device(path, &error, &absent);
-  why->clear();
-  if (device.is_open()) return std::make_unique<HostSerialLine>(path, std::move(device));
-  if (!absent) *why = error;
-  return nullptr;
+Result<std::unique_ptr<LineBackend>> open_default_host_serial(const std::string& path) {
+  Result<tty::Device> device = tty::open_device(path);
+  if (device) return std::unique_ptr<LineBackend>(std::make_unique<HostSerialLine>(path, std::move(*device)));
+  if (tty::is_absent_error(device.system_error())) return std::unique_ptr<LineBackend>();
+  return device.failure();
 }
 
 }  // namespace pc

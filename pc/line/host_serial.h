@@ -72,6 +72,7 @@ class HostSerialLine : public LineBackend, public HostInput {
 
  private:
   void apply_format();
+  void set_modem_lines();
   void configure();
   void flush();
   void receive_available();

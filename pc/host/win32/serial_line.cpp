@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <deque>
 #include <iostream>
 #include <utility>
@@ -30,20 +31,21 @@ std::wstring device_name(const std::string& port) {
   return host::wide(port.rfind(prefix, 0) == 0 ? port : prefix + port);
 }
 
-// Why the port `port` cannot be opened, from the error CreateFile gave; *absent when there is
-// no such port at all.
-std::string open_failure(const std::string& port, DWORD error, bool* absent) {
-  *absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-  if (*absent) return "cannot open " + port + ": there is no such port (is the adapter plugged in?)";
+// Why the port `port` cannot be opened, from the error CreateFile gave: ENOENT when there is no
+// such port at all, EBUSY when another program has it.
+Failure open_failure(const std::string& port, DWORD error) {
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+    return Failure{"cannot open " + port + ": there is no such port (is the adapter plugged in?)", ENOENT};
   if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
-    return "cannot open " + port + ": another program has it open";
-  return "cannot open " + port + ": error " + std::to_string(error);
+    return Failure{"cannot open " + port + ": another program has it open", EBUSY};
+  return Failure{"cannot open " + port + ": error " + std::to_string(error), EIO};
 }
 
-HANDLE open_port(const std::string& port, std::string* error, bool* absent) {
+// The port held open for this program alone.
+Result<HANDLE> open_port(const std::string& port) {
   HANDLE h = ::CreateFileW(device_name(port).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            FILE_FLAG_OVERLAPPED, nullptr);
-  if (h == INVALID_HANDLE_VALUE) *error = open_failure(port, ::GetLastError(), absent);
+  if (h == INVALID_HANDLE_VALUE) return open_failure(port, ::GetLastError());
   return h;
 }
 
@@ -258,13 +260,12 @@ class Win32SerialLine : public LineBackend, public HostInput {
     if (!events_ || reopening_) return;
     reopening_ = events_->schedule(clock_->now() + kReopenInterval, [this] {
       reopening_ = 0;
-      std::string error;
-      bool absent = false;
-      handle_ = open_port(port_name_, &error, &absent);
-      if (connected())
+      if (const Result<HANDLE> opened = open_port(port_name_)) {
+        handle_ = *opened;
         configure();
-      else
+      } else {
         schedule_reopen();
+      }
     });
   }
 
@@ -294,25 +295,21 @@ class Win32SerialLine : public LineBackend, public HostInput {
 
 }  // namespace
 
-std::unique_ptr<LineBackend> open_host_serial(const std::string& path, std::string* error) {
-  bool absent = false;
-  HANDLE h = open_port(path, error, &absent);
-  if (h == INVALID_HANDLE_VALUE) return nullptr;
+Result<std::unique_ptr<LineBackend>> open_host_serial(const std::string& path) {
+  const Result<HANDLE> h = open_port(path);
+  if (!h) return h.failure();
   tell_of_latency_timer(path);
-  return std::make_unique<Win32SerialLine>(path, h);
+  return std::unique_ptr<LineBackend>(std::make_unique<Win32SerialLine>(path, *h));
 }
 
-std::unique_ptr<LineBackend> open_default_host_serial(const std::string& path, std::string* why) {
-  std::string error;
-  bool absent = false;
-  HANDLE h = open_port(path, &error, &absent);
-  why->clear();
-  if (h != INVALID_HANDLE_VALUE) {
-    tell_of_latency_timer(path);
-    return std::make_unique<Win32SerialLine>(path, h);
+Result<std::unique_ptr<LineBackend>> open_default_host_serial(const std::string& path) {
+  const Result<HANDLE> h = open_port(path);
+  if (!h) {
+    if (h.system_error() == ENOENT) return std::unique_ptr<LineBackend>();
+    return h.failure();
   }
-  if (!absent) *why = error;
-  return nullptr;
+  tell_of_latency_timer(path);
+  return std::unique_ptr<LineBackend>(std::make_unique<Win32SerialLine>(path, *h));
 }
 
 }  // namespace pc
