@@ -8,16 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "pc/host/serial_device.h"
 #include "pc/result.h"
 
 namespace pc::tty {
 
 class ErrorMarkDecoder {
  public:
-  struct LineByte {
-    std::uint8_t value;
-    bool error;
-  };
+  using LineByte = pc::LineByte;
   // One byte as read from the device; the line byte it completes, if any.
   [[nodiscard]] std::optional<LineByte> feed(std::uint8_t byte);
   // Forgets a mark in progress (the device was closed).

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/host/serial_device.h"
 #include "pc/line.h"
 #include "pc/line/device_requests.h"
 #include "pc/line/uucp_lock.h"
@@ -117,13 +118,8 @@ enum class Outcome { done, not_supported };
 [[nodiscard]] Result<Outcome> request_low_latency(int fd, const std::string& path,
                                                   DeviceRequests& requests = host_device_requests());
 
-// The outcome of one non-blocking read or write. Not a Result: a read can bring bytes and find
-// the device gone in the same call, and neither is a failure the caller may pass over.
-struct [[nodiscard]] Transfer {
-  std::size_t bytes = 0;  // bytes moved
-  bool gone = false;      // the device has gone away: unplugged, hung up, or its other end closed
-  int error = 0;          // errno of any other failure, else 0 (nothing to read is not a failure)
-};
+// The outcome of one non-blocking read or write (serial_device.h).
+using Transfer = pc::Transfer;
 
 // Reads what has arrived, up to size bytes; gone as well when nothing was there because the
 // device has hung up. On the master side of a pseudo-terminal, gone means that no program has

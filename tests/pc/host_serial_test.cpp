@@ -109,7 +109,7 @@ TEST_F(HostSerialOnPty, ModemLinesFollowTheDriverAndLowLatencyIsAskedFor) {
   pc::tty::Device device = test_support::held_device(pty_.slave_path);
   ASSERT_TRUE(device.is_open());
   pc::Machine m(pc::TimeBase::real);
-  m.attach_line(0, std::make_unique<pc::HostSerialLine>(pty_.slave_path, std::move(device), requests));
+  m.attach_line(0, pc::tty_serial_line(pty_.slave_path, std::move(device), requests));
   EXPECT_NE(requests.asked.find("low-latency "), std::string::npos) << requests.asked;
   const std::string power_on = "DTR- RTS- ";
   EXPECT_EQ(requests.asked.substr(requests.asked.size() - power_on.size()), power_on) << "both lines down at power-on";
