@@ -109,10 +109,11 @@ Result<Outcome> refused(int err, const std::string& what, const std::string& pat
 }
 
 Result<Outcome> set_low_latency_flag(int fd, const std::string& path, DeviceRequests& requests) {
-  bool on = false;
-  if (int err = requests.low_latency(fd, &on); err != 0) return refused(err, "cannot read the settings of", path);
-  if (on) return Outcome::done;
-  if (int err = requests.set_low_latency(fd); err != 0) return refused(err, "cannot request low latency on", path);
+  const Result<bool> on = requests.low_latency(fd);
+  if (!on) return refused(on.system_error(), "cannot read the settings of", path);
+  if (*on) return Outcome::done;
+  if (const Status set = requests.set_low_latency(fd); !set)
+    return refused(set.system_error(), "cannot request low latency on", path);
   return Outcome::done;
 }
 
@@ -272,9 +273,10 @@ Status apply_format(int fd, const LineFormat& format) {
 }
 
 Result<Outcome> set_modem_lines(int fd, bool dtr, bool rts, DeviceRequests& requests) {
-  int err = requests.set_dtr(fd, dtr);
-  if (err == 0) err = requests.set_rts(fd, rts);
-  if (err == 0) return Outcome::done;
+  Status set = requests.set_dtr(fd, dtr);
+  if (set) set = requests.set_rts(fd, rts);
+  if (set) return Outcome::done;
+  const int err = set.system_error();
   if (is_unsupported_error(err)) return Outcome::not_supported;
   return Failure{std::string("cannot set DTR and RTS: ") + std::strerror(err), err};
 }

@@ -93,8 +93,7 @@ class SerialLineOverAStandIn : public testing::Test {
     auto device = std::make_unique<StandInDevice>(side_);
     latest_ = device.get();
     line_ = std::make_unique<pc::HostSerialLine>(
-        "COM7", std::move(device),
-        [this](const std::string& path) -> pc::Result<std::unique_ptr<pc::SerialDevice>> {
+        "COM7", std::move(device), [this](const std::string& path) -> pc::Result<std::unique_ptr<pc::SerialDevice>> {
           opened_as_ += path + " ";
           if (refusals_ > 0) {
             --refusals_;
