@@ -190,11 +190,10 @@ std::optional<int> take_usb_adapters(const Program& program, MachineOptions* o) 
     const PortChoice& other = o->com[1 - i];
     std::vector<std::string> taken;
     if (other.kind == PortChoice::Kind::host) taken.push_back(other.path);
-    std::string error;
-    auto adapter = pc::first_free_adapter(ports, taken, search, &error);
+    auto adapter = pc::first_free_adapter(ports, taken, search);
     const std::string port = "--com" + std::to_string(i + 1);
     if (!adapter) {
-      std::cerr << program.name << ": " << port << "=auto: " << error << "\n";
+      std::cerr << program.name << ": " << port << "=auto: " << adapter.error() << "\n";
       return pc::kStatusRefused;
     }
     const std::string& name = adapter->stable_name.empty() ? adapter->device : adapter->stable_name;
@@ -211,7 +210,6 @@ std::optional<int> take_usb_adapters(const Program& program, MachineOptions* o) 
 // unconnected as on a PC whose port is taken.
 std::optional<int> attach_ports(const Program& program, const MachineOptions& o, pc::Machine& machine,
                                 std::vector<std::unique_ptr<unit::Unit>>* units) {
-  std::string error;
   for (int i = 0; i < 2; ++i) {
     const PortChoice& p = o.com[i];
     std::string port = "--com" + std::to_string(i + 1);
@@ -233,25 +231,28 @@ std::optional<int> attach_ports(const Program& program, const MachineOptions& o,
         units->push_back(std::move(u));
         break;
       }
-      case PortChoice::Kind::host:
+      case PortChoice::Kind::host: {
         if (o.simulated_time()) {
           std::cerr << program.name << ": " << port << "=" << p.path
                     << ": a host serial device needs real time (add --realtime, or run in a window)\n";
           return pc::kStatusRefused;
         }
-        if (auto line = pc::open_host_serial(p.path, &error)) {
-          machine.attach_line(i, std::move(line));
-          break;
+        auto line = pc::open_host_serial(p.path);
+        if (!line) {
+          std::cerr << program.name << ": " << port << ": " << line.error() << "\n";
+          return pc::kStatusRefused;
         }
-        std::cerr << program.name << ": " << port << ": " << error << "\n";
-        return pc::kStatusRefused;
+        machine.attach_line(i, std::move(*line));
+        break;
+      }
       case PortChoice::Kind::host_default:
         if (o.simulated_time()) break;  // in simulated time the host's own ports are not attached
-        if (auto line = pc::open_default_host_serial(p.path, &error))
-          machine.attach_line(i, std::move(line));
-        else if (!error.empty())
+        if (auto line = pc::open_default_host_serial(p.path); !line)
           std::cerr << program.name << ": COM" << i + 1 << " (by default the host's " << p.path
-                    << ") stays unconnected: " << error << " (" << port << "=none says so without this message)\n";
+                    << ") stays unconnected: " << line.error() << " (" << port
+                    << "=none says so without this message)\n";
+        else if (*line)
+          machine.attach_line(i, std::move(*line));
         break;
     }
   }

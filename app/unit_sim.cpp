@@ -168,8 +168,12 @@ struct ServedLine {
 // Opens the line; false with a message on failure.
 bool open_line(const Options& o, ServedLine* line, std::string* error) {
   if (o.pty) {
-    pc::tty::Pty pty;
-    if (!pc::tty::open_pty(&pty, error)) return false;
+    const pc::Result<pc::tty::Pty> opened = pc::tty::open_pty();
+    if (!opened) {
+      *error = opened.error();
+      return false;
+    }
+    const pc::tty::Pty& pty = *opened;
     line->pty_master = pty.master;
     line->held_slave = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (line->held_slave < 0) {
@@ -181,17 +185,23 @@ bool open_line(const Options& o, ServedLine* line, std::string* error) {
     std::fflush(stdout);
     return true;
   }
-  line->device = pc::tty::open_device(o.device, error);
+  pc::Result<pc::tty::Device> device = pc::tty::open_device(o.device);
+  if (!device) {
+    *error = device.error();
+    return false;
+  }
+  line->device = std::move(*device);
   const int fd = line->device.fd();
-  if (fd < 0) return false;
-  if (!pc::tty::apply_format(fd, unit::kLineFormat, error)) {
+  if (const pc::Status set = pc::tty::apply_format(fd, unit::kLineFormat); !set) {
+    *error = set.error();
     line->close();
     return false;
   }
-  std::string warning;
-  if (pc::tty::set_modem_lines(fd, true, true, &warning) == pc::tty::Outcome::failed ||
-      pc::tty::request_low_latency(fd, o.device, &warning) == pc::tty::Outcome::failed)
-    std::fprintf(stderr, "%s: %s\n", g_name.c_str(), warning.c_str());
+  // The low-latency request is not made once the modem lines are refused: only the first
+  // refusal is told.
+  pc::Result<pc::tty::Outcome> asked = pc::tty::set_modem_lines(fd, true, true);
+  if (asked) asked = pc::tty::request_low_latency(fd, o.device);
+  if (!asked) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), asked.error().c_str());
   return true;
 }
 

@@ -11,9 +11,9 @@
 namespace pc::host {
 
 // The host's monotonic clock, in nanoseconds from an origin of its own.
-std::int64_t monotonic_ns();
+[[nodiscard]] std::int64_t monotonic_ns();
 // The host's time of day, in microseconds since 1970 (UTC).
-std::int64_t wall_clock_us();
+[[nodiscard]] std::int64_t wall_clock_us();
 
 // Asks the host for the finest timer precision it gives this process (its default would end
 // each wait late: by up to 50 us on Linux, by up to a 15.6 ms tick on Windows).
@@ -23,6 +23,6 @@ void request_fine_timers();
 // one of `inputs` has something to take, or (POSIX) a signal arrives. The deadline is a timer
 // armed at that instant, so a process stopped during the wait and let go again ends it on time. At most 8 inputs are
 // watched; kNoWaitable entries are passed over. True when an input ended the wait.
-bool wait_until(std::span<const Waitable> inputs, bool forever, std::int64_t deadline_ns);
+[[nodiscard]] bool wait_until(std::span<const Waitable> inputs, bool forever, std::int64_t deadline_ns);
 
 }  // namespace pc::host

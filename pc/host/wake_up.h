@@ -14,13 +14,13 @@ class WakeUp {
   WakeUp& operator=(const WakeUp&) = delete;
 
   // Whether the host gave what the flag needs; the rest does nothing when not.
-  bool ready() const { return waitable_ != kNoWaitable; }
+  [[nodiscard]] bool ready() const { return waitable_ != kNoWaitable; }
   // Raises the flag; any thread.
   void raise();
   // Lowers it again once the waiter has taken what it was woken for.
   void lower();
   // What the clock waits on: ready to take while the flag is raised.
-  Waitable waitable() const { return waitable_; }
+  [[nodiscard]] Waitable waitable() const { return waitable_; }
 
  private:
   Waitable waitable_ = kNoWaitable;

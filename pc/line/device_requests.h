@@ -8,26 +8,28 @@
 
 #include <string>
 
+#include "pc/result.h"
+
 namespace pc::tty {
 
 class DeviceRequests {
  public:
   virtual ~DeviceRequests() = default;
-  // Raises (on) or drops one modem line of the device open as fd: 0, or the errno of the
-  // refusal (ENOTTY or EINVAL for a device without modem lines).
-  virtual int set_dtr(int fd, bool on) = 0;
-  virtual int set_rts(int fd, bool on) = 0;
-  // Whether the serial driver's low-latency flag is set, into *on; and setting it: 0, or the
-  // errno of the refusal (ENOTTY or EINVAL for a device without serial driver settings).
-  virtual int low_latency(int fd, bool* on) = 0;
-  virtual int set_low_latency(int fd) = 0;
+  // Raises (on) or drops one modem line of the device open as fd. A refusal's system error is
+  // its errno (ENOTTY or EINVAL for a device without modem lines).
+  [[nodiscard]] virtual Status set_dtr(int fd, bool on) = 0;
+  [[nodiscard]] virtual Status set_rts(int fd, bool on) = 0;
+  // Whether the serial driver's low-latency flag is set; and setting it. A refusal's system
+  // error is its errno (ENOTTY or EINVAL for a device without serial driver settings).
+  [[nodiscard]] virtual Result<bool> low_latency(int fd) = 0;
+  [[nodiscard]] virtual Status set_low_latency(int fd) = 0;
   // The folder of the host's facts about its devices: where class/tty/NAME/device holds a USB
   // adapter's latency_timer.
-  virtual std::string sysfs() const = 0;
+  [[nodiscard]] virtual std::string sysfs() const = 0;
 };
 
 // This host's: the serial driver's requests on the descriptor, and the device facts in
 // ZEDRA_SYSFS when set (a test's own folder), else /sys.
-DeviceRequests& host_device_requests();
+[[nodiscard]] DeviceRequests& host_device_requests();
 
 }  // namespace pc::tty

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "pc/line/device_requests.h"
 
@@ -10,23 +11,29 @@ namespace pc::tty {
 
 namespace {
 
-int modem_line(int fd, int line, bool on) { return ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line) == 0 ? 0 : errno; }
+// The request's refusal, by the errno it left.
+Failure refused() { return Failure{std::strerror(errno), errno}; }
+
+Status modem_line(int fd, int line, bool on) {
+  if (::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line) != 0) return refused();
+  return {};
+}
 
 class LinuxDeviceRequests : public DeviceRequests {
  public:
-  int set_dtr(int fd, bool on) override { return modem_line(fd, TIOCM_DTR, on); }
-  int set_rts(int fd, bool on) override { return modem_line(fd, TIOCM_RTS, on); }
-  int low_latency(int fd, bool* on) override {
+  Status set_dtr(int fd, bool on) override { return modem_line(fd, TIOCM_DTR, on); }
+  Status set_rts(int fd, bool on) override { return modem_line(fd, TIOCM_RTS, on); }
+  Result<bool> low_latency(int fd) override {
     serial_struct serial{};
-    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return errno;
-    *on = (serial.flags & ASYNC_LOW_LATENCY) != 0;
-    return 0;
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return refused();
+    return (serial.flags & ASYNC_LOW_LATENCY) != 0;
   }
-  int set_low_latency(int fd) override {
+  Status set_low_latency(int fd) override {
     serial_struct serial{};
-    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return errno;
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return refused();
     serial.flags |= ASYNC_LOW_LATENCY;
-    return ::ioctl(fd, TIOCSSERIAL, &serial) == 0 ? 0 : errno;
+    if (::ioctl(fd, TIOCSSERIAL, &serial) != 0) return refused();
+    return {};
   }
   std::string sysfs() const override {
     const char* v = std::getenv("ZEDRA_SYSFS");

@@ -33,7 +33,7 @@ std::optional<ErrorMarkDecoder::LineByte> ErrorMarkDecoder::feed(std::uint8_t by
   return std::nullopt;
 }
 
-bool mark_line_errors(int fd, std::string* error) {
+Status mark_line_errors(int fd) {
   termios t{};
   bool ok = ::tcgetattr(fd, &t) == 0;
   if (ok) {
@@ -41,8 +41,8 @@ bool mark_line_errors(int fd, std::string* error) {
     t.c_iflag &= static_cast<tcflag_t>(~(IGNPAR | IGNBRK | BRKINT | ISTRIP));
     ok = ::tcsetattr(fd, TCSANOW, &t) == 0;
   }
-  if (!ok && error) *error = std::string("cannot mark line errors: ") + std::strerror(errno);
-  return ok;
+  if (!ok) return Failure{std::string("cannot mark line errors: ") + std::strerror(errno), errno};
+  return {};
 }
 
 }  // namespace pc::tty

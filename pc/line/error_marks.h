@@ -8,16 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "pc/host/serial_device.h"
+#include "pc/result.h"
+
 namespace pc::tty {
 
 class ErrorMarkDecoder {
  public:
-  struct LineByte {
-    std::uint8_t value;
-    bool error;
-  };
+  using LineByte = pc::LineByte;
   // One byte as read from the device; the line byte it completes, if any.
-  std::optional<LineByte> feed(std::uint8_t byte);
+  [[nodiscard]] std::optional<LineByte> feed(std::uint8_t byte);
   // Forgets a mark in progress (the device was closed).
   void reset() { state_ = State::plain; }
 
@@ -28,6 +28,6 @@ class ErrorMarkDecoder {
 
 // Turns error marking on for a device already in raw mode (apply_format): bytes with framing or
 // parity errors and breaks are marked instead of passed on as they are or dropped.
-bool mark_line_errors(int fd, std::string* error);
+[[nodiscard]] Status mark_line_errors(int fd);
 
 }  // namespace pc::tty

@@ -39,10 +39,6 @@ constexpr std::array<Speed, 17> kSpeeds{{
 }};
 // clang-format on
 
-void set_error(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-}
-
 std::string describe(const std::string& what, const std::string& path, int err) {
   return what + " " + path + ": " + std::strerror(err);
 }
@@ -61,10 +57,6 @@ std::string open_hint(int err) {
     default: return {};
   }
 }
-
-// The failures of open() that mean there is no such device here: no device file, or a device
-// file with no hardware behind it (a PC's second serial port that the machine lacks).
-bool is_absent_error(int err) { return err == ENOENT || err == ENOTDIR || err == ENXIO || err == ENODEV || err == EIO; }
 
 std::string in_use(const std::string& path, const std::string& holder) {
   return "cannot open " + path + ": " + (holder.empty() ? "another program" : holder) + " is using it";
@@ -97,33 +89,37 @@ std::filesystem::path latency_timer_file(const std::string& path, const std::str
 
 // Sets the adapter's latency timer to 1 ms. not_supported when it has none or it is not ours
 // to change.
-Outcome set_latency_timer(const std::string& path, const std::string& sysfs, std::string* error) {
+Result<Outcome> set_latency_timer(const std::string& path, const std::string& sysfs) {
   std::filesystem::path file = latency_timer_file(path, sysfs);
   if (file.empty() || ::access(file.c_str(), W_OK) != 0) return Outcome::not_supported;
   std::FILE* f = std::fopen(file.c_str(), "w");
-  if (!f || std::fputs("1", f) < 0 || std::fclose(f) != 0) {
-    int err = errno;
-    set_error(error, describe("cannot set the latency timer of", path, err));
-    return Outcome::failed;
+  const bool written = f && std::fputs("1", f) >= 0;
+  if (f && std::fclose(f) != 0) f = nullptr;
+  if (!f || !written) {
+    const int err = errno;
+    return Failure{describe("cannot set the latency timer of", path, err), err};
   }
   return Outcome::done;
 }
 
-Outcome set_low_latency_flag(int fd, const std::string& path, std::string* error, DeviceRequests& requests) {
-  bool on = false;
-  if (int err = requests.low_latency(fd, &on); err != 0) {
-    if (is_unsupported_error(err)) return Outcome::not_supported;
-    set_error(error, describe("cannot read the settings of", path, err));
-    return Outcome::failed;
-  }
-  if (on) return Outcome::done;
-  if (int err = requests.set_low_latency(fd); err != 0) {
-    if (is_unsupported_error(err)) return Outcome::not_supported;
-    set_error(error, describe("cannot request low latency on", path, err));
-    return Outcome::failed;
-  }
+// A refusal of the device's serial driver: not_supported when the driver has no such setting.
+Result<Outcome> refused(int err, const std::string& what, const std::string& path) {
+  if (is_unsupported_error(err)) return Outcome::not_supported;
+  return Failure{describe(what, path, err), err};
+}
+
+Result<Outcome> set_low_latency_flag(int fd, const std::string& path, DeviceRequests& requests) {
+  const Result<bool> on = requests.low_latency(fd);
+  if (!on) return refused(on.system_error(), "cannot read the settings of", path);
+  if (*on) return Outcome::done;
+  if (const Status set = requests.set_low_latency(fd); !set)
+    return refused(set.system_error(), "cannot request low latency on", path);
   return Outcome::done;
 }
+
+// A failure of open_device() after the device file was opened: no errno that would tell an
+// absent device.
+Failure refusal(std::string message) { return Failure{std::move(message), 0}; }
 
 }  // namespace
 
@@ -193,67 +189,45 @@ void Device::close() {
   fd_ = -1;
 }
 
-Device open_device(const std::string& path, std::string* error, bool* absent) {
-  if (absent) *absent = false;
+bool is_absent_error(int err) { return err == ENOENT || err == ENOTDIR || err == ENXIO || err == ENODEV || err == EIO; }
+
+Result<Device> open_device(const std::string& path) {
   Device device;
   // Only a character device is opened at all: opening a file, a folder or a pipe by mistake
   // could block or change it.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     const int err = errno;
-    if (absent) *absent = is_absent_error(err);
-    set_error(error, describe("cannot open", path, err) + open_hint(err));
-    return device;
+    return Failure{describe("cannot open", path, err) + open_hint(err), err};
   }
-  if (!S_ISCHR(st.st_mode)) {
-    set_error(error, not_serial(path));
-    return device;
-  }
+  if (!S_ISCHR(st.st_mode)) return refusal(not_serial(path));
   device.fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (device.fd_ < 0) {
-    int err = errno;
-    if (absent) *absent = is_absent_error(err);
-    set_error(error,
-              err == EBUSY ? in_use(path, holder_of(path)) : describe("cannot open", path, err) + open_hint(err));
-    return device;
+    const int err = errno;
+    return Failure{err == EBUSY ? in_use(path, holder_of(path)) : describe("cannot open", path, err) + open_hint(err),
+                   err};
   }
   // A terminal before anything is done to it: nothing else is locked, flushed or set.
   termios t{};
-  if (::tcgetattr(device.fd_, &t) != 0) {
-    device.close();
-    set_error(error, not_serial(path));
-    return device;
-  }
+  if (::tcgetattr(device.fd_, &t) != 0) return refusal(not_serial(path));
   // The lock first: of this program's openers only the one that has it goes on to the lock
   // files, so none of them meets another's half-made or half-removed lock file. A device
   // whose lock cannot be taken for another reason than its holder is still ours by the rest.
-  if (::flock(device.fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    device.close();
-    set_error(error, in_use(path, holder_of(path)));
-    return device;
-  }
+  if (::flock(device.fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    return Failure{in_use(path, holder_of(path)), EBUSY};
   for (const std::string& lock_file : lock_files_of(path, lock_folder())) {
-    std::string holder;
-    MadeLock made;
-    if (!take_lock_file(lock_file, &holder, &made)) {
-      device.close();
-      set_error(error, in_use(path, holder));
-      return device;
-    }
-    if (!made.path.empty()) device.locks_.push_back(made);
+    Result<MadeLock> made = take_lock_file(lock_file);
+    if (!made) return Failure{in_use(path, made.error()), EBUSY};
+    if (!made->path.empty()) device.locks_.push_back(*made);
   }
   // The flag last: a refused opener leaves the holder's flag as it was.
-  if (::ioctl(device.fd_, TIOCEXCL) != 0) {
-    const int err = errno;
-    device.close();
-    set_error(error, describe("cannot have", path, err) + " for this program alone");
-    return device;
-  }
+  if (::ioctl(device.fd_, TIOCEXCL) != 0)
+    return refusal(describe("cannot have", path, errno) + " for this program alone");
   device.exclusive_ = true;
   // What waits in the device came before this program: the answers to another session's
   // requests, or noise from an adapter plugged in.
   ::tcflush(device.fd_, TCIFLUSH);
-  return device;
+  return Result<Device>(std::move(device));
 }
 
 void close_pty_master(int fd) {
@@ -270,17 +244,12 @@ int baud_for_divisor(std::uint32_t divisor) {
   return 0;
 }
 
-bool apply_format(int fd, const LineFormat& format, std::string* error) {
+Status apply_format(int fd, const LineFormat& format) {
   int baud = baud_for_divisor(format.divisor);
-  if (baud == 0) {
-    set_error(error, "no host line speed for divisor " + std::to_string(format.divisor));
-    return false;
-  }
+  if (baud == 0) return Failure{"no host line speed for divisor " + std::to_string(format.divisor)};
   termios t{};
-  if (::tcgetattr(fd, &t) != 0) {
-    set_error(error, std::string("cannot read the line settings: ") + std::strerror(errno));
-    return false;
-  }
+  if (::tcgetattr(fd, &t) != 0)
+    return Failure{std::string("cannot read the line settings: ") + std::strerror(errno), errno};
   ::cfmakeraw(&t);
   t.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | IXANY | INPCK));
   t.c_cflag &= static_cast<tcflag_t>(~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS));
@@ -298,27 +267,27 @@ bool apply_format(int fd, const LineFormat& format, std::string* error) {
   speed_t speed = speed_code(baud);
   ::cfsetispeed(&t, speed);
   ::cfsetospeed(&t, speed);
-  if (::tcsetattr(fd, TCSANOW, &t) != 0) {
-    set_error(error, std::string("cannot set the line settings: ") + std::strerror(errno));
-    return false;
-  }
-  return true;
+  if (::tcsetattr(fd, TCSANOW, &t) != 0)
+    return Failure{std::string("cannot set the line settings: ") + std::strerror(errno), errno};
+  return {};
 }
 
-Outcome set_modem_lines(int fd, bool dtr, bool rts, std::string* error, DeviceRequests& requests) {
-  int err = requests.set_dtr(fd, dtr);
-  if (err == 0) err = requests.set_rts(fd, rts);
-  if (err == 0) return Outcome::done;
+Result<Outcome> set_modem_lines(int fd, bool dtr, bool rts, DeviceRequests& requests) {
+  Status set = requests.set_dtr(fd, dtr);
+  if (set) set = requests.set_rts(fd, rts);
+  if (set) return Outcome::done;
+  const int err = set.system_error();
   if (is_unsupported_error(err)) return Outcome::not_supported;
-  set_error(error, std::string("cannot set DTR and RTS: ") + std::strerror(err));
-  return Outcome::failed;
+  return Failure{std::string("cannot set DTR and RTS: ") + std::strerror(err), err};
 }
 
-Outcome request_low_latency(int fd, const std::string& path, std::string* error, DeviceRequests& requests) {
-  Outcome flag = set_low_latency_flag(fd, path, error, requests);
-  Outcome timer = set_latency_timer(path, requests.sysfs(), error);
-  if (flag == Outcome::done || timer == Outcome::done) return Outcome::done;
-  if (flag == Outcome::failed || timer == Outcome::failed) return Outcome::failed;
+// Done when either took effect; where both were refused, the timer's refusal is the one told.
+Result<Outcome> request_low_latency(int fd, const std::string& path, DeviceRequests& requests) {
+  const Result<Outcome> flag = set_low_latency_flag(fd, path, requests);
+  const Result<Outcome> timer = set_latency_timer(path, requests.sysfs());
+  if ((flag && *flag == Outcome::done) || (timer && *timer == Outcome::done)) return Outcome::done;
+  if (!timer) return timer;
+  if (!flag) return flag;
   return Outcome::not_supported;
 }
 
@@ -336,6 +305,13 @@ Transfer outcome(ssize_t n) {
   else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
     t.error = errno;
   return t;
+}
+
+// A pseudo-terminal that could not be set up, given back.
+Failure set_up_failure(int fd) {
+  const int err = errno;
+  ::close(fd);
+  return Failure{std::string("cannot set up a pseudo-terminal: ") + std::strerror(err), err};
 }
 
 }  // namespace
@@ -364,29 +340,18 @@ bool hung_up(int fd) {
   return p.revents & (POLLHUP | POLLERR | POLLNVAL);
 }
 
-bool open_pty(Pty* pty, std::string* error) {
+Result<Pty> open_pty() {
   int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    set_error(error, std::string("cannot open a pseudo-terminal: ") + std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) return Failure{std::string("cannot open a pseudo-terminal: ") + std::strerror(errno), errno};
   std::array<char, 128> name{};
   termios t{};
   if (::grantpt(fd) != 0 || ::unlockpt(fd) != 0 || ::ptsname_r(fd, name.data(), name.size()) != 0 ||
-      ::tcgetattr(fd, &t) != 0) {
-    set_error(error, std::string("cannot set up a pseudo-terminal: ") + std::strerror(errno));
-    ::close(fd);
-    return false;
-  }
+      ::tcgetattr(fd, &t) != 0)
+    return set_up_failure(fd);
   ::cfmakeraw(&t);
-  if (::tcsetattr(fd, TCSANOW, &t) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
-    set_error(error, std::string("cannot set up a pseudo-terminal: ") + std::strerror(errno));
-    ::close(fd);
-    return false;
-  }
-  pty->master = fd;
-  pty->slave_path = name.data();
-  return true;
+  if (::tcsetattr(fd, TCSANOW, &t) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0)
+    return set_up_failure(fd);
+  return Pty{fd, name.data()};
 }
 
 }  // namespace pc::tty

@@ -14,23 +14,23 @@ class PortHost {
  public:
   virtual ~PortHost() = default;
   // The names of what a folder holds, in no order; none when it is no folder.
-  virtual std::vector<std::string> names(const std::string& folder) const = 0;
+  [[nodiscard]] virtual std::vector<std::string> names(const std::string& folder) const = 0;
   // What the link at `path` holds, as it holds it; nothing when `path` is no link.
-  virtual std::optional<std::string> link(const std::string& path) const = 0;
+  [[nodiscard]] virtual std::optional<std::string> link(const std::string& path) const = 0;
   // `path` as an absolute path with every link on the way followed; nothing when something
   // on the way is missing.
-  virtual std::optional<std::string> resolved(const std::string& path) const = 0;
+  [[nodiscard]] virtual std::optional<std::string> resolved(const std::string& path) const = 0;
   // Whether something is at `path`, links followed.
-  virtual bool exists(const std::string& path) const = 0;
+  [[nodiscard]] virtual bool exists(const std::string& path) const = 0;
   // The first line of a file, without its end; empty when it cannot be read.
-  virtual std::string first_line(const std::string& file) const = 0;
+  [[nodiscard]] virtual std::string first_line(const std::string& file) const = 0;
   // Why this user may not open the device (permission, a missing file); empty when it may.
-  virtual std::string access_problem(const std::string& device) const = 0;
+  [[nodiscard]] virtual std::string access_problem(const std::string& device) const = 0;
   // The program holding the device, "minicom (process 1234)"; empty when none does.
-  virtual std::string holder(const std::string& device) const = 0;
+  [[nodiscard]] virtual std::string holder(const std::string& device) const = 0;
 };
 
 // This host's: its file system, its users and groups, its locks.
-const PortHost& host_port_host();
+[[nodiscard]] const PortHost& host_port_host();
 
 }  // namespace pc

@@ -169,9 +169,8 @@ std::string describe_serial_ports(const std::vector<SerialPort>& ports, const Po
   return text;
 }
 
-std::optional<SerialPort> first_free_adapter(const std::vector<SerialPort>& ports,
-                                             const std::vector<std::string>& taken, const PortSearch& search,
-                                             std::string* error) {
+Result<SerialPort> first_free_adapter(const std::vector<SerialPort>& ports, const std::vector<std::string>& taken,
+                                      const PortSearch& search) {
   std::vector<std::string> keys;
   for (const std::string& t : taken) keys.push_back(same_file_key(search.reads(), t));
   int given = 0;
@@ -183,11 +182,11 @@ std::optional<SerialPort> first_free_adapter(const std::vector<SerialPort>& port
     }
     return p;
   }
-  *error = given ? "no USB-serial adapter left: the other port has the one found"
-                 : "no USB-serial adapter found (stable names looked for in " + search.by_id +
-                       "): is it plugged in? --list-ports shows the serial devices there are";
-  if (const std::string note = braille_note(search); !note.empty()) *error += "; " + note;
-  return std::nullopt;
+  std::string error = given ? "no USB-serial adapter left: the other port has the one found"
+                            : "no USB-serial adapter found (stable names looked for in " + search.by_id +
+                                  "): is it plugged in? --list-ports shows the serial devices there are";
+  if (const std::string note = braille_note(search); !note.empty()) error += "; " + note;
+  return Failure{error};
 }
 
 }  // namespace pc

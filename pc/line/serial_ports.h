@@ -9,11 +9,11 @@
 // names (a tree in memory).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "pc/line/port_host.h"
+#include "pc/result.h"
 
 namespace pc {
 
@@ -36,25 +36,24 @@ struct SerialPort {
 };
 
 // The adapters first, in the order of their stable names, then the other devices by name.
-std::vector<SerialPort> find_serial_ports(const PortSearch& search);
+[[nodiscard]] std::vector<SerialPort> find_serial_ports(const PortSearch& search);
 
 // The braille-display service known to claim USB-serial adapters for itself (brltty), when it
 // runs; empty otherwise.
-std::string braille_service(const PortSearch& search);
+[[nodiscard]] std::string braille_service(const PortSearch& search);
 // What to tell a user about that service, or empty when it does not run.
-std::string braille_note(const PortSearch& search);
+[[nodiscard]] std::string braille_note(const PortSearch& search);
 
 // The listing of --list-ports: a block per device, and the braille note where it applies.
-std::string describe_serial_ports(const std::vector<SerialPort>& ports, const PortSearch& search);
+[[nodiscard]] std::string describe_serial_ports(const std::vector<SerialPort>& ports, const PortSearch& search);
 
 // The first USB adapter whose device is not one of `taken` (paths of devices already given to
-// a port, by any name); empty with *error saying what was found otherwise.
-std::optional<SerialPort> first_free_adapter(const std::vector<SerialPort>& ports,
-                                             const std::vector<std::string>& taken, const PortSearch& search,
-                                             std::string* error);
+// a port, by any name); a failure saying what was found otherwise.
+[[nodiscard]] Result<SerialPort> first_free_adapter(const std::vector<SerialPort>& ports,
+                                                    const std::vector<std::string>& taken, const PortSearch& search);
 
 // Why a device of `group` cannot be opened by this user for lack of permission: not in the group
 // at all, added to it after this session began, or in it and still refused.
-std::string permission_hint(const std::string& group, bool listed_in_group, bool session_has_group);
+[[nodiscard]] std::string permission_hint(const std::string& group, bool listed_in_group, bool session_has_group);
 
 }  // namespace pc

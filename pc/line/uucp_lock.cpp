@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "pc/host/host_file.h"
 #include "pc/line/host_tty.h"
@@ -179,23 +180,21 @@ std::vector<std::string> lock_files_of(const std::string& device, const std::str
 
 std::string lock_file_holder(const std::string& lock_file) { return holder_seen(lock_file, look_at(lock_file)); }
 
-bool take_lock_file(const std::string& lock_file, std::string* holder, MadeLock* made) {
-  *made = MadeLock{};
+Result<MadeLock> take_lock_file(const std::string& lock_file) {
   const std::string folder = fs::path(lock_file).parent_path().string();
   for (int attempt = 0; attempt < 3; ++attempt) {
     const LockSeen seen = look_at(lock_file);
-    *holder = holder_seen(lock_file, seen);
-    if (!holder->empty()) return false;
-    if (::access(folder.c_str(), W_OK) != 0) return true;
+    if (std::string holder = holder_seen(lock_file, seen); !holder.empty()) return Failure{std::move(holder)};
+    if (::access(folder.c_str(), W_OK) != 0) return MadeLock{};
     if (seen.kind == LockSeen::Kind::lock) remove_stale(lock_file, seen);
-    if (make_lock_file(lock_file, made)) return true;
-    if (errno != EEXIST) return true;
+    MadeLock made;
+    if (make_lock_file(lock_file, &made)) return made;
+    if (errno != EEXIST) return MadeLock{};
   }
   // Taken and given up again under this open's eyes, attempt after attempt: held, as far as it
   // can tell.
-  *holder = lock_file_holder(lock_file);
-  if (holder->empty()) *holder = "another program";
-  return false;
+  const std::string holder = lock_file_holder(lock_file);
+  return Failure{holder.empty() ? "another program" : holder};
 }
 
 void release_lock_file(const MadeLock& made) {

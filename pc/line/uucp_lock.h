@@ -21,10 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "pc/result.h"
+
 namespace pc::tty {
 
 // The lock folder: ZEDRA_LOCK_DIR when set (a test's own folder), else /run/lock.
-std::string lock_folder();
+[[nodiscard]] std::string lock_folder();
 
 // The most of a lock file that is read: a process id as text or binary and its line end.
 constexpr std::size_t kMaxLockFile = 64;
@@ -33,18 +35,18 @@ constexpr std::size_t kMaxLockFile = 64;
 // leads to) in `folder`: LCK.. and the device's path below /dev with "/" as "_". Empty for a
 // pseudo-terminal, whose name the kernel gives the next pair as soon as it closes, and which
 // the programs sharing serial devices do not lock.
-std::string lock_file_of(const std::string& device, const std::string& folder);
+[[nodiscard]] std::string lock_file_of(const std::string& device, const std::string& folder);
 
 // Every lock file that stands for the device as it is given: its own (lock_file_of), and, when
 // it is given by a link (a stable name in /dev/serial/by-id), LCK.. and the last component of
 // the path as given, which is the one terminal programs given that path make. Empty for a
 // pseudo-terminal.
-std::vector<std::string> lock_files_of(const std::string& device, const std::string& folder);
+[[nodiscard]] std::vector<std::string> lock_files_of(const std::string& device, const std::string& folder);
 
 // The holder a lock file names, "minicom (process 1234)"; for something at its name that is no
 // regular file, "another program (its lock file PATH is no regular file)"; empty when there is
 // no lock file, it names no process or the process is gone.
-std::string lock_file_holder(const std::string& lock_file);
+[[nodiscard]] std::string lock_file_holder(const std::string& lock_file);
 
 // A lock file this open made: its path and the file it was made as (the inode, and the time its
 // status last changed, since a file made anew at the name may get the same inode). Empty path:
@@ -57,9 +59,10 @@ struct MadeLock {
 };
 
 // Takes the lock file for this process, where the folder lets this user make one (where it does
-// not, nothing is made, *made stays empty, and the device is not refused for it). A stale lock
-// file is removed first. False with *holder naming the holder when it is held.
-bool take_lock_file(const std::string& lock_file, std::string* holder, MadeLock* made);
+// not, nothing is made, the lock given back has an empty path, and the device is not refused for
+// it). A stale lock file is removed first. When it is held, the failure's message is the holder,
+// as lock_file_holder() names it.
+[[nodiscard]] Result<MadeLock> take_lock_file(const std::string& lock_file);
 
 // Removes the lock file that `made` records, when the name still leads to the file it made:
 // never one that another opener made since.

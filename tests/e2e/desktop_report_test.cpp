@@ -16,6 +16,7 @@
 #include "headless_run.h"
 #include "pc/line/host_tty.h"
 #include "tests/support/command_output.h"
+#include "tests/support/tty_opened.h"
 #include "tests/support/unit_sim_process.h"
 #include "tests/support/xvfb.h"
 
@@ -81,8 +82,8 @@ TEST_P(RefusalWithoutBox, IsSaidOnStandardErrorOnly) {
   pc::tty::Pty terminal;
   int held = -1;  // the terminal's side kept open, so that what was said waits on the other
   if (GetParam().stderr_on_terminal) {
-    std::string why;
-    ASSERT_TRUE(pc::tty::open_pty(&terminal, &why)) << why;
+    terminal = test_support::new_pty();
+    ASSERT_GE(terminal.master, 0);
     error = terminal.slave_path;
     held = ::open(error.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(held, 0);

@@ -17,6 +17,7 @@
 #include "headless_run.h"
 #include "pc/line/host_tty.h"
 #include "tests/support/case_name.h"
+#include "tests/support/tty_opened.h"
 
 extern char** environ;
 
@@ -87,11 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A serial device that another program holds (here the test itself) is refused before the
 // program starts, even as root, naming the holder.
 TEST(Ports, DeviceInUseIsRefusedNamingItsHolder) {
-  pc::tty::Pty pty;
-  std::string error;
-  ASSERT_TRUE(pc::tty::open_pty(&pty, &error)) << error;
-  pc::tty::Device held = pc::tty::open_device(pty.slave_path, &error);
-  ASSERT_TRUE(held.is_open()) << error;
+  const pc::tty::Pty pty = test_support::new_pty();
+  ASSERT_GE(pty.master, 0);
+  pc::tty::Device held = test_support::held_device(pty.slave_path);
+  ASSERT_TRUE(held.is_open());
   HeadlessRun e;
   EXPECT_EQ(
       e.run(CONFIGURATOR_EN, {"--realtime", "--com1=" + pty.slave_path, "--com2=none", "--drive=C=" + e.drive_c()},
@@ -109,9 +109,8 @@ TEST(Ports, DeviceInUseIsRefusedNamingItsHolder) {
 // No output is the car's line or a file the run reads: each is refused before anything is
 // written, and the file stays as it was. A FIFO that nobody reads is refused at once.
 TEST(Ports, AnOutputThatIsAPortOrAnInputIsRefused) {
-  pc::tty::Pty pty;
-  std::string error;
-  ASSERT_TRUE(pc::tty::open_pty(&pty, &error)) << error;
+  const pc::tty::Pty pty = test_support::new_pty();
+  ASSERT_GE(pty.master, 0);
   HeadlessRun e;
   const std::string visit = "2.971 COM1 TX 0A 0A\n2.977 COM1 RX 82\n";
   std::ofstream(e.path("visit.txt")) << visit;

@@ -282,17 +282,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const pc::SerialPort& p : ports)
     fuzz::check(listing.find("device " + p.device) != std::string::npos, "the listing names every device");
 
-  std::string error;
-  const auto first = pc::first_free_adapter(ports, {}, search, &error);
+  const auto first = pc::first_free_adapter(ports, {}, search);
   const auto usb = std::find_if(ports.begin(), ports.end(), [](const pc::SerialPort& p) { return p.usb; });
-  fuzz::check(first ? usb != ports.end() && first->device == usb->device : usb == ports.end() && !error.empty(),
+  fuzz::check(first ? usb != ports.end() && first->device == usb->device : usb == ports.end() && !first.error().empty(),
               "the automatic choice is the first adapter, or says why there is none");
   std::vector<std::string> taken;
   for (const pc::SerialPort& p : ports)
     if (p.usb) taken.push_back(p.device);
-  error.clear();
-  fuzz::check(!pc::first_free_adapter(ports, taken, search, &error) && !error.empty(),
-              "with every adapter taken none is chosen, and why is said");
+  const auto none = pc::first_free_adapter(ports, taken, search);
+  fuzz::check(!none && !none.error().empty(), "with every adapter taken none is chosen, and why is said");
 
   std::istringstream locks(table);
   const long holder = pc::tty::lock_table_holder(locks, device, inode);

@@ -11,6 +11,7 @@
 
 #include "app/run_outputs.h"
 #include "pc/line/host_tty.h"
+#include "tests/support/tty_opened.h"
 
 namespace {
 
@@ -141,9 +142,9 @@ TEST_F(RunOutputsTest, AnOutputIsEmptiedOnlyWhenTheRunStarts) {
 // No output may be a port's device (reached by any path) or a file the run reads (reached by
 // any name): the first that is is refused, named.
 TEST_F(RunOutputsTest, AnOutputIsNoPortAndNoInput) {
-  pc::tty::Pty pty;
+  const pc::tty::Pty pty = test_support::new_pty();
+  ASSERT_GE(pty.master, 0);
   std::string error;
-  ASSERT_TRUE(pc::tty::open_pty(&pty, &error)) << error;
   std::ofstream(dir_ / "visit.txt") << "1.000 COM1 TX 0A\n";
   fs::create_hard_link(dir_ / "visit.txt", dir_ / "same-visit.txt");
   fs::create_symlink(pty.slave_path, dir_ / "cable");

@@ -4,6 +4,7 @@
 
 #include "pc/host/serial_line.h"
 #include "pc/line/host_tty.h"
+#include "tests/support/tty_opened.h"
 
 namespace {
 
@@ -13,17 +14,16 @@ namespace tty = pc::tty;
 class DefaultPort : public testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(tty::open_pty(&pty_, &error)) << error;
+    pty_ = test_support::new_pty();
+    ASSERT_GE(pty_.master, 0);
   }
   void TearDown() override {
     holder_.close();
     tty::close_pty_master(pty_.master);
   }
   void Hold() {
-    std::string error;
-    holder_ = tty::open_device(pty_.slave_path, &error);
-    ASSERT_TRUE(holder_.is_open()) << error;
+    holder_ = test_support::held_device(pty_.slave_path);
+    ASSERT_TRUE(holder_.is_open());
   }
 
   tty::Pty pty_;
@@ -31,28 +31,30 @@ class DefaultPort : public testing::Test {
 };
 
 TEST_F(DefaultPort, AFreeDeviceIsAttached) {
-  std::string why = "unchanged";
-  EXPECT_TRUE(pc::open_default_host_serial(pty_.slave_path, &why));
-  EXPECT_EQ(why, "");
+  const auto line = pc::open_default_host_serial(pty_.slave_path);
+  ASSERT_TRUE(line) << line.error();
+  EXPECT_TRUE(*line);
 }
 
 TEST_F(DefaultPort, AMissingDeviceSaysNothing) {
-  std::string why = "unchanged";
-  EXPECT_FALSE(pc::open_default_host_serial("/dev/no-such-serial-port", &why));
-  EXPECT_EQ(why, "");
+  const auto line = pc::open_default_host_serial("/dev/no-such-serial-port");
+  ASSERT_TRUE(line) << "nothing to report, yet: " << line.error();
+  EXPECT_FALSE(*line);
 }
 
 TEST_F(DefaultPort, ADeviceInUseSaysWhoHoldsIt) {
   Hold();
-  std::string why;
-  EXPECT_FALSE(pc::open_default_host_serial(pty_.slave_path, &why));
+  const auto line = pc::open_default_host_serial(pty_.slave_path);
+  ASSERT_FALSE(line);
+  const std::string& why = line.error();
   EXPECT_NE(why.find(pty_.slave_path + ": "), std::string::npos) << why;
   EXPECT_NE(why.find("(process "), std::string::npos) << why;
 }
 
 TEST_F(DefaultPort, AFileThatIsNoTerminalSaysSo) {
-  std::string why;
-  EXPECT_FALSE(pc::open_default_host_serial("/dev/null", &why));
+  const auto line = pc::open_default_host_serial("/dev/null");
+  ASSERT_FALSE(line);
+  const std::string& why = line.error();
   EXPECT_NE(why.find("not a serial device"), std::string::npos) << why;
 }
 

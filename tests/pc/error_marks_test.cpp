@@ -44,7 +44,7 @@ TEST(ErrorMarks, AMarkSpansTwoReads) {
   ASSERT_TRUE(b);
   EXPECT_EQ(b->value, 0x42);
   EXPECT_TRUE(b->error);
-  d.feed(0xFF);
+  EXPECT_FALSE(d.feed(0xFF)) << "a mark begun";
   d.reset();
   b = d.feed(0x00);
   ASSERT_TRUE(b) << "after a reset a 00 is a plain byte";

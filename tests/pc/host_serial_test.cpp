@@ -18,6 +18,7 @@
 #include "pc/line/host_tty.h"
 #include "pc/machine.h"
 #include "tests/support/recorded_requests.h"
+#include "tests/support/tty_opened.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ void TakeBytes(std::size_t count, Millis limit, std::vector<std::uint8_t>* taken
 class HostSerialOnPty : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(pc::tty::open_pty(&pty_, &error)) << error;
+    pty_ = test_support::new_pty();
+    ASSERT_GE(pty_.master, 0);
     // Held open as unit-sim holds it, so that what the far end sends waits in the device.
     held_ = ::open(pty_.slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(held_, 0);
@@ -88,10 +89,9 @@ class HostSerialOnPty : public ::testing::Test {
 
   // A real-time machine with the line on its first port.
   void Attach(pc::Machine& m) {
-    std::string error;
-    auto line = pc::open_host_serial(pty_.slave_path, &error);
-    ASSERT_TRUE(line) << error;
-    m.attach_line(0, std::move(line));
+    auto line = pc::open_host_serial(pty_.slave_path);
+    ASSERT_TRUE(line) << line.error();
+    m.attach_line(0, std::move(*line));
     m.com(0).set_monitor(&received_);
   }
 
@@ -106,11 +106,10 @@ class HostSerialOnPty : public ::testing::Test {
 TEST_F(HostSerialOnPty, ModemLinesFollowTheDriverAndLowLatencyIsAskedFor) {
   constexpr std::uint8_t kDtr = 0x01, kRts = 0x02, kOut2 = 0x08;
   test_support::RecordedRequests requests("/nonexistent");
-  std::string error;
-  pc::tty::Device device = pc::tty::open_device(pty_.slave_path, &error);
-  ASSERT_TRUE(device.is_open()) << error;
+  pc::tty::Device device = test_support::held_device(pty_.slave_path);
+  ASSERT_TRUE(device.is_open());
   pc::Machine m(pc::TimeBase::real);
-  m.attach_line(0, std::make_unique<pc::HostSerialLine>(pty_.slave_path, std::move(device), requests));
+  m.attach_line(0, pc::tty_serial_line(pty_.slave_path, std::move(device), requests));
   EXPECT_NE(requests.asked.find("low-latency "), std::string::npos) << requests.asked;
   const std::string power_on = "DTR- RTS- ";
   EXPECT_EQ(requests.asked.substr(requests.asked.size() - power_on.size()), power_on) << "both lines down at power-on";

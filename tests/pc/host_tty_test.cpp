@@ -30,8 +30,9 @@ TEST(HostTty, DivisorGivesTheNearestStandardSpeedWithinTwoPercent) {
 }
 
 TEST(HostTty, OpeningFailuresNameTheDeviceAndTheCause) {
-  std::string error;
-  EXPECT_FALSE(tty::open_device("/dev/no-such-serial-port", &error).is_open());
+  const pc::Result<tty::Device> opened = tty::open_device("/dev/no-such-serial-port");
+  ASSERT_FALSE(opened);
+  const std::string& error = opened.error();
   EXPECT_NE(error.find("/dev/no-such-serial-port"), std::string::npos) << error;
   EXPECT_NE(error.find("plugged in"), std::string::npos) << error;
 }
@@ -45,11 +46,10 @@ TEST(HostTty, WhatIsNoTerminalIsNotASerialDevice) {
   std::ofstream(file) << "bytes";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   for (const std::string& path : {folder, file, pipe, std::string("/dev/null")}) {
-    std::string error;
-    bool absent = true;
-    EXPECT_FALSE(tty::open_device(path, &error, &absent).is_open()) << path;
-    EXPECT_EQ(error, "cannot use " + path + ": not a serial device");
-    EXPECT_FALSE(absent) << path;
+    const pc::Result<tty::Device> opened = tty::open_device(path);
+    ASSERT_FALSE(opened) << path;
+    EXPECT_EQ(opened.error(), "cannot use " + path + ": not a serial device");
+    EXPECT_FALSE(tty::is_absent_error(opened.system_error())) << path;
   }
   std::filesystem::remove_all(folder);
 }
@@ -62,20 +62,21 @@ TEST(HostTty, OnlyAMissingDeviceIsAbsent) {
   } cases[] = {
       {"/dev/no-such-serial-port", true}, {"/dev/no-such-folder/ttyS0", true}, {"/dev/null", false}, {"/", false}};
   for (auto c : cases) {
-    std::string error;
-    bool absent = !c.absent;
-    EXPECT_FALSE(tty::open_device(c.path, &error, &absent).is_open()) << c.path;
-    EXPECT_EQ(absent, c.absent) << c.path << ": " << error;
+    const pc::Result<tty::Device> opened = tty::open_device(c.path);
+    ASSERT_FALSE(opened) << c.path;
+    EXPECT_EQ(tty::is_absent_error(opened.system_error()), c.absent) << c.path << ": " << opened.error();
   }
 }
 
 class PtyTtyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(tty::open_pty(&pty, &error)) << error;
-    device = tty::open_device(pty.slave_path, &error);
-    ASSERT_TRUE(device.is_open()) << error;
+    pc::Result<tty::Pty> opened = tty::open_pty();
+    ASSERT_TRUE(opened) << opened.error();
+    pty = *opened;
+    pc::Result<tty::Device> held = tty::open_device(pty.slave_path);
+    ASSERT_TRUE(held) << held.error();
+    device = std::move(*held);
     slave = device.fd();
   }
   void TearDown() override {
@@ -104,10 +105,10 @@ std::string OwnName() {
 // The exclusive-use flag does not stop root, which the tests may run as: the lock does, and
 // the refusal names the program that holds the device.
 TEST_F(PtyTtyTest, SecondOpenerIsRefusedNamingTheHolder) {
-  std::string error;
-  bool absent = true;
-  EXPECT_FALSE(tty::open_device(pty.slave_path, &error, &absent).is_open());
-  EXPECT_FALSE(absent);
+  const pc::Result<tty::Device> second = tty::open_device(pty.slave_path);
+  ASSERT_FALSE(second);
+  const std::string& error = second.error();
+  EXPECT_FALSE(tty::is_absent_error(second.system_error()));
   EXPECT_NE(error.find("cannot open " + pty.slave_path), std::string::npos) << error;
   EXPECT_NE(error.find(OwnName() + " (process " + std::to_string(::getpid()) + ") is using it"), std::string::npos)
       << error;
@@ -115,9 +116,8 @@ TEST_F(PtyTtyTest, SecondOpenerIsRefusedNamingTheHolder) {
 
 TEST_F(PtyTtyTest, DeviceOpensAgainOnceItsHolderClosedIt) {
   device.close();
-  std::string error;
-  device = tty::open_device(pty.slave_path, &error);
-  EXPECT_TRUE(device.is_open()) << error;
+  const pc::Result<tty::Device> again = tty::open_device(pty.slave_path);
+  EXPECT_TRUE(again) << again.error();
 }
 
 // The exclusive-use flag belongs to the terminal, not to the descriptor: on a pseudo-terminal,
@@ -139,8 +139,8 @@ TEST_F(PtyTtyTest, ClosingTheDeviceClearsItsExclusiveUseFlag) {
 // A pseudo-terminal keeps the speed and the stop bits; it always carries 8 data bits without
 // parity, whatever is asked.
 TEST_F(PtyTtyTest, FormatIsAppliedInRawMode) {
-  std::string error;
-  ASSERT_TRUE(tty::apply_format(slave, pc::LineFormat{0x30, 8, 2, pc::Parity::none}, &error)) << error;
+  const pc::Status set = tty::apply_format(slave, pc::LineFormat{0x30, 8, 2, pc::Parity::none});
+  ASSERT_TRUE(set) << set.error();
   termios t = settings();
   EXPECT_EQ(::cfgetospeed(&t), B2400);
   EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8 | CSTOPB));
@@ -149,19 +149,22 @@ TEST_F(PtyTtyTest, FormatIsAppliedInRawMode) {
 }
 
 TEST_F(PtyTtyTest, FormatWithoutAHostSpeedLeavesTheDeviceAsItWas) {
-  std::string error;
-  ASSERT_TRUE(tty::apply_format(slave, pc::LineFormat{24, 8, 1, pc::Parity::none}, &error));
-  EXPECT_FALSE(tty::apply_format(slave, pc::LineFormat{7, 8, 2, pc::Parity::none}, &error));
-  EXPECT_NE(error.find("divisor 7"), std::string::npos) << error;
+  ASSERT_TRUE(tty::apply_format(slave, pc::LineFormat{24, 8, 1, pc::Parity::none}));
+  const pc::Status refused = tty::apply_format(slave, pc::LineFormat{7, 8, 2, pc::Parity::none});
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.error().find("divisor 7"), std::string::npos) << refused.error();
   termios t = settings();
   EXPECT_EQ(::cfgetospeed(&t), B4800);
   EXPECT_FALSE(t.c_cflag & CSTOPB);
 }
 
 TEST_F(PtyTtyTest, ModemLinesAndLowLatencyAreNotSupportedOnAPseudoTerminal) {
-  std::string error;
-  EXPECT_EQ(tty::set_modem_lines(slave, true, true, &error), tty::Outcome::not_supported);
-  EXPECT_EQ(tty::request_low_latency(slave, pty.slave_path, &error), tty::Outcome::not_supported);
+  const pc::Result<tty::Outcome> modem = tty::set_modem_lines(slave, true, true);
+  ASSERT_TRUE(modem) << modem.error();
+  EXPECT_EQ(*modem, tty::Outcome::not_supported);
+  const pc::Result<tty::Outcome> latency = tty::request_low_latency(slave, pty.slave_path);
+  ASSERT_TRUE(latency) << latency.error();
+  EXPECT_EQ(*latency, tty::Outcome::not_supported);
 }
 
 TEST_F(PtyTtyTest, BytesCrossBothWaysAndAHangUpIsSeen) {
@@ -224,15 +227,16 @@ TEST_F(DeviceRequestsTest, ModemLinesAreSetAsAsked) {
                {false, false, "DTR- RTS- "}};
   for (const auto& c : cases) {
     RecordedRequests device(folder_.string());
-    std::string error;
-    EXPECT_EQ(tty::set_modem_lines(3, c.dtr, c.rts, &error, device), tty::Outcome::done);
+    const pc::Result<tty::Outcome> set = tty::set_modem_lines(3, c.dtr, c.rts, device);
+    ASSERT_TRUE(set) << set.error();
+    EXPECT_EQ(*set, tty::Outcome::done);
     EXPECT_EQ(device.asked, c.asked);
   }
   RecordedRequests refusing(folder_.string());
   refusing.refusal = EIO;
-  std::string error;
-  EXPECT_EQ(tty::set_modem_lines(3, true, true, &error, refusing), tty::Outcome::failed);
-  EXPECT_EQ(error, std::string("cannot set DTR and RTS: ") + std::strerror(EIO));
+  const pc::Result<tty::Outcome> refused = tty::set_modem_lines(3, true, true, refusing);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error(), std::string("cannot set DTR and RTS: ") + std::strerror(EIO));
 }
 
 // Low latency is asked of the serial driver, once, and of the adapter's latency timer, which
@@ -240,24 +244,29 @@ TEST_F(DeviceRequestsTest, ModemLinesAreSetAsAsked) {
 TEST_F(DeviceRequestsTest, LowLatencyIsRequestedOfTheDriverAndTheAdaptersTimer) {
   const std::filesystem::path timer = LatencyTimer();
   RecordedRequests device(folder_.string());
-  std::string error;
-  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, device), tty::Outcome::done) << error;
+  // What a request came to: its outcome, or "failed: " and why.
+  const auto outcome = [](const pc::Result<tty::Outcome>& r) -> std::string {
+    if (!r) return "failed: " + r.error();
+    return *r == tty::Outcome::done ? "done" : "not supported";
+  };
+  EXPECT_EQ(outcome(tty::request_low_latency(3, "/dev/null", device)), "done");
   EXPECT_EQ(device.asked, "low-latency ");
   EXPECT_EQ(Read(timer), "1");
-  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, device), tty::Outcome::done);
+  EXPECT_EQ(outcome(tty::request_low_latency(3, "/dev/null", device)), "done");
   EXPECT_EQ(device.asked, "low-latency ") << "a flag already set is not asked for again";
 
   RecordedRequests no_driver_flag(folder_.string());
   no_driver_flag.refusal = ENOTTY;
   std::ofstream(timer) << "16\n";
-  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, no_driver_flag), tty::Outcome::done);
+  EXPECT_EQ(outcome(tty::request_low_latency(3, "/dev/null", no_driver_flag)), "done");
   EXPECT_EQ(Read(timer), "1") << "the timer alone";
   std::filesystem::remove_all(folder_ / "class");
-  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, no_driver_flag), tty::Outcome::not_supported);
+  EXPECT_EQ(outcome(tty::request_low_latency(3, "/dev/null", no_driver_flag)), "not supported");
   RecordedRequests refusing(folder_.string());
   refusing.refusal = EPERM;
-  EXPECT_EQ(tty::request_low_latency(3, "/dev/null", &error, refusing), tty::Outcome::failed);
-  EXPECT_NE(error.find("cannot read the settings of /dev/null"), std::string::npos) << error;
+  const std::string refused = outcome(tty::request_low_latency(3, "/dev/null", refusing));
+  EXPECT_EQ(refused.rfind("failed: ", 0), 0u) << refused;
+  EXPECT_NE(refused.find("cannot read the settings of /dev/null"), std::string::npos) << refused;
 }
 
 }  // namespace

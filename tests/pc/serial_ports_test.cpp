@@ -2,6 +2,7 @@
 // pseudo-terminals, a sysfs tree with the facts of a USB adapter and of a PC port, a proc folder
 // with or without a braille-display service.
 #include "pc/line/serial_ports.h"
+#include "tests/support/tty_opened.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -29,8 +30,8 @@ class SerialPorts : public ::testing::Test {
     fs::create_directories(search_.by_id);
     fs::create_directories(search_.proc);
     for (auto* p : {&a_, &b_}) {
-      std::string error;
-      ASSERT_TRUE(pc::tty::open_pty(p, &error)) << error;
+      *p = test_support::new_pty();
+      ASSERT_GE(p->master, 0);
     }
   }
   void TearDown() override {
@@ -131,30 +132,32 @@ TEST_F(SerialPorts, ABrailleServiceIsToldOf) {
   const std::string listing = pc::describe_serial_ports({}, search_);
   EXPECT_NE(listing.find("No serial devices found"), std::string::npos);
   EXPECT_NE(listing.find("Note: the braille-display service brltty (process 4242) is running"), std::string::npos);
-  std::string error;
-  EXPECT_FALSE(pc::first_free_adapter({}, {}, search_, &error));
-  EXPECT_NE(error.find("brltty"), std::string::npos) << error;
+  const auto none = pc::first_free_adapter({}, {}, search_);
+  EXPECT_FALSE(none);
+  EXPECT_NE(none.error().find("brltty"), std::string::npos) << none.error();
 }
 
 TEST_F(SerialPorts, AutoTakesTheFirstAdapterTheOtherPortWasNotGiven) {
   link("usb-Zedra_A-if00-port0", a_.slave_path);
   link("usb-Zedra_B-if00-port0", b_.slave_path);
   const auto ports = pc::find_serial_ports(search_);
-  std::string error;
-  auto first = pc::first_free_adapter(ports, {}, search_, &error);
-  ASSERT_TRUE(first) << error;
+  auto first = pc::first_free_adapter(ports, {}, search_);
+  ASSERT_TRUE(first) << first.error();
   EXPECT_EQ(first->device, a_.slave_path);
   // The other port has the first adapter, by its device or by its stable name.
   for (const std::string& taken : {a_.slave_path, search_.by_id + "/usb-Zedra_A-if00-port0"}) {
-    auto second = pc::first_free_adapter(ports, {taken}, search_, &error);
+    auto second = pc::first_free_adapter(ports, {taken}, search_);
     ASSERT_TRUE(second) << taken;
     EXPECT_EQ(second->device, b_.slave_path) << taken;
   }
-  EXPECT_FALSE(pc::first_free_adapter(ports, {a_.slave_path, b_.slave_path}, search_, &error));
-  EXPECT_NE(error.find("no USB-serial adapter left"), std::string::npos) << error;
-  EXPECT_FALSE(pc::first_free_adapter({}, {}, search_, &error));
-  EXPECT_NE(error.find("no USB-serial adapter found (stable names looked for in " + search_.by_id), std::string::npos)
-      << error;
+  const auto both_taken = pc::first_free_adapter(ports, {a_.slave_path, b_.slave_path}, search_);
+  EXPECT_FALSE(both_taken);
+  EXPECT_NE(both_taken.error().find("no USB-serial adapter left"), std::string::npos) << both_taken.error();
+  const auto none = pc::first_free_adapter({}, {}, search_);
+  EXPECT_FALSE(none);
+  EXPECT_NE(none.error().find("no USB-serial adapter found (stable names looked for in " + search_.by_id),
+            std::string::npos)
+      << none.error();
 }
 
 TEST(SerialPortPermission, TheHintSaysWhatToDo) {

@@ -2,6 +2,7 @@
 // own: made with this process's id and removed again, a live holder named and refused, a stale
 // one removed.
 #include "pc/line/uucp_lock.h"
+#include "tests/support/tty_opened.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -73,9 +74,8 @@ TEST_F(LockFiles, AreNamedAfterTheDeviceBelowDev) {
   EXPECT_EQ(tty::lock_file_of((folder_ / "usb-Zedra-if00-port0").string(), folder_), (folder_ / "LCK..null").string())
       << "a stable name locks the device it leads to";
   EXPECT_EQ(tty::lock_file_of("/dev/serial/ttyX9", folder_), (folder_ / "LCK..serial_ttyX9").string());
-  tty::Pty pty;
-  std::string error;
-  ASSERT_TRUE(tty::open_pty(&pty, &error)) << error;
+  const tty::Pty pty = test_support::new_pty();
+  ASSERT_GE(pty.master, 0);
   EXPECT_EQ(tty::lock_file_of(pty.slave_path, folder_), "") << "a pseudo-terminal takes no lock file";
   tty::close_pty_master(pty.master);
 }
@@ -90,19 +90,16 @@ TEST_F(LockFiles, AreInTheHostsLockFolderByDefault) {
 
 TEST_F(LockFiles, AreMadeWithTheProcessIdAndRemovedAgain) {
   const std::string lock = (folder_ / "LCK..ttyUSB0").string();
-  std::string holder = "unset";
-  tty::MadeLock made;
-  ASSERT_TRUE(tty::take_lock_file(lock, &holder, &made));
-  EXPECT_EQ(holder, "");
+  const pc::Result<tty::MadeLock> taken = tty::take_lock_file(lock);
+  ASSERT_TRUE(taken) << taken.error();
+  const tty::MadeLock made = *taken;
   EXPECT_EQ(made.path, lock);
   EXPECT_EQ(Read(lock), LockText(::getpid()));
   EXPECT_EQ(fs::status(lock).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
-  tty::MadeLock again;
-  EXPECT_FALSE(tty::take_lock_file(lock, &holder, &again)) << "held, by this very process";
-  EXPECT_EQ(holder, tty::process_named(::getpid()));
-  EXPECT_EQ(again.path, "");
-  tty::release_lock_file(again);
+  const pc::Result<tty::MadeLock> again = tty::take_lock_file(lock);
+  EXPECT_FALSE(again) << "held, by this very process";
+  EXPECT_EQ(again.error(), tty::process_named(::getpid()));
   EXPECT_TRUE(fs::exists(lock)) << "a refused take releases nothing";
   tty::release_lock_file(made);
   EXPECT_FALSE(fs::exists(lock));
@@ -132,12 +129,11 @@ TEST_F(LockFiles, AStaleOneIsTakenOverAndALiveOneHolds) {
   };
   for (const auto& c : cases) {
     std::ofstream(lock, std::ios::binary) << c.text;
-    std::string holder;
-    tty::MadeLock made;
-    EXPECT_EQ(tty::take_lock_file(lock, &holder, &made), c.stale) << testing::PrintToString(c.text);
+    const pc::Result<tty::MadeLock> taken = tty::take_lock_file(lock);
+    EXPECT_EQ(taken.ok(), c.stale) << testing::PrintToString(c.text);
     EXPECT_EQ(Read(lock), c.stale ? LockText(::getpid()) : c.text) << testing::PrintToString(c.text);
-    EXPECT_EQ(holder, c.stale ? "" : tty::process_named(::getppid()));
-    tty::release_lock_file(made);
+    EXPECT_EQ(taken.error(), c.stale ? "" : tty::process_named(::getppid()));
+    if (taken) tty::release_lock_file(*taken);
     fs::remove(lock);
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 0) << "nothing left aside";
@@ -147,12 +143,11 @@ TEST_F(LockFiles, AStaleOneIsTakenOverAndALiveOneHolds) {
 // naming this very process, stays.
 TEST_F(LockFiles, AReleaseRemovesOnlyTheFileItMade) {
   const std::string lock = (folder_ / "LCK..ttyUSB0").string();
-  std::string holder;
-  tty::MadeLock made;
-  ASSERT_TRUE(tty::take_lock_file(lock, &holder, &made));
+  const pc::Result<tty::MadeLock> taken = tty::take_lock_file(lock);
+  ASSERT_TRUE(taken) << taken.error();
   fs::remove(lock);
   std::ofstream(lock) << LockText(::getpid());  // the name, and perhaps the inode, used again
-  tty::release_lock_file(made);
+  tty::release_lock_file(*taken);
   EXPECT_EQ(Read(lock), LockText(::getpid()));
 }
 
@@ -168,21 +163,19 @@ TEST_F(LockFiles, WhatIsNoRegularFileIsAForeignLock) {
   };
   for (const auto& make : plant) {
     make();
-    std::string holder;
-    tty::MadeLock made;
-    EXPECT_FALSE(tty::take_lock_file(lock, &holder, &made));
-    EXPECT_EQ(holder, "another program (its lock file " + lock + " is no regular file)");
-    EXPECT_EQ(tty::lock_file_holder(lock), holder);
+    const pc::Result<tty::MadeLock> taken = tty::take_lock_file(lock);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(taken.error(), "another program (its lock file " + lock + " is no regular file)");
+    EXPECT_EQ(tty::lock_file_holder(lock), taken.error());
     EXPECT_TRUE(fs::exists(fs::symlink_status(lock)));
     fs::remove(lock);
   }
 }
 
 TEST_F(LockFiles, AFolderThatCannotBeWrittenMakesNone) {
-  std::string holder;
-  tty::MadeLock made;
-  EXPECT_TRUE(tty::take_lock_file((folder_ / "missing" / "LCK..ttyUSB0").string(), &holder, &made));
-  EXPECT_EQ(made.path, "");
+  const pc::Result<tty::MadeLock> taken = tty::take_lock_file((folder_ / "missing" / "LCK..ttyUSB0").string());
+  ASSERT_TRUE(taken) << taken.error();
+  EXPECT_EQ(taken->path, "");
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
 }
 
@@ -228,14 +221,14 @@ class HeldDevice : public LockFiles {
 TEST_F(HeldDevice, AreHeldWhileTheDeviceIsOpenAndHonoured) {
   const fs::path lock = lock_;
   std::string error;
-  tty::Device device = tty::open_device(device_, &error);
-  ASSERT_TRUE(device.is_open()) << error;
+  tty::Device device = test_support::held_device(device_);
+  ASSERT_TRUE(device.is_open());
   EXPECT_EQ(Read(lock), LockText(::getpid()));
   device.close();
   EXPECT_FALSE(fs::exists(lock));
 
   std::ofstream(lock) << LockText(::getppid());
-  EXPECT_FALSE(tty::open_device(device_, &error).is_open());
+  error = pc::tty::open_device(device_).error();
   EXPECT_EQ(error, "cannot open " + device_ + ": " + tty::process_named(::getppid()) + " is using it");
   EXPECT_EQ(Read(lock), LockText(::getppid()));
   pc::PortSearch search;
@@ -249,8 +242,8 @@ TEST_F(HeldDevice, AreHeldWhileTheDeviceIsOpenAndHonoured) {
   EXPECT_EQ(ports[0].unusable, "in use by " + tty::process_named(::getppid()));
 
   std::ofstream(lock) << LockText(GonePid());
-  device = tty::open_device(device_, &error);
-  ASSERT_TRUE(device.is_open()) << error;
+  device = test_support::held_device(device_);
+  ASSERT_TRUE(device.is_open());
   EXPECT_EQ(Read(lock), LockText(::getpid()));
   device.close();
   EXPECT_FALSE(fs::exists(lock));
@@ -273,8 +266,8 @@ TEST_F(HeldDevice, ADeviceGivenByALinkIsLockedUnderBothNames) {
   EXPECT_EQ(tty::lock_files_of(link.string(), folder_),
             (std::vector<std::string>{lock_.string(), (folder_ / "LCK..usb-Zedra_Cable-if00-port0").string()}));
   std::string error;
-  tty::Device device = tty::open_device(link.string(), &error);
-  ASSERT_TRUE(device.is_open()) << error;
+  tty::Device device = test_support::held_device(link.string());
+  ASSERT_TRUE(device.is_open());
   EXPECT_EQ(LockFilesIn(folder_),
             (std::vector<std::string>{lock_.filename().string(), "LCK..usb-Zedra_Cable-if00-port0"}));
   EXPECT_EQ(Read(folder_ / "LCK..usb-Zedra_Cable-if00-port0"), LockText(::getpid()));
@@ -282,7 +275,7 @@ TEST_F(HeldDevice, ADeviceGivenByALinkIsLockedUnderBothNames) {
   EXPECT_EQ(LockFilesIn(folder_), std::vector<std::string>{});
 
   std::ofstream(folder_ / "LCK..usb-Zedra_Cable-if00-port0") << LockText(::getppid());
-  EXPECT_FALSE(tty::open_device(link.string(), &error).is_open());
+  error = pc::tty::open_device(link.string()).error();
   EXPECT_EQ(error, "cannot open " + link.string() + ": " + tty::process_named(::getppid()) + " is using it");
   EXPECT_EQ(LockFilesIn(folder_), std::vector<std::string>{"LCK..usb-Zedra_Cable-if00-port0"})
       << "the device's own lock, made before the refusal, went again";
@@ -292,7 +285,7 @@ TEST_F(HeldDevice, ADeviceGivenByALinkIsLockedUnderBothNames) {
 TEST_F(HeldDevice, APlantedFifoRefusesTheDeviceWithoutBlocking) {
   ASSERT_EQ(::mkfifo(lock_.c_str(), 0666), 0);
   std::string error;
-  EXPECT_FALSE(tty::open_device(device_, &error).is_open());
+  error = pc::tty::open_device(device_).error();
   EXPECT_EQ(error, "cannot open " + device_ + ": another program (its lock file " + lock_.string() +
                        " is no regular file) is using it");
   EXPECT_EQ(tty::holder_of(device_), "another program (its lock file " + lock_.string() + " is no regular file)");
@@ -301,11 +294,11 @@ TEST_F(HeldDevice, APlantedFifoRefusesTheDeviceWithoutBlocking) {
 // The same device for both ports: the second open is refused by the first one's lock, and its
 // refusal leaves the first one's lock file in place.
 TEST_F(HeldDevice, ARefusedOpenLeavesTheHoldersLockFile) {
-  std::string error;
-  tty::Device first = tty::open_device(device_, &error);
-  ASSERT_TRUE(first.is_open()) << error;
-  tty::Device second = tty::open_device(device_, &error);
-  EXPECT_FALSE(second.is_open());
+  tty::Device first = test_support::held_device(device_);
+  ASSERT_TRUE(first.is_open());
+  const pc::Result<tty::Device> second = tty::open_device(device_);
+  EXPECT_FALSE(second);
+  const std::string& error = second.error();
   EXPECT_NE(error.find("(process " + std::to_string(::getpid()) + ") is using it"), std::string::npos) << error;
   EXPECT_EQ(Read(lock_), LockText(::getpid()));
   first.close();
@@ -319,7 +312,7 @@ TEST_F(HeldDevice, AnOpenerTheLockRefusesLeavesNoLockFile) {
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
   std::string error;
-  EXPECT_FALSE(tty::open_device(device_, &error).is_open());
+  error = pc::tty::open_device(device_).error();
   EXPECT_NE(error.find("(process " + std::to_string(::getpid()) + ") is using it"), std::string::npos) << error;
   EXPECT_EQ(LockFilesIn(folder_), std::vector<std::string>{});
   ::close(holder);
@@ -334,15 +327,15 @@ TEST_F(HeldDevice, ADeviceOpensAgainAfterItsNodeWasRemovedAndMadeAnew) {
   if (device_ == "/dev/ptmx") GTEST_SKIP() << "no pseudo-terminal instance of the test's own here";
   const fs::path node = device_;
   std::string error;
-  tty::Device device = tty::open_device(node.string(), &error);
-  ASSERT_TRUE(device.is_open()) << error;
+  tty::Device device = test_support::held_device(node.string());
+  ASSERT_TRUE(device.is_open());
   EXPECT_EQ(LockFilesIn(folder_), std::vector<std::string>{lock_.filename().string()});
   fs::remove(node);
   device.close();
   EXPECT_EQ(LockFilesIn(folder_), std::vector<std::string>{});
   ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0600, kMultiplexer), 0);
-  device = tty::open_device(node.string(), &error);
-  ASSERT_TRUE(device.is_open()) << error;
+  device = test_support::held_device(node.string());
+  ASSERT_TRUE(device.is_open());
   EXPECT_EQ(LockFilesIn(folder_), std::vector<std::string>{lock_.filename().string()});
   EXPECT_EQ(Read(lock_), LockText(::getpid()));
   fs::remove(node);
@@ -371,13 +364,12 @@ TEST_F(HeldDevice, OneOfManyOpenersAtOnceHoldsTheDeviceWithItsLockFile) {
         ::close(done[1]);
         char c;
         static_cast<void>(::read(start[0], &c, 1));
-        std::string error;
-        tty::Device device = tty::open_device(device_, &error);
+        pc::Result<tty::Device> device = tty::open_device(device_);
         // 'H': held with its lock file; 'L': held without it; 'R': refused.
-        const char got = !device.is_open() ? 'R' : Read(lock) == LockText(::getpid()) ? 'H' : 'L';
+        const char got = !device ? 'R' : Read(lock) == LockText(::getpid()) ? 'H' : 'L';
         static_cast<void>(::write(told[1], &got, 1));
         static_cast<void>(::read(done[0], &c, 1));
-        device.close();
+        if (device) device->close();
         ::_exit(0);
       }
       children.push_back(child);
@@ -401,7 +393,7 @@ TEST_F(HeldDevice, OneOfManyOpenersAtOnceHoldsTheDeviceWithItsLockFile) {
 // What is no terminal never gets a lock file, even where one would be looked for.
 TEST_F(LockFiles, NoneIsMadeForWhatIsNoSerialDevice) {
   std::string error;
-  EXPECT_FALSE(tty::open_device("/dev/null", &error).is_open());
+  error = pc::tty::open_device("/dev/null").error();
   EXPECT_EQ(error, "cannot use /dev/null: not a serial device");
   EXPECT_FALSE(fs::exists(folder_ / "LCK..null"));
 }

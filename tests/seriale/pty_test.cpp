@@ -37,8 +37,9 @@ bool EndsWith(const Bytes& b, const Bytes& tail) {
 class CentralinaPty {
  public:
   CentralinaPty() {
-    std::string error;
-    if (!pc::tty::open_pty(&pty_, &error)) throw std::runtime_error(error);
+    pc::Result<pc::tty::Pty> opened = pc::tty::open_pty();
+    if (!opened) throw std::runtime_error(opened.error());
+    pty_ = *opened;
     thread_ = std::thread([this] { serve(); });
   }
   ~CentralinaPty() { close(); }
@@ -95,7 +96,10 @@ class CentralinaPty {
       }
     }
   }
-  void answer(const Bytes& bytes) { pc::tty::write_some(pty_.master, bytes.data(), bytes.size()); }
+  // A pseudo-terminal takes an answer of a few bytes whole.
+  void answer(const Bytes& bytes) {
+    EXPECT_EQ(pc::tty::write_some(pty_.master, bytes.data(), bytes.size()).bytes, bytes.size());
+  }
 
   pc::tty::Pty pty_;
   std::atomic<bool> stop_{false};
@@ -134,12 +138,11 @@ class PtyTest : public ::testing::Test {
   // A real-time machine whose first port is the host line on the unit's pseudo-terminal: the
   // tool's start-up, then one request; the answer bytes.
   Bytes StartAndAsk(CentralinaPty& unit, const Bytes& request) {
-    std::string error;
-    auto line = pc::open_host_serial(unit.slave_path(), &error);
-    EXPECT_TRUE(line) << error;
+    auto line = pc::open_host_serial(unit.slave_path());
+    EXPECT_TRUE(line) << line.error();
     if (!line) return {};
     pc::Machine m(pc::TimeBase::real);
-    m.attach_line(0, std::move(line));
+    m.attach_line(0, std::move(*line));
     Bytes answer;
     run(m, [&] {
       ASSERT_EQ(AvvioDelTool(), 0);
@@ -179,12 +182,11 @@ TEST_F(PtyTest, LineOpensTheSamePathAgainAfterTheDeviceWentAway) {
   auto first = std::make_unique<CentralinaPty>();
   fs::create_symlink(first->slave_path(), link);
 
-  std::string error;
-  auto backend = pc::open_host_serial(link.string(), &error);
-  ASSERT_TRUE(backend) << error;
-  auto& line = dynamic_cast<pc::HostSerialLine&>(*backend);
+  auto backend = pc::open_host_serial(link.string());
+  ASSERT_TRUE(backend) << backend.error();
+  auto& line = dynamic_cast<pc::HostSerialLine&>(**backend);
   pc::Machine m(pc::TimeBase::real);
-  m.attach_line(0, std::move(backend));
+  m.attach_line(0, std::move(*backend));
   std::unique_ptr<CentralinaPty> second;
   Bytes before, after;
   bool lost = false;

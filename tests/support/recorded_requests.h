@@ -4,6 +4,7 @@
 // a folder of the test's own.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -14,30 +15,34 @@ namespace test_support {
 class RecordedRequests : public pc::tty::DeviceRequests {
  public:
   explicit RecordedRequests(std::string sysfs) : sysfs_(std::move(sysfs)) {}
-  int set_dtr(int, bool on) override {
+  pc::Status set_dtr(int, bool on) override {
     asked += on ? "DTR+ " : "DTR- ";
-    return refusal;
+    return answer();
   }
-  int set_rts(int, bool on) override {
+  pc::Status set_rts(int, bool on) override {
     asked += on ? "RTS+ " : "RTS- ";
-    return refusal;
+    return answer();
   }
-  int low_latency(int, bool* on) override {
-    *on = low_latency_on;
-    return refusal;
+  pc::Result<bool> low_latency(int) override {
+    if (refusal) return answer().failure();
+    return low_latency_on;
   }
-  int set_low_latency(int) override {
+  pc::Status set_low_latency(int) override {
     asked += "low-latency ";
     low_latency_on = true;
-    return refusal;
+    return answer();
   }
   std::string sysfs() const override { return sysfs_; }
 
   std::string asked;
   bool low_latency_on = false;
-  int refusal = 0;
+  int refusal = 0;  // the errno every request is refused with; 0: none is
 
  private:
+  pc::Status answer() const {
+    if (refusal) return pc::Failure{std::strerror(refusal), refusal};
+    return {};
+  }
   std::string sysfs_;
 };
 

@@ -169,9 +169,8 @@ std::string describe_serial_ports(const std::vector<SerialPort>& ports, const Po
   return text;
 }
 
-std::optional<SerialPort> first_free_adapter(const std::vector<SerialPort>& ports,
-                                             const std::vector<std::string>& taken, const PortSearch&,
-                                             std::string* error) {
+Result<SerialPort> first_free_adapter(const std::vector<SerialPort>& ports, const std::vector<std::string>& taken,
+                                      const PortSearch&) {
   int given = 0;
   for (const SerialPort& p : ports) {
     if (!p.usb) continue;
@@ -184,9 +183,10 @@ std::optional<SerialPort> first_free_adapter(const std::vector<SerialPort>& port
     }
     return p;
   }
-  *error = given ? "no USB-serial adapter left: the other port has the one found"
-                 : "no USB-serial adapter found: is it plugged in? --list-ports shows the COM ports there are";
-  return std::nullopt;
+  std::string error = given
+                          ? "no USB-serial adapter left: the other port has the one found"
+                          : "no USB-serial adapter found: is it plugged in? --list-ports shows the COM ports there are";
+  return Failure{error};
 }
 
 }  // namespace pc
