@@ -6,7 +6,9 @@
 # PLplot's archives taken from the folder that $PLPLOT names. Made when the installation runs,
 # from the link line that the Makefile generator writes for the target.
 
+# PLplot's libraries, as an archive's name or as a library the linker looks for (-lplplot).
 set(zedra_relink_lgpl_archive "^libplplot")
+set(zedra_relink_lgpl_library "^-lplplot")
 
 # Adds the making of the kits to the installation, for the programs given as pairs of a target
 # and its installed name; a program whose link takes no PLplot archive gets none.
@@ -24,7 +26,7 @@ endfunction()
 
 # Quoted for the shell: in single quotes, or a name under $PLPLOT in double quotes.
 function(zedra_shell_word word out)
-  if(word MATCHES "^\\$PLPLOT/")
+  if(word MATCHES "^(-L)?\\$PLPLOT/")
     set(${out} "\"${word}\"" PARENT_SCOPE)
   else()
     string(REPLACE "'" "'\\''" word "${word}")
@@ -44,7 +46,8 @@ function(zedra_make_relink_kit objects name kits)
   set(lgpl FALSE)
   foreach(library IN LISTS libraries)
     get_filename_component(file ${library} NAME)
-    if(library MATCHES "\\.a$" AND file MATCHES "${zedra_relink_lgpl_archive}")
+    if((library MATCHES "\\.a$" AND file MATCHES "${zedra_relink_lgpl_archive}") OR
+       library MATCHES "${zedra_relink_lgpl_library}")
       set(lgpl TRUE)
     endif()
   endforeach()
@@ -80,7 +83,13 @@ function(zedra_make_relink_kit objects name kits)
     elseif(word MATCHES "^@.*linkLibs\\.rsp$")
       foreach(library IN LISTS libraries)
         get_filename_component(file ${library} NAME)
-        if(NOT library MATCHES "\\.a$")
+        if(library MATCHES "^-L")
+          # A folder of the build machine: the libraries are looked for in the user's PLplot.
+          list(APPEND command "-L$PLPLOT/lib")
+        elseif(library MATCHES "${zedra_relink_lgpl_library}")
+          string(REGEX REPLACE "^-l" "" library ${library})
+          list(APPEND command "$PLPLOT/lib/lib${library}.a")
+        elseif(NOT library MATCHES "\\.a$")
           list(APPEND command ${library})
         elseif(file MATCHES "${zedra_relink_lgpl_archive}")
           list(APPEND command "$PLPLOT/lib/${file}")

@@ -100,6 +100,8 @@ fi
 for kit in "$unpacked"/relink/*/; do
   [ -e "$kit/relink.sh" ] || continue
   name=$(basename "$kit")
+  # Nothing of the build machine's folders: only the kit's own files and $PLPLOT.
+  ! grep -q "'/" "$kit/relink.sh" || die "$name's relink.sh names a folder of the build machine"
   mkdir -p "$work/relink"
   cp -r "$kit" "$work/relink/$name"
   PLPLOT=$windows/libs/prefix sh "$work/relink/$name/relink.sh" >"$work/relink-$name.log" 2>&1 ||
