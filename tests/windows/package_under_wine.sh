@@ -24,8 +24,15 @@ die() {
 }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zedra-windows-package-XXXXXX")
+installed=
 cleanup() {
   wineserver -k 2>/dev/null || true
+  # The prefix's %LOCALAPPDATA%\zedra as it was found: the other scripts of the stage leave
+  # there what the next run's programs read (the data folder of same_as_linux.sh).
+  if [ -n "$installed" ]; then
+    rm -rf "$installed"
+    [ ! -e "$work/found" ] || mv "$work/found" "$installed"
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,9 +51,11 @@ local_app_data=$(find "$WINEPREFIX/drive_c/users" -mindepth 3 -maxdepth 3 -path 
 [ -n "$local_app_data" ] || die "the Wine prefix has no user's AppData\\Local"
 installed=$local_app_data/zedra
 windows_installed=$(cd "$work" && winepath -w "$installed")
-# Nothing of an earlier run: the installation, the user's drive C, the entry.
+# Nothing of an earlier run: no installation, user's drive C or entry (what is there is put
+# back at the end).
 start_menu=$(dirname "$local_app_data")/Roaming/Microsoft/Windows/Start\ Menu/Programs
-rm -rf "$installed" "$start_menu/ZEDRA Configurator.lnk"
+rm -f "$start_menu/ZEDRA Configurator.lnk"
+[ ! -e "$installed" ] || mv "$installed" "$work/found"
 
 # The Linux configurator's main menu, on a user's drive of its own, for the shots to compare.
 mkdir -p "$work/linux"
