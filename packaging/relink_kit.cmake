@@ -128,5 +128,7 @@ function(zedra_make_relink_kit objects name kits)
     "/opt/plplot-win64; then, on a Debian machine with the package g++-mingw-w64-x86-64-posix,\r\n\r\n"
     "  PLPLOT=/opt/plplot-win64 sh relink/zedra-trace/relink.sh\r\n\r\n"
     "writes relink\\zedra-trace\\zedra-trace.exe: put it in bin\\ in place of the one shipped.\r\n"
-    "The other folders here are linked again the same way.\r\n")
+    "The other folders here are linked again the same way. The diskette's file\\ZEDRA_IN.EXE and\r\n"
+    "file\\ZEDRA_IT.EXE are zedra-configurator.exe and zedra-configurator-it.exe under the names\r\n"
+    "setup installs them by.\r\n")
 endfunction()
