@@ -130,7 +130,7 @@ void draw_marks(plstream& pls, const std::vector<Mark>& marks, Range x, Range y)
 void draw_panel(plstream& pls, const PanelInfo& panel, int index, const PlotData& data, const std::vector<Mark>& marks,
                 Range x) {
   // Panels from the top, with room at the bottom for the time axis's label and the key.
-  const double top = 0.96, bottom = 0.1, gap = 0.035;
+  const double top = 0.96, bottom = 0.13, gap = 0.035;
   const double h = (top - bottom - gap * (kPanels.size() - 1)) / kPanels.size();
   const double y1 = top - index * (h + gap);
   pls.vpor(kLeft, kRight, y1 - h, y1);

@@ -137,7 +137,35 @@ TEST_F(PlotPicture, APngShowsEveryPanelsSeriesAndMarksInTheirColours) {
 TEST_F(PlotPicture, ThePictureOfAVisitIsPinned) {
   const Picture p = Read(Draw(Visit(), "visit.png"));
   ASSERT_FALSE(p.rgb.empty());
-  EXPECT_EQ(Hash(p.rgb), 11585027201315372409u);
+  EXPECT_EQ(Hash(p.rgb), 9834488336084625249u);
+}
+
+// A long visit is thinned, and the line that says so is drawn whole under the key, clear of
+// the page's edge.
+TEST_F(PlotPicture, AThinnedPictureSaysSoWithinThePage) {
+  PlotData thinned;
+  for (int i = 0; i < 3 * static_cast<int>(PlotData::kMaxPoints); ++i) {
+    trace::LiveSample s;
+    s.at = s.last = pc::Micros(30000LL * (i + 1));
+    s.speed = 800.0 + (i % 700);
+    s.zone = (i / 50) % 4;
+    thinned.add(s);
+  }
+  ASSERT_TRUE(thinned.thinned());
+  // Ink (the text's colour) in the rows under the marks' key, and none in the last rows.
+  const auto ink_below = [](const Picture& p, unsigned from, unsigned to) {
+    int n = 0;
+    for (unsigned y = from; y < to; ++y)
+      for (unsigned x = 0; x < p.width; ++x)
+        if (p.at(x, y)[0] == 30 && p.at(x, y)[1] == 30 && p.at(x, y)[2] == 30) ++n;
+    return n;
+  };
+  const Picture plain = Read(Draw(Visit(), "visit.png"));
+  const Picture note = Read(Draw(thinned, "long.png"));
+  ASSERT_FALSE(note.rgb.empty());
+  EXPECT_EQ(ink_below(plain, 1560, 1600), 0);
+  EXPECT_GT(ink_below(note, 1560, 1600), 200) << "the thinned line";
+  EXPECT_EQ(ink_below(note, 1590, 1600), 0) << "cut off at the page's edge";
 }
 
 TEST_F(PlotPicture, AnSvgIsWholeWithItsKey) {

@@ -456,8 +456,6 @@ TEST(TraceOfRuns, ADatalogEndsOnACompleteRowWhenTheUnitFallsSilent) {
   EXPECT_EQ(image.width, 1400u);
   EXPECT_EQ(image.height, 1600u);
   // Pixels near the first series' blue and the time-out red, by fifth of the picture's height.
-  // The lines are two pixels wide; the throttle's panel shows its blue only from 4.5 s on,
-  // where the throttle leaves its minimum, whose orange line is drawn over it before.
   std::array<int, 5> blue{}, red{};
   for (std::size_t y = 0; y < image.height; ++y)
     for (std::size_t x = 0; x < image.width; ++x) {
@@ -467,7 +465,7 @@ TEST(TraceOfRuns, ADatalogEndsOnACompleteRowWhenTheUnitFallsSilent) {
       if (p[0] > 170 && p[1] < 90 && p[2] < 90) ++red[band];
     }
   for (std::size_t band = 0; band < 5; ++band) {
-    EXPECT_GT(blue[band], 300) << band;
+    EXPECT_GT(blue[band], 500) << band;
     EXPECT_GT(red[band], 20) << band;
   }
 }
