@@ -1,6 +1,3 @@
 # zedra-trace: a line transcript as readable exchanges, as CSV of its live values, or as a plot.
-# The Windows build, which draws no plots yet, has none.
-if(NOT WIN32)
-  add_executable(zedra-trace ${CMAKE_CURRENT_LIST_DIR}/zedra_trace.cpp)
-  target_link_libraries(zedra-trace PRIVATE harness trace trace_plot)
-endif()
+add_executable(zedra-trace ${CMAKE_CURRENT_LIST_DIR}/zedra_trace.cpp)
+target_link_libraries(zedra-trace PRIVATE harness trace trace_plot)

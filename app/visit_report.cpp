@@ -3,12 +3,19 @@
 #include <fstream>
 
 #include "pc/host/host_file.h"
+#include "pc/host/user_folders.h"
+#include "trace/plot.h"
 #include "trace/report_page.h"
 #include "trace/transcript_reader.h"
 
 namespace app {
 
+void find_plot_library_data() {
+  trace::set_plot_library_data(pc::host::shared_data_file(trace::plot_library_data_name()));
+}
+
 std::optional<std::string> visit_report_page(const std::string& file, const trace::Visit& visit, std::string* error) {
+  find_plot_library_data();
   std::ifstream in(pc::host_path(file));
   if (!in) {
     *error = "cannot read " + file;

@@ -1,11 +1,11 @@
 // zedra-trace: the line transcript of a run (--transcript) as readable exchanges, as the CSV of
 // its live values, as a plot of them, or summed up as a service report, as text or as a page.
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -15,8 +15,12 @@
 #include "app/option_table.h"
 #include "app/script.h"
 #include "app/sessions.h"
+#include "app/visit_report.h"
 #include "pc/exit_status.h"
+#include "pc/host/arguments.h"
 #include "pc/host/host_file.h"
+#include "pc/host/signals.h"
+#include "pc/result.h"
 #include "trace/csv.h"
 #include "trace/decoder.h"
 #include "trace/in_order.h"
@@ -110,116 +114,146 @@ std::string usage() {
 
 static_assert(trace::kMaxTranscriptLine == 65536, "the usage names the longest line");
 
-bool parse(int argc, char** argv, Options* o) {
+// The options, or the line that says what is wrong with them.
+pc::Result<Options> parse(int argc, char** argv) {
+  Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if ((arg.empty() || arg[0] != '-' || arg == "-") && o->file.empty()) {
-      o->file = arg;
+    if ((arg.empty() || arg[0] != '-' || arg == "-") && o.file.empty()) {
+      o.file = arg;
     } else if (arg.empty() || arg[0] != '-' || arg == "-" ||
-               app::parse_option(table(), arg, *o).result != app::OptionParse::Result::taken) {
-      std::cerr << "zedra-trace: " << (arg[0] == '-' && arg != "-" ? "unknown option " : "one transcript at a time: ")
-                << arg << " (see --help)\n";
-      return false;
+               app::parse_option(table(), arg, o).result != app::OptionParse::Result::taken) {
+      return pc::Failure{(arg[0] == '-' && arg != "-" ? "unknown option " : "one transcript at a time: ") + arg +
+                         " (see --help)"};
     }
   }
-  if (!o->help && o->file.empty()) {
-    std::cerr << "zedra-trace: name the transcript to decode (see --help)\n";
-    return false;
-  }
-  return true;
+  if (!o.help && o.file.empty()) return pc::Failure{"name the transcript to decode (see --help)"};
+  return o;
 }
 
-// The transcript FILE, a regular file or a pipe (a device is refused); false when it cannot be
-// read, said on standard error.
-bool open_input(const std::string& name, std::ifstream* file) {
+// The transcript being read: FILE, standard input, or a session folder's transcript, which the
+// folder dates.
+struct Input {
+  std::string name;
+  trace::Visit visit;
+  std::ifstream file;
+  std::istream& stream() { return name == "-" ? std::cin : file; }
+};
+
+// Opens the transcript the options name, a regular file or a pipe (a device is refused).
+pc::Status open_transcript(const Options& o, Input* input) {
+  input->name = o.file;
+  input->visit = trace::Visit{std::nullopt, o.vehicle};
+  std::error_code ec;
+  if (std::filesystem::is_directory(pc::host_path(o.file), ec)) {
+    input->visit.start = app::session_start(o.file);
+    input->name = (std::filesystem::path(o.file) / app::kSessionTranscript).string();
+  }
+  if (input->name == "-") return {};
   std::string error;
-  if (!app::is_input_file(name, &error)) {
-    std::cerr << "zedra-trace: " << error << "\n";
-    return false;
+  if (!app::is_input_file(input->name, &error)) return pc::Failure{error};
+  input->file.open(pc::host_path(input->name), std::ios::binary);
+  if (!input->file) return pc::Failure{"cannot read " + input->name};
+  return {};
+}
+
+// A write to standard output failed, with its errno: nothing more is decoded.
+void check_output() {
+  if (!std::cout) throw OutputFailed{errno ? errno : EIO};
+}
+
+// Decodes the whole transcript: what standard output shows (the readable trace in the order of
+// the requests across the ports, the CSV, the summary), and the visit's digest for the report
+// and the plot. The number of lines skipped, each said on standard error; a failure when
+// standard output cannot be written or the transcript cannot be read to its end.
+pc::Result<std::size_t> decode(const Options& o, Input* input, trace::VisitDigest* digest) {
+  const bool text = !o.csv && !o.summary && o.plot.empty() && o.report.empty();
+  const bool digested = o.summary || !o.plot.empty() || !o.report.empty();
+  trace::InOrder in_order([&](const trace::Exchange& e) {
+    std::cout << trace::describe(e) << '\n';
+    check_output();
+  });
+  std::function<std::optional<pc::Micros>()> earliest_open;
+  trace::Decoder decoder([&](const trace::Exchange& e) {
+    if (text) in_order.add(e, earliest_open());
+    if (digested) digest->add(e);
+    if (o.csv && e.live) std::cout << trace::csv_row(*e.live, std::nullopt) << '\n';
+    check_output();
+  });
+  earliest_open = [&] { return decoder.earliest_open(); };
+  std::istream& in = input->stream();
+  std::size_t skipped = 0;
+  try {
+    if (o.csv) std::cout << trace::csv_header() << '\n';
+    skipped = trace::decode_transcript(in, decoder, [&](std::size_t line, const std::string& what) {
+      // The line's own bytes are shown escaped: a terminal gets no control character from it.
+      std::cerr << "zedra-trace: " << app::shown_bytes(input->name) << ":" << line << ": skipped, "
+                << app::shown_bytes(what) << "\n";
+    });
+    in_order.finish();
+    if (o.summary) std::cout << digest->summary.text();
+    std::cout.flush();
+    check_output();
+  } catch (const OutputFailed& failed) {
+    return pc::Failure{std::string("cannot write the standard output: ") + std::strerror(failed.error), failed.error};
   }
-  file->open(name);
-  if (!*file) {
-    std::cerr << "zedra-trace: cannot read " << name << "\n";
-    return false;
-  }
-  return true;
+  // Standard input reports a read that failed (a folder, /proc/self/mem) as its end, with the
+  // error kept in the C stream it reads through.
+  if (in.bad() || (input->name == "-" && std::ferror(stdin)))
+    return pc::Failure{"cannot read " + input->name + " to its end"};
+  return skipped;
 }
 
 // A picture or page put in place whole, so that a write that fails keeps the old one.
-bool write_whole(const std::string& file, const std::optional<std::string>& bytes, std::string error) {
-  if (!bytes || !pc::replace_file(file, *bytes, &error)) {
-    std::cerr << "zedra-trace: " << error << "\n";
-    return false;
-  }
-  return true;
+pc::Status write_whole(const std::string& file, const std::optional<std::string>& bytes, std::string error) {
+  if (!bytes || !pc::replace_file(file, *bytes, &error)) return pc::Failure{error};
+  return {};
+}
+
+// The report's page, when asked for.
+pc::Status write_report(const Options& o, const trace::VisitDigest& digest) {
+  if (o.report.empty()) return {};
+  return write_whole(o.report, trace::report_page(digest), "");
+}
+
+// The plot, when asked for.
+pc::Status write_plot(const Options& o, const trace::VisitDigest& digest) {
+  if (o.plot.empty()) return {};
+  std::string error;
+  const std::optional<std::string> picture = trace::draw_live(digest.plot, o.plot, &error);
+  return write_whole(o.plot, picture, error);
+}
+
+// Says why the run stops, and ends it with `status`.
+int stop(const std::string& why, int status) {
+  std::cerr << "zedra-trace: " << why << "\n";
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options o;
-  if (!parse(argc, argv, &o)) return pc::kStatusRefused;
+  pc::host::Utf8Arguments arguments(argc, argv);
+  const pc::Result<Options> options = parse(arguments.argc(), arguments.argv());
+  if (!options) return stop(options.error(), pc::kStatusRefused);
+  const Options& o = *options;
   if (o.help) {
     std::cout << usage();
     return 0;
   }
   // Writes that fail (standard output into a pipe whose reader has gone) are said, not a
-  // silent end by the signal.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::error_code ec;
-  trace::Visit visit{std::nullopt, o.vehicle};
-  if (std::filesystem::is_directory(o.file, ec)) {
-    visit.start = app::session_start(o.file);
-    o.file = (std::filesystem::path(o.file) / app::kSessionTranscript).string();
-  }
-  std::ifstream file;
-  if (o.file != "-" && !open_input(o.file, &file)) return pc::kStatusRefused;
-  std::istream& in = o.file == "-" ? std::cin : file;
-
-  const bool text = !o.csv && !o.summary && o.plot.empty() && o.report.empty();
-  const bool digested = o.summary || !o.plot.empty() || !o.report.empty();
-  trace::VisitDigest digest(visit);
-  if (o.csv) std::cout << trace::csv_header() << '\n';
-  // The readable trace in the order of the requests, across the ports.
-  trace::InOrder in_order([&](const trace::Exchange& e) {
-    std::cout << trace::describe(e) << '\n';
-    if (!std::cout) throw OutputFailed{errno ? errno : EIO};
-  });
-  std::function<std::optional<pc::Micros>()> earliest_open;
-  trace::Decoder decoder([&](const trace::Exchange& e) {
-    if (text) in_order.add(e, earliest_open());
-    if (digested) digest.add(e);
-    if (o.csv && e.live) std::cout << trace::csv_row(*e.live, std::nullopt) << '\n';
-    if (!std::cout) throw OutputFailed{errno ? errno : EIO};
-  });
-  earliest_open = [&] { return decoder.earliest_open(); };
-  std::size_t skipped = 0;
-  try {
-    skipped = trace::decode_transcript(in, decoder, [&](std::size_t line, const std::string& what) {
-      // The line's own bytes are shown escaped: a terminal gets no control character from it.
-      std::cerr << "zedra-trace: " << app::shown_bytes(o.file) << ":" << line << ": skipped, " << app::shown_bytes(what)
-                << "\n";
-    });
-    in_order.finish();
-    if (o.summary) std::cout << digest.summary.text();
-    std::cout.flush();
-    if (!std::cout) throw OutputFailed{errno ? errno : EIO};
-  } catch (const OutputFailed& failed) {
-    std::cerr << "zedra-trace: cannot write the standard output: " << std::strerror(failed.error) << "\n";
-    return pc::kStatusRefused;
-  }
-  // Standard input reports a read that failed (a folder, /proc/self/mem) as its end, with the
-  // error kept in the C stream it reads through.
-  if (in.bad() || (o.file == "-" && std::ferror(stdin))) {
-    std::cerr << "zedra-trace: cannot read " << o.file << " to its end\n";
-    return pc::kStatusRefused;
-  }
-  int status = skipped ? pc::kStatusFailed : pc::kStatusOk;
-  if (!o.report.empty() && !write_whole(o.report, trace::report_page(digest), "")) return pc::kStatusRefused;
-  if (!o.plot.empty()) {
-    std::string error;
-    const std::optional<std::string> picture = trace::draw_live(digest.plot, o.plot, &error);
-    if (!write_whole(o.plot, picture, error)) return digest.plot.empty() ? pc::kStatusFailed : pc::kStatusRefused;
-  }
-  return status;
+  // silent end by the signal; every byte is written and read as it is.
+  pc::host::ignore_broken_pipes();
+  pc::binary_standard_streams();
+  app::find_plot_library_data();
+  Input input;
+  if (const pc::Status opened = open_transcript(o, &input); !opened) return stop(opened.error(), pc::kStatusRefused);
+  trace::VisitDigest digest(input.visit);
+  const pc::Result<std::size_t> skipped = decode(o, &input, &digest);
+  if (!skipped) return stop(skipped.error(), pc::kStatusRefused);
+  if (const pc::Status written = write_report(o, digest); !written) return stop(written.error(), pc::kStatusRefused);
+  // Nothing to plot is the visit's fault, not the run's.
+  if (const pc::Status drawn = write_plot(o, digest); !drawn)
+    return stop(drawn.error(), digest.plot.empty() ? pc::kStatusFailed : pc::kStatusRefused);
+  return *skipped ? pc::kStatusFailed : pc::kStatusOk;
 }

@@ -25,13 +25,10 @@ the link's short answer waits need; the system's own rules give their
 devices to the dialout group.")
 # The libraries the programs link, by the Debian tool that reads them from the binaries, and
 # what the programs load at run time: the stroked fonts and the console's bitmap fonts, and the
-# plotting library's driver for PNG and SVG, which zedra-trace's plot opens by name.
+# plotting library's own font files and colour maps (libplplot-data; its memory and svg drivers,
+# which the plot opens by name, come with the library itself, libplplot17).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(TARGET zedra-trace)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "hershey-fonts-data, console-data, plplot-driver-cairo")
-else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "hershey-fonts-data, console-data")
-endif()
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "hershey-fonts-data, console-data, libplplot-data")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/debian/postinst
                                        ${CMAKE_CURRENT_SOURCE_DIR}/debian/postrm)

@@ -9,7 +9,7 @@ ZEDRA_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   hershey-fonts-data console-data
   xvfb xauth xdotool x11-utils socat
-  libplplot-dev plplot-driver-cairo
+  libplplot-dev libplplot-data
   python3 chromium poppler-utils tzdata
 )
 # The tests that handle wall-clock time (UTC and local times, dated reports, session folders),

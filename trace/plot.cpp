@@ -6,9 +6,13 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include "pc/png.h"
 
 namespace trace {
 
@@ -28,6 +32,14 @@ constexpr std::array<std::array<PLINT, 3>, 8> kColours{{
 }};
 
 constexpr PLINT kWidth = 1400, kHeight = 1600;
+// The panels' left and right edges on the page, room for the values' axis on the left and the
+// series' names on the right.
+constexpr double kLeft = 0.11, kRight = 0.72;
+// The library's own data files: its stroked fonts (plxtnd5.fnt is loaded by every stream) and
+// colour maps. Kept where set_plot_library_data() said; PLplot looks in $PLPLOT_LIB first.
+constexpr const char* kFontFile = "plxtnd5.fnt";
+std::string plot_library_folder;
+
 // Marks after the last live block stretch the time axis while each follows the one before
 // within this (the unit falling silent at the end of the visit), not when they come from
 // another screen much later.
@@ -72,18 +84,23 @@ Range value_range(Panel panel, const PlotData& data) {
   return {0, std::max(least, data.highest(panel).value_or(least)) * 1.08};
 }
 
-// One series, as PlotData lays it out: a line of one point is drawn as a point.
-void draw_series(plstream& pls, std::size_t column, const PlotData& data) {
+// One series, as PlotData lays it out: a line of one point is drawn as a point. The line is
+// drawn twice, the second time `lift` higher (a pixel), so that it stands out from the grid:
+// the memory driver draws every line a pixel wide, whatever the pen's width.
+void draw_series(plstream& pls, std::size_t column, const PlotData& data, double lift) {
   for (const std::vector<PlotPoint>& line : data.lines(column)) {
-    std::vector<PLFLT> x, y;
+    std::vector<PLFLT> x, y, above;
     for (const PlotPoint& p : line) {
       x.push_back(p.seconds);
       y.push_back(p.value);
+      above.push_back(p.value + lift);
     }
-    if (x.size() > 1)
+    if (x.size() > 1) {
       pls.line(static_cast<PLINT>(x.size()), x.data(), y.data());
-    else
+      pls.line(static_cast<PLINT>(x.size()), x.data(), above.data());
+    } else {
       pls.poin(1, x.data(), y.data(), 1);
+    }
   }
 }
 
@@ -113,10 +130,11 @@ void draw_marks(plstream& pls, const std::vector<Mark>& marks, Range x, Range y)
 void draw_panel(plstream& pls, const PanelInfo& panel, int index, const PlotData& data, const std::vector<Mark>& marks,
                 Range x) {
   // Panels from the top, with room at the bottom for the time axis's label and the key.
-  const double top = 0.96, bottom = 0.1, gap = 0.035;
+  const double top = 0.96, bottom = 0.13, gap = 0.035;
   const double h = (top - bottom - gap * (kPanels.size() - 1)) / kPanels.size();
   const double y1 = top - index * (h + gap);
-  pls.vpor(0.1, 0.74, y1 - h, y1);
+  pls.vpor(kLeft, kRight, y1 - h, y1);
+  const double lift = (value_range(panel.panel, data).hi - value_range(panel.panel, data).lo) / (h * kHeight);
   const Range y = value_range(panel.panel, data);
   pls.wind(x.lo, x.hi, y.lo, y.hi);
   pls.col0(kGrid);
@@ -124,7 +142,7 @@ void draw_panel(plstream& pls, const PanelInfo& panel, int index, const PlotData
   pls.col0(kInk);
   const bool last = index + 1 == static_cast<int>(kPanels.size());
   pls.box(last ? "bcnst" : "bcst", 0, 0, "bcnstv", 0, 0);
-  pls.mtex("l", 5.2, 0.5, 0.5, *panel.unit ? panel.unit : "code");
+  pls.mtex("l", 5.6, 0.5, 0.5, *panel.unit ? panel.unit : "code");
   pls.mtex("t", 0.6, 0.0, 0.0, panel.title);
   // The series, each named in its colour right of the panel, clear of the title's row.
   int series = 0;
@@ -135,7 +153,7 @@ void draw_panel(plstream& pls, const PanelInfo& panel, int index, const PlotData
     const PLINT colour = series++ == 0 ? kFirstSeries : kSecondSeries;
     pls.col0(colour);
     pls.width(2);
-    draw_series(pls, i, data);
+    draw_series(pls, i, data, lift);
     pls.width(1);
     pls.mtex("rv", 1.5, key, 0.0, (std::string("--- ") + c.name).c_str());
     key -= 0.15;
@@ -152,10 +170,10 @@ void draw_panel(plstream& pls, const PanelInfo& panel, int index, const PlotData
 void draw_key(plstream& pls, const PlotData& data, const std::vector<Mark>& marks, Range x) {
   const std::array<std::pair<Mark::Kind, const char*>, 3> kinds{
       {{Mark::Kind::time_out, "time-outs"}, {Mark::Kind::refusal, "refusals"}, {Mark::Kind::spoilt, "spoilt answers"}}};
-  double pos = 0.0;
+  // The entries on a row of their own under the heading, each with room for its longest count.
   pls.col0(kInk);
-  pls.mtex("b", 4.8, pos, 0.0, "marks on the time axis:");
-  pos += 0.42;
+  pls.mtex("b", 5.0, 0.0, 0.0, "marks on the time axis:");
+  double pos = 0.0;
   for (const auto& kind : kinds) {
     // Thinned marks are counted whole; otherwise those on the axis.
     const auto n = data.thinned() ? static_cast<std::ptrdiff_t>(data.count(kind.first))
@@ -163,15 +181,69 @@ void draw_key(plstream& pls, const PlotData& data, const std::vector<Mark>& mark
                                                   [&](const Mark& m) { return m.kind == kind.first && within(m, x); });
     pls.col0(colour_of(kind.first));
     const std::string text = std::string("| ") + kind.second + " (" + std::to_string(n) + ")";
-    pls.mtex("b", 4.8, pos, 0.0, text.c_str());
-    pos += 0.25;
+    pls.mtex("b", 6.6, pos, 0.0, text.c_str());
+    pos += 0.34;
   }
   if (data.thinned()) {
     pls.col0(kInk);
     const std::string note =
         "thinned: " + std::to_string(data.blocks()) + " blocks, a stretch of time by its lowest and highest";
-    pls.mtex("b", 6.2, 0.0, 0.0, note.c_str());
+    pls.mtex("b", 8.2, 0.0, 0.0, note.c_str());
   }
+}
+
+}  // namespace
+
+std::string plot_library_data_name() { return std::string("plplot") + PLPLOT_VERSION; }
+
+void set_plot_library_data(const std::string& folder) {
+  plot_library_folder = folder;
+  // putenv keeps the string given (POSIX) or copies it (Windows): one that lives as long as
+  // the program serves both.
+  static std::string variable;
+  variable = "PLPLOT_LIB=" + folder;
+  ::putenv(variable.data());
+}
+
+namespace {
+
+// The pixels of the memory driver's picture. The driver draws a point of the page's right or
+// bottom edge one pixel past its rows and columns: the guard rows below the picture take those.
+struct Canvas {
+  static constexpr std::size_t kGuardRows = 2;
+  std::vector<std::uint8_t> rgb = std::vector<std::uint8_t>(3 * kWidth * (kHeight + kGuardRows));
+  Canvas() {
+    for (std::size_t i = 0; i < rgb.size(); i += 3)
+      std::copy(kColours[kBackground].begin(), kColours[kBackground].end(), rgb.begin() + static_cast<long>(i));
+  }
+  pc::RgbImage image() const {
+    return {kWidth, kHeight, std::vector<std::uint8_t>(rgb.begin(), rgb.begin() + 3 * kWidth * kHeight)};
+  }
+};
+
+// A closed stream closes its file when it ends; the file's bytes are read back before.
+std::string contents(std::FILE* file) {
+  std::string bytes;
+  std::rewind(file);
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
+  return bytes;
+}
+
+void draw(plstream& pls, const PlotData& data) {
+  const std::vector<Mark> marks = data.marks();
+  pc::Micros end = data.last();
+  for (const Mark& m : marks)
+    if (m.at > end && m.at - end <= kTrailingMarks) end = m.at;
+  Range x{seconds(data.first()), seconds(end)};
+  if (x.hi <= x.lo) x.hi = x.lo + 1;
+  for (std::size_t i = 0; i < kColours.size(); ++i)
+    pls.scol0(static_cast<PLINT>(i), kColours[i][0], kColours[i][1], kColours[i][2]);
+  pls.init();
+  pls.adv(0);
+  pls.schr(0, 0.65);
+  for (std::size_t i = 0; i < kPanels.size(); ++i) draw_panel(pls, kPanels[i], static_cast<int>(i), data, marks, x);
+  draw_key(pls, data, marks, x);
 }
 
 }  // namespace
@@ -182,45 +254,53 @@ std::optional<std::string> draw_live(const PlotData& data, const std::string& fi
     return std::nullopt;
   }
   const std::string ext = lower_extension(file);
-  const char* device = ext == "png" ? "pngcairo" : ext == "svg" ? "svg" : nullptr;
+  const char* device = ext == "png" ? "mem" : ext == "svg" ? "svg" : nullptr;
   if (!device) {
     *error = "cannot plot into " + file + ": the picture is a .png or an .svg file";
     return std::nullopt;
   }
   if (!has_device(device)) {
-    *error = std::string("cannot plot: PLplot has no ") + device + " driver" +
-             (ext == "png" ? " (install plplot-driver-cairo)" : "");
+    *error = std::string("cannot plot: PLplot has no ") + device + " driver";
     return std::nullopt;
   }
-  // Drawn into memory, where no write fails half-way.
-  char* picture = nullptr;
-  std::size_t size = 0;
-  FILE* out = ::open_memstream(&picture, &size);
+  // Without its font the library would end the program.
+  if (!plot_library_folder.empty()) {
+    const std::string font = plot_library_folder + "/" + kFontFile;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> found(std::fopen(font.c_str(), "rb"), std::fclose);
+    if (!found) {
+      *error = "cannot plot: PLplot's font " + font + " is missing";
+      return std::nullopt;
+    }
+  }
+  if (ext == "png") {
+    // Drawn into our own pixels, written with the tree's PNG writer.
+    Canvas canvas;
+    {
+      plstream pls;
+      pls.sdev(device);
+      pls.smem(kWidth, kHeight, canvas.rgb.data());
+      draw(pls, data);
+    }
+    return pc::png_bytes(canvas.image(), error);
+  }
+  // The svg driver writes into a file of its own: a scratch file, where no write fails
+  // half-way into the picture's own file, read back before the library closes it.
+  std::FILE* out = std::tmpfile();
   if (!out) {
     *error = "cannot plot: " + std::string(std::strerror(errno));
     return std::nullopt;
   }
-  const std::vector<Mark> marks = data.marks();
-  pc::Micros end = data.last();
-  for (const Mark& m : marks)
-    if (m.at > end && m.at - end <= kTrailingMarks) end = m.at;
-  Range x{seconds(data.first()), seconds(end)};
-  if (x.hi <= x.lo) x.hi = x.lo + 1;
+  std::string bytes;
   {
     plstream pls;
     pls.sdev(device);
-    pls.sfile(out);  // the library closes it when it ends, which sets `picture` and `size`
+    pls.sfile(out);
     pls.spage(0, 0, kWidth, kHeight, 0, 0);
-    for (std::size_t i = 0; i < kColours.size(); ++i)
-      pls.scol0(static_cast<PLINT>(i), kColours[i][0], kColours[i][1], kColours[i][2]);
-    pls.init();
-    pls.adv(0);
-    pls.schr(0, 0.75);
-    for (std::size_t i = 0; i < kPanels.size(); ++i) draw_panel(pls, kPanels[i], static_cast<int>(i), data, marks, x);
-    draw_key(pls, data, marks, x);
+    draw(pls, data);
+    pls.eop();
+    std::fflush(out);
+    bytes = contents(out);
   }
-  std::string bytes(picture, size);
-  std::free(picture);
   return bytes;
 }
 

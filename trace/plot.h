@@ -1,7 +1,8 @@
 // The picture of a run: the live values over time, a panel per quantity with its unit, and the
 // exchanges that went wrong (time-outs, refusals, spoilt answers) marked on the time axis of
-// every panel. Drawn with PLplot, as PNG by its cairo driver or as SVG by its own svg driver
-// (which needs no cairo), by the file's extension.
+// every panel. Drawn with PLplot by the file's extension: as PNG by its memory driver into
+// pixels of our own, written with the tree's PNG writer, or as SVG by its svg driver. Neither
+// needs more than the library itself, on Linux and on Windows alike.
 #pragma once
 
 #include <optional>
@@ -15,10 +16,20 @@
 
 namespace trace {
 
+// The name of the folder of the plotting library's own data files (its stroked fonts, its
+// colour maps), by its version: "plplot5.15.0", which Debian installs below /usr/share and the
+// Windows build stages in its data folder.
+std::string plot_library_data_name();
+
+// Where the plotting library finds its data files, for every picture drawn after: the host's
+// copy of plot_library_data_name().
+void set_plot_library_data(const std::string& folder);
+
 // The picture, as the bytes of a .png or an .svg file by `file`'s extension, drawn in memory.
 // The time axis runs from the first live block to the last block or mark. A picture drawn from
 // thinned data says so under its key. Empty with *error when there is no live block, the file
-// is neither kind, or the plotting library lacks the driver.
+// is neither kind, the plotting library lacks the driver, or its font is not in the folder
+// set_plot_library_data() gave.
 std::optional<std::string> draw_live(const PlotData& data, const std::string& file, std::string* error);
 
 }  // namespace trace

@@ -3,10 +3,9 @@
 // show this picture.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
+#include "pc/png.h"
 #include "pc/psf.h"
 #include "pc/video.h"
 
@@ -17,12 +16,6 @@ constexpr int kGlyphHeight = 16;
 // The text screen in pixels: 80x25 cells of 8x16.
 constexpr int kTextWidth = kTextColumns * kGlyphWidth;
 constexpr int kTextHeight = kTextRows * kGlyphHeight;
-
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;  // three bytes a pixel, rows top to bottom
-};
 
 // The text mode's font (default8x16 of the console fonts), loaded on first use; null with `error`
 // set when it is missing or not an 8x16 font of at least 256 glyphs.

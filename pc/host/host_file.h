@@ -92,6 +92,11 @@ void keep_permissions(const std::string& replaced, int fd, bool program);
 // was and no temporary file behind. False with *error ("cannot write FILE: why").
 [[nodiscard]] bool replace_file(const std::string& file, std::string_view bytes, std::string* error);
 
+// Standard input and output as bytes: on Windows the C library's streams leave text mode, which
+// would write each line feed as CR LF and end a read at the first ^Z; nothing to do on a POSIX
+// host.
+void binary_standard_streams();
+
 // Makes the directory entries of `dir` durable (a rename into it), where the host allows.
 void sync_directory(const std::string& dir);
 

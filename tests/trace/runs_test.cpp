@@ -455,8 +455,7 @@ TEST(TraceOfRuns, ADatalogEndsOnACompleteRowWhenTheUnitFallsSilent) {
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
   EXPECT_EQ(image.width, 1400u);
   EXPECT_EQ(image.height, 1600u);
-  // Pixels near the first series' blue and the time-out red (the lines are drawn smooth), by
-  // fifth of the picture's height.
+  // Pixels near the first series' blue and the time-out red, by fifth of the picture's height.
   std::array<int, 5> blue{}, red{};
   for (std::size_t y = 0; y < image.height; ++y)
     for (std::size_t x = 0; x < image.width; ++x) {

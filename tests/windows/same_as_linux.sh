@@ -3,7 +3,8 @@
 # both languages (the main menu on the user's own drive C, the live display, a configuration
 # change, the diagnosis, a file saved and loaded again, the installer and the program it
 # installed) give the same exit status and byte for byte the same screen shots, text shots,
-# transcripts and tone logs.
+# transcripts and tone logs; zedra-trace gives the same text, CSV, summary, plot and report
+# page of a transcript the Linux build recorded; and a recorded run leaves the same session.
 #
 #   same_as_linux.sh LINUX_BUILD WINDOWS_BUILD
 #
@@ -38,7 +39,7 @@ trap cleanup EXIT
 rm -f "$WINEPREFIX/dosdevices/z:" "$WINEPREFIX/dosdevices/y:"
 ln -s "$work" "$WINEPREFIX/dosdevices/y:"
 mkdir -p "$work/dist/bin" "$work/dist/share" "$work/lin" "$work/win"
-cp "$windows"/app/configurator-en.exe "$windows"/app/configurator-it.exe "$work/dist/bin/"
+cp "$windows"/app/configurator-en.exe "$windows"/app/configurator-it.exe "$windows"/app/zedra-trace.exe "$work/dist/bin/"
 cp -r "$windows/share/zedra" "$work/dist/share/"
 cp -r "$windows/diskette" "$work/dist/diskette"
 
@@ -89,8 +90,8 @@ same_run() {
 compare() {
   local name=$1 lin=$work/lin/$1 win=$work/win/$1 f
   local outputs
-  outputs=$(cd "$lin" && find . -maxdepth 1 -type f \( -name '*.png' -o -name '*.txt' -o -name transcript -o -name tones \
-    -o -name status \) | sort)
+  outputs=$(cd "$lin" && find . -maxdepth 1 -type f \( -name '*.png' -o -name '*.txt' -o -name '*.html' -o -name transcript \
+    -o -name tones -o -name status \) | sort)
   [ -n "$outputs" ] || die "$name: the Linux run left nothing to compare"
   [ "$(cat "$lin/status")" = 0 ] || die "$name: the Linux run ended with $(cat "$lin/status"): $(cat "$lin/stderr")"
   for f in $outputs; do
@@ -121,6 +122,49 @@ done
 same_run file-utf8 configurator-en 'idle\nkey 4\nidle\nkey 1\nidle\ntype Prova_2\nidle\nkey Enter\nidle\nkey 2\nidle\nshot browser.png\nkey Enter\nidle\nkey Esc\nidle\nkey q\n' \
   utf8 --com1=sim
 diff -r "$work/lin/file-utf8/Città" "$work/win/file-utf8/Città" >/dev/null || die "file-utf8: drive C differs after the save"
+
+# zedra-trace on the transcript of a golden run (tests/golden/expected, which the Linux programs
+# wrote: live data, time-outs and spoilt answers): the readable trace, the CSV, the summary, the
+# PNG plot and the report's page with its SVG plot, on both sides.
+trace_run() {
+  local name=$1 transcript=$2 side
+  for side in lin win; do
+    local dir=$work/$side/$name run status=0
+    mkdir -p "$dir"
+    cp "$transcript" "$dir/transcript"
+    case $side in
+      lin) run=("$linux/app/zedra-trace") ;;
+      win) run=(wine 'y:\dist\bin\zedra-trace.exe') ;;
+    esac
+    (cd "$dir" && "${run[@]}" transcript >text.txt 2>stderr && "${run[@]}" transcript --csv >csv.txt 2>>stderr &&
+      "${run[@]}" transcript --summary --vehicle='AB 123 CD' --plot=plot.png --report=report.html >summary.txt \
+        2>>stderr) || status=$?
+    echo "$status" >"$dir/status"
+  done
+  compare "$name"
+}
+trace_run trace-golden "$golden/expected/en_live_faults/transcript.txt"
+
+# A run recorded with --record: its session folder's transcript the same, and its report page
+# too but for the visit's date, time and time zone, which are the runs' own (the zone's name is
+# the host's: "UTC" on Linux, Windows' own name for it there); both visit lines are shown.
+same_run record-en configurator-en 'idle\nkey 1\nwait 3000\nkey Esc\nidle\nkey q\n' - --com1=sim --record=rec
+for side in lin win; do
+  session=$(find "$work/$side/record-en/rec" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+  [ -n "$session" ] && [ -s "$session/report.html" ] || die "record-en: the $side run left no report.html in rec/"
+  ln -s "$session" "$work/$side/record-en/session"
+  echo "== record-en, $side: $(grep -o '<td>visit</td><td>[^<]*' "$session/report.html" | sed 's/.*<td>//')"
+  sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}[^<]*/DATE/g' "$session/report.html" \
+    >"$work/$side/record-en/report-undated.html"
+done
+cmp -s "$work/lin/record-en/session/transcript.txt" "$work/win/record-en/session/transcript.txt" ||
+  die "record-en: the session's transcript differs between Linux and Windows (see $work, kept)"
+grep -q '<svg' "$work/win/record-en/report-undated.html" || die "record-en: the Windows report has no plot"
+if ! cmp -s "$work/lin/record-en/report-undated.html" "$work/win/record-en/report-undated.html"; then
+  diff "$work/lin/record-en/report-undated.html" "$work/win/record-en/report-undated.html" | head -n 20 >&2
+  die "record-en: the session's report differs between Linux and Windows beyond its date"
+fi
+echo "== same on Windows: record-en's session (transcript, report but for its date)"
 
 # The installer from the diskette, into a drive C of its own, then the program it installed,
 # which finds its data folder where the Windows installer puts the distribution for the user.

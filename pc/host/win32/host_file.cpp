@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "pc/host/win32/wide.h"
@@ -176,6 +177,12 @@ bool read_only_on_host(const std::string& path) {
 
 // NTFS journals its directory entries, and the renames above are written through.
 void sync_directory(const std::string&) {}
+
+void binary_standard_streams() {
+  std::fflush(stdout);
+  ::_setmode(::_fileno(stdin), _O_BINARY);
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+}
 
 bool is_host_link(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(host::wide(path).c_str());
