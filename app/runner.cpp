@@ -122,7 +122,12 @@ void write_session_report(const std::string& folder, std::chrono::system_clock::
   std::string error;
   const fs::path path(folder);
   const auto page = visit_report_page((path / kSessionTranscript).string(), trace::Visit{start, ""}, &error);
-  if (!page || !pc::replace_file((path / kSessionReport).string(), *page, &error)) outputs->stop("--record", error);
+  if (!page) {
+    outputs->stop("--record", error);
+    return;
+  }
+  if (const pc::Status written = pc::replace_file((path / kSessionReport).string(), *page); !written)
+    outputs->stop("--record", written.error());
 }
 
 // What no output may be: the ports' devices, and every file the run reads (the script, the
@@ -149,9 +154,9 @@ std::vector<RunOutputs::Apart> run_inputs(const MachineOptions& o,
 std::optional<int> open_run_files(const Program& program, const MachineOptions& o, RunFiles* files) {
   std::string error;
   if (!o.script.empty()) {
-    auto text = read_input_file(o.script, &error);
+    const pc::Result<std::string> text = read_input_file(o.script);
     if (!text) {
-      std::cerr << program.name << ": --script: " << error << "\n";
+      std::cerr << program.name << ": --script: " << text.error() << "\n";
       return pc::kStatusRefused;
     }
     files->script = parse_script(*text, &error);

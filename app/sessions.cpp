@@ -143,9 +143,9 @@ std::optional<std::string> make_session_folder(const std::string& dir, std::chro
   for (int n = next_in_second(dir, name); n <= kMostInOneSecond; ++n) {
     const std::string folder = n == 1 ? base : base + "-" + std::to_string(n);
     // mkdir fails for a name that exists, whoever made it: the folder made is this run's alone.
-    if (!pc::host::make_new_folder(folder)) {
-      if (errno == EEXIST) continue;
-      *error = "cannot make " + folder + ": " + std::strerror(errno);
+    if (const pc::Status made = pc::host::make_new_folder(folder); !made) {
+      if (made.system_error() == EEXIST) continue;
+      *error = made.error();
       return std::nullopt;
     }
     std::ofstream marker(pc::host_path(folder) / kSessionMarker);

@@ -34,24 +34,22 @@ std::string xdg_home(const char* value, const char* home, const char* in_home) {
   return "";
 }
 
-// Copies `from` into the new file `fd`, flushed to the disk; errno set on failure.
-bool copy_into(const fs::path& from, int fd) {
-  const int in = pc::open_existing(from.string(), false);
-  if (in < 0) return false;
+// Copies `from` into the new file `fd`, flushed to the disk.
+pc::Status copy_into(const fs::path& from, int fd) {
+  const pc::Result<int> in = pc::open_existing(from.string(), false);
+  if (!in) return in.failure();
   char buffer[65536];
-  bool ok = true;
+  pc::Status copied;
   for (;;) {
-    const std::int64_t n = pc::read_some(in, buffer, sizeof buffer);
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    if (!(ok = pc::write_all(fd, buffer, static_cast<std::size_t>(n)))) break;
+    const pc::Result<std::size_t> n = pc::read_some(*in, buffer, sizeof buffer);
+    if (!n) copied = n.failure();
+    if (!n || *n == 0) break;
+    if (!(copied = pc::write_all(fd, buffer, *n))) break;
   }
-  const int cause = errno;
-  pc::close_host_file(in);
-  errno = cause;
-  return ok && pc::flush_to_disk(fd);
+  // A file only read from: its close has nothing to report.
+  (void)pc::close_host_file(*in);
+  if (!copied) return copied;
+  return pc::flush_to_disk(fd);
 }
 
 // Copies one file under a temporary name of its own beside its target (a dot name the virtual
@@ -59,23 +57,23 @@ bool copy_into(const fs::path& from, int fd) {
 // first runs at once each write their own copy: the first to finish puts its copy in place, and
 // the others take that one, which is the same file, and drop theirs.
 bool copy_whole(const fs::path& from, const fs::path& to, std::string* error) {
-  std::string part;
-  const int fd = pc::open_temporary_beside(to.string(), 0666, &part);
-  bool ok = fd >= 0 && copy_into(from, fd);
-  int cause = errno;
-  if (fd >= 0 && !pc::close_host_file(fd) && ok) {
-    ok = false;
-    cause = errno;
+  const pc::Result<pc::TemporaryFile> part = pc::open_temporary_beside(to.string(), 0666);
+  pc::Status done = part ? copy_into(from, part->fd) : pc::Status(part.failure());
+  if (part) {
+    pc::Status closed = pc::close_host_file(part->fd);
+    if (done) done = std::move(closed);
   }
-  const bool placed = ok && pc::rename_into_free_name(part, to.string());
-  if (ok && !placed) {
-    cause = errno;
-    ok = cause == EEXIST;
+  bool placed = false;
+  if (done) {
+    done = pc::rename_into_free_name(part->path, to.string());
+    placed = done.ok();
+    // Another first run put its copy there first.
+    if (done.system_error() == EEXIST) done = pc::Status();
   }
-  if (!placed && !part.empty()) pc::remove_host_file(part);
-  if (!ok)
+  if (part && !placed) (void)pc::remove_host_file(part->path);
+  if (!done)
     return set(error, "cannot copy " + from.string() + " to " + to.string(),
-               std::error_code(cause, std::generic_category()));
+               std::error_code(done.system_error(), std::generic_category()));
   pc::sync_directory(to.parent_path().string());
   return true;
 }

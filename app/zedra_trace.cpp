@@ -132,9 +132,8 @@ bool parse(int argc, char** argv, Options* o) {
 // The transcript FILE, a regular file or a pipe (a device is refused); false when it cannot be
 // read, said on standard error.
 bool open_input(const std::string& name, std::ifstream* file) {
-  std::string error;
-  if (!app::is_input_file(name, &error)) {
-    std::cerr << "zedra-trace: " << error << "\n";
+  if (const pc::Status readable = app::is_input_file(name); !readable) {
+    std::cerr << "zedra-trace: " << readable.error() << "\n";
     return false;
   }
   file->open(name);
@@ -147,8 +146,12 @@ bool open_input(const std::string& name, std::ifstream* file) {
 
 // A picture or page put in place whole, so that a write that fails keeps the old one.
 bool write_whole(const std::string& file, const std::optional<std::string>& bytes, std::string error) {
-  if (!bytes || !pc::replace_file(file, *bytes, &error)) {
+  if (!bytes) {
     std::cerr << "zedra-trace: " << error << "\n";
+    return false;
+  }
+  if (const pc::Status written = pc::replace_file(file, *bytes); !written) {
+    std::cerr << "zedra-trace: " << written.error() << "\n";
     return false;
   }
   return true;
