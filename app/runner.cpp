@@ -46,15 +46,18 @@ namespace {
 
 // A real-time machine hands its PNG shots to the writer's thread, so that its line is not held
 // up while one is encoded.
-bool write_shot(pc::Machine& m, pc::ShotWriter& shots, const std::string& file, std::string* error) {
+pc::Status write_shot(pc::Machine& m, pc::ShotWriter& shots, const std::string& file) {
   if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".txt") == 0) {
     std::ofstream out(file, std::ios::binary);
     out << pc::text_screen_utf8(m.video().text);
-    if (!out) *error = "cannot write " + file;
-    return static_cast<bool>(out);
+    if (!out) return pc::Failure{"cannot write " + file};
+    return {};
   }
-  if (!m.clock().simulated()) return shots.write_png(m.video(), file, error);
-  return pc::write_screen_png(m.video(), file, error);
+  std::string error;
+  const bool written =
+      m.clock().simulated() ? pc::write_screen_png(m.video(), file, &error) : shots.write_png(m.video(), file, &error);
+  if (!written) return pc::Failure{error};
+  return {};
 }
 
 // The DOS current directory follows the host's working directory when that lies on a drive;
@@ -159,11 +162,12 @@ std::optional<int> open_run_files(const Program& program, const MachineOptions& 
       std::cerr << program.name << ": --script: " << text.error() << "\n";
       return pc::kStatusRefused;
     }
-    files->script = parse_script(*text, &error);
-    if (!files->script) {
-      std::cerr << program.name << ": " << o.script << ": " << error << "\n";
+    pc::Result<std::vector<ScriptCommand>> script = parse_script(*text);
+    if (!script) {
+      std::cerr << program.name << ": " << o.script << ": " << script.error() << "\n";
       return pc::kStatusScriptError;
     }
+    files->script = std::move(*script);
   }
   const std::array<std::tuple<const char*, const std::string&, std::ostream**>, 4> outputs = {{
       {"--transcript", o.transcript, &files->transcript},
@@ -276,10 +280,9 @@ std::optional<std::string> user_drive(const Program& program, const char* argv0,
 // The machine options read and checked; the status that ends the run here otherwise (0 for
 // --help and --list-ports, which print what they ask for).
 std::optional<int> read_options(const Program& program, int argc, char** argv, MachineOptions* o) {
-  std::string error;
-  auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), &error);
+  pc::Result<MachineOptions> options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!options) {
-    std::cerr << program.name << ": " << error << "\n";
+    std::cerr << program.name << ": " << options.error() << "\n";
     return pc::kStatusRefused;
   }
   if (options->help) {
@@ -403,17 +406,14 @@ std::unique_ptr<ScriptRunner> make_script_runner(std::vector<ScriptCommand> comm
                                                  pc::ShotWriter& shots,
                                                  std::vector<std::unique_ptr<unit::Unit>>& units) {
   ScriptRunner::Hooks hooks;
-  hooks.shot = [&machine, &shots](const std::string& f, std::string* e) { return write_shot(machine, shots, f, e); };
+  hooks.shot = [&machine, &shots](const std::string& f) { return write_shot(machine, shots, f); };
   if (!units.empty())
-    hooks.unit = [&units](const std::string& s, std::string* e) {
+    hooks.unit = [&units](const std::string& s) -> pc::Status {
       std::string said;
       for (auto& u : units)
-        if (auto err = apply_unit_setting(*u, s, &said)) {
-          *e = *err;
-          return false;
-        }
+        if (auto err = apply_unit_setting(*u, s, &said)) return pc::Failure{*err};
       if (!said.empty()) std::cerr << "script: unit " << said << "\n";
-      return true;
+      return {};
     };
   return std::make_unique<ScriptRunner>(machine, std::move(commands), hooks);
 }

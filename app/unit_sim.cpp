@@ -97,7 +97,7 @@ std::string help() {
          "that failed (a full disk): that is said at once, and the line is served on.\n";
 }
 
-std::optional<Options> parse(int argc, char** argv, std::string* error) {
+pc::Result<Options> parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -106,19 +106,10 @@ std::optional<Options> parse(int argc, char** argv, std::string* error) {
       continue;
     }
     const app::OptionParse parsed = app::parse_option(table(), arg, o);
-    if (parsed.result == app::OptionParse::Result::unknown) {
-      *error = "unknown option " + arg;
-      return std::nullopt;
-    }
-    if (parsed.result == app::OptionParse::Result::refused) {
-      *error = arg + ": " + parsed.why;
-      return std::nullopt;
-    }
+    if (parsed.result == app::OptionParse::Result::unknown) return pc::Failure{"unknown option " + arg};
+    if (parsed.result == app::OptionParse::Result::refused) return pc::Failure{arg + ": " + parsed.why};
   }
-  if (!o.help && o.pty == !o.device.empty()) {
-    *error = "give one of --device=PATH and --pty";
-    return std::nullopt;
-  }
+  if (!o.help && o.pty == !o.device.empty()) return pc::Failure{"give one of --device=PATH and --pty"};
   return o;
 }
 
@@ -250,12 +241,12 @@ bool serve(int fd, unit::Unit& unit, app::TranscriptWriter* transcript, const si
 
 int main(int argc, char** argv) {
   if (argc > 0 && argv[0][0] != '\0') g_name = std::filesystem::path(argv[0]).filename().string();
-  std::string error;
-  auto options = parse(argc, argv, &error);
+  pc::Result<Options> options = parse(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "%s: %s (see --help)\n", g_name.c_str(), error.c_str());
+    std::fprintf(stderr, "%s: %s (see --help)\n", g_name.c_str(), options.error().c_str());
     return pc::kStatusRefused;
   }
+  std::string error;
   if (options->help) {
     std::printf("usage: %s%s", g_name.c_str(), help().c_str());
     return pc::kStatusOk;

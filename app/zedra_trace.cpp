@@ -66,9 +66,9 @@ const std::vector<app::Option<Options>>& table() {
       {"--vehicle", OptionValue::required, "TEXT",
        "the line for the car in the report (a plate, a name); blank otherwise,\n"
        "to be filled in by hand",
-       [](const std::string& v, Options& o) -> std::optional<std::string> {
+       [](const std::string& v, Options& o) -> pc::Status {
          o.vehicle = v;
-         return std::nullopt;
+         return {};
        }},
       {"--plot", OptionValue::required, "PICTURE",
        "draw the live values over time into PICTURE (.png or .svg), a panel per\n"
