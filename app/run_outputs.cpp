@@ -95,26 +95,19 @@ RunOutputs::~RunOutputs() {
   }
 }
 
-std::ostream* RunOutputs::open(const std::string& option, const std::string& path, std::string* error) {
+pc::Result<std::ostream*> RunOutputs::open(const std::string& option, const std::string& path) {
   const pc::Result<pc::OutputFile> opened = open_output_file(path);
-  if (!opened) {
-    *error = opened.error();
-    return nullptr;
-  }
+  if (!opened) return opened.failure();
   files_.push_back(std::make_unique<File>(*this, option, path, opened->fd, opened->created));
   return &files_.back()->stream();
 }
 
-bool RunOutputs::keep_apart(const std::vector<Apart>& others, std::string* error) const {
-  for (const auto& file : files_) {
-    for (const Apart& other : others) {
-      if (!other.path.empty() && pc::same_host_file(file->fd(), other.path)) {
-        *error = file->option() + ": cannot write " + file->path() + ": it is " + other.what;
-        return false;
-      }
-    }
-  }
-  return true;
+pc::Status RunOutputs::keep_apart(const std::vector<Apart>& others) const {
+  for (const auto& file : files_)
+    for (const Apart& other : others)
+      if (!other.path.empty() && pc::same_host_file(file->fd(), other.path))
+        return pc::Failure{file->option() + ": cannot write " + file->path() + ": it is " + other.what};
+  return {};
 }
 
 void RunOutputs::start() {

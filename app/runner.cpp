@@ -114,23 +114,21 @@ void open_session(const std::string& asked, std::chrono::system_clock::time_poin
   const fs::path path = pc::host_path(*folder);
   for (auto [name, out] :
        {std::pair{kSessionTranscript, &files->session_transcript}, std::pair{kSessionDatalog, &files->session_datalog}})
-    if (!(*out = files->outputs.open("--record", (path / name).string(), &error)))
-      files->outputs.stop("--record", error);
+    if (const pc::Result<std::ostream*> opened = files->outputs.open("--record", (path / name).string()))
+      *out = *opened;
+    else
+      files->outputs.stop("--record", opened.error());
 }
 
 // --record: the visit's service report as a page to print, report.html, made from the session's
 // transcript once the run has ended, dated by the run's start, its vehicle line left blank to be
 // filled in by hand. A page that cannot be made or written is said as a recording that stops.
 void write_session_report(const std::string& folder, std::chrono::system_clock::time_point start, RunOutputs* outputs) {
-  std::string error;
   const fs::path path(folder);
-  const auto page = visit_report_page((path / kSessionTranscript).string(), trace::Visit{start, ""}, &error);
-  if (!page) {
-    outputs->stop("--record", error);
-    return;
-  }
-  if (const pc::Status written = pc::replace_file((path / kSessionReport).string(), *page); !written)
-    outputs->stop("--record", written.error());
+  const pc::Result<std::string> page = visit_report_page((path / kSessionTranscript).string(), trace::Visit{start, ""});
+  const pc::Status written =
+      page ? pc::replace_file((path / kSessionReport).string(), *page) : pc::Status(page.failure());
+  if (!written) outputs->stop("--record", written.error());
 }
 
 // What no output may be: the ports' devices, and every file the run reads (the script, the
@@ -155,7 +153,6 @@ std::vector<RunOutputs::Apart> run_inputs(const MachineOptions& o,
 
 // The status that stops the run, with its message on standard error; nothing when all opened.
 std::optional<int> open_run_files(const Program& program, const MachineOptions& o, RunFiles* files) {
-  std::string error;
   if (!o.script.empty()) {
     const pc::Result<std::string> text = read_input_file(o.script);
     if (!text) {
@@ -175,13 +172,17 @@ std::optional<int> open_run_files(const Program& program, const MachineOptions& 
       {"--unit-dump", o.unit_dump, &files->unit_dump},
       {"--datalog", o.datalog, &files->datalog},
   }};
-  for (const auto& [option, path, out] : outputs)
-    if (!path.empty() && !(*out = files->outputs.open(option, path, &error))) {
-      std::cerr << program.name << ": " << option << ": " << error << "\n";
+  for (const auto& [option, path, out] : outputs) {
+    if (path.empty()) continue;
+    const pc::Result<std::ostream*> opened = files->outputs.open(option, path);
+    if (!opened) {
+      std::cerr << program.name << ": " << option << ": " << opened.error() << "\n";
       return pc::kStatusRefused;
     }
-  if (!files->outputs.keep_apart(run_inputs(o, files->script), &error)) {
-    std::cerr << program.name << ": " << error << "\n";
+    *out = *opened;
+  }
+  if (const pc::Status apart = files->outputs.keep_apart(run_inputs(o, files->script)); !apart) {
+    std::cerr << program.name << ": " << apart.error() << "\n";
     return pc::kStatusRefused;
   }
   return std::nullopt;

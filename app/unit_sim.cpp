@@ -265,16 +265,20 @@ int main(int argc, char** argv) {
   app::RunOutputs outputs(g_name);
   std::ostream *transcript_file = nullptr, *dump_file = nullptr;
   for (auto [option, path, out] : {std::tuple{"--transcript", &options->transcript, &transcript_file},
-                                   std::tuple{"--unit-dump", &options->unit_dump, &dump_file}})
-    if (!path->empty() && !(*out = outputs.open(option, *path, &error))) {
-      std::fprintf(stderr, "%s: %s: %s\n", g_name.c_str(), option, error.c_str());
+                                   std::tuple{"--unit-dump", &options->unit_dump, &dump_file}}) {
+    if (path->empty()) continue;
+    const pc::Result<std::ostream*> opened = outputs.open(option, *path);
+    if (!opened) {
+      std::fprintf(stderr, "%s: %s: %s\n", g_name.c_str(), option, opened.error().c_str());
       return pc::kStatusRefused;
     }
+    *out = *opened;
+  }
   std::vector<app::RunOutputs::Apart> apart{{options->device, "the device served"}};
   for (const std::string& s : options->settings)
     apart.push_back({app::unit_setting_input(s), "the file " + s + " reads"});
-  if (!outputs.keep_apart(apart, &error)) {
-    std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
+  if (const pc::Status kept = outputs.keep_apart(apart); !kept) {
+    std::fprintf(stderr, "%s: %s\n", g_name.c_str(), kept.error().c_str());
     return pc::kStatusRefused;
   }
   std::unique_ptr<app::TranscriptWriter> transcript;
