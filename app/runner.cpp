@@ -100,17 +100,15 @@ struct RunFiles {
 // a write that fails would: the desktop entry records every run, and a full disk or a folder
 // that cannot be made must not keep the installer from the car.
 void open_session(const std::string& asked, std::chrono::system_clock::time_point start, RunFiles* files) {
-  std::string error;
-  std::optional<std::string> dir = asked;
-  if (asked.empty()) dir = default_sessions_dir(&error);
-  std::optional<std::string> folder;
-  if (dir) folder = make_session_folder(*dir, start, &error);
+  const pc::Result<std::string> dir = asked.empty() ? default_sessions_dir() : pc::Result<std::string>(asked);
+  const pc::Result<std::string> folder =
+      dir ? make_session_folder(*dir, start) : pc::Result<std::string>(dir.failure());
   if (!folder) {
-    files->outputs.stop("--record", error);
+    files->outputs.stop("--record", folder.error());
     return;
   }
   prune_sessions(*dir, kKeptSessions, *folder);
-  files->session_folder = folder;
+  files->session_folder = *folder;
   const fs::path path = pc::host_path(*folder);
   for (auto [name, out] :
        {std::pair{kSessionTranscript, &files->session_transcript}, std::pair{kSessionDatalog, &files->session_datalog}})
@@ -269,12 +267,12 @@ std::optional<int> attach_ports(const Program& program, const MachineOptions& o,
 }
 
 // Drive C when the options name none: the user's drive, with the configurator's driver
-// directory set up on it. Empty with *error when it cannot be had.
-std::optional<std::string> user_drive(const Program& program, const char* argv0, std::string* error) {
-  auto drive = user_drive_c(error);
-  if (drive && program.uses_driver_directory &&
-      !set_up_driver_directory(driver_files_folder(program_folder(argv0)), *drive, error))
-    return std::nullopt;
+// directory set up on it. Fails when it cannot be had.
+pc::Result<std::string> user_drive(const Program& program, const char* argv0) {
+  pc::Result<std::string> drive = user_drive_c();
+  if (!drive || !program.uses_driver_directory) return drive;
+  if (pc::Status set_up = set_up_driver_directory(driver_files_folder(program_folder(argv0)), *drive); !set_up)
+    return set_up.failure();
   return drive;
 }
 
@@ -318,10 +316,9 @@ std::optional<int> map_drives(const Program& program, const MachineOptions& o, c
   const bool drive_c_given =
       std::any_of(o.drives.begin(), o.drives.end(), [](const auto& d) { return d.first == 'C'; });
   if (!drive_c_given) {
-    std::string error;
-    auto drive = user_drive(program, argv0, &error);
+    const pc::Result<std::string> drive = user_drive(program, argv0);
     if (!drive) {
-      std::cerr << program.name << ": drive C: " << error << " (--drive=C=DIR gives another folder)\n";
+      std::cerr << program.name << ": drive C: " << drive.error() << " (--drive=C=DIR gives another folder)\n";
       return pc::kStatusRefused;
     }
     drives.emplace_back('C', *drive);

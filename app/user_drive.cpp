@@ -21,9 +21,8 @@ namespace {
 constexpr const char* kDriveInDataHome = "zedra/C";
 constexpr const char* kDriverDirectory = "ZEDRA";
 
-bool set(std::string* error, const std::string& what, const std::error_code& ec) {
-  *error = what + ": " + ec.message();
-  return false;
+pc::Failure failure(const std::string& what, const std::error_code& ec) {
+  return {what + ": " + ec.message(), ec.value()};
 }
 
 // A base folder by the XDG rules: the variable's value when it is an absolute path, else the
@@ -56,7 +55,7 @@ pc::Status copy_into(const fs::path& from, int fd) {
 // disk's searches do not show), then gives it the target's name if that is still free. Several
 // first runs at once each write their own copy: the first to finish puts its copy in place, and
 // the others take that one, which is the same file, and drop theirs.
-bool copy_whole(const fs::path& from, const fs::path& to, std::string* error) {
+pc::Status copy_whole(const fs::path& from, const fs::path& to) {
   const pc::Result<pc::TemporaryFile> part = pc::open_temporary_beside(to.string(), 0666);
   pc::Status done = part ? copy_into(from, part->fd) : pc::Status(part.failure());
   if (part) {
@@ -72,10 +71,10 @@ bool copy_whole(const fs::path& from, const fs::path& to, std::string* error) {
   }
   if (part && !placed) (void)pc::remove_host_file(part->path);
   if (!done)
-    return set(error, "cannot copy " + from.string() + " to " + to.string(),
-               std::error_code(done.system_error(), std::generic_category()));
+    return failure("cannot copy " + from.string() + " to " + to.string(),
+                   std::error_code(done.system_error(), std::generic_category()));
   pc::sync_directory(to.parent_path().string());
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -103,20 +102,14 @@ std::string home_folder() {
   return home != nullptr && home[0] != '\0' ? home : pc::host::home_of_user();
 }
 
-std::optional<std::string> user_drive_c(std::string* error) {
+pc::Result<std::string> user_drive_c() {
   const std::string data = user_data_folder();
-  if (data.empty()) {
-    *error = "no home folder to keep the user's drive C in (HOME is not set)";
-    return std::nullopt;
-  }
+  if (data.empty()) return pc::Failure{"no home folder to keep the user's drive C in (HOME is not set)"};
   const fs::path drive = pc::host_path(data) / kDriveInDataHome;
   std::error_code ec;
   fs::create_directories(drive, ec);
   if (!ec && !fs::is_directory(drive, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
-  if (ec) {
-    set(error, "cannot make the user's drive C " + drive.string(), ec);
-    return std::nullopt;
-  }
+  if (ec) return failure("cannot make the user's drive C " + drive.string(), ec);
   return drive.string();
 }
 
@@ -124,22 +117,22 @@ std::string driver_files_folder(const std::string& program_folder) {
   return (pc::host_path(program_folder).parent_path() / "share/zedra" / kDriverDirectory).string();
 }
 
-bool set_up_driver_directory(const std::string& from, const std::string& drive, std::string* error) {
+pc::Status set_up_driver_directory(const std::string& from, const std::string& drive) {
   std::error_code ec;
-  if (!fs::is_directory(pc::host_path(from), ec)) return true;
+  if (!fs::is_directory(pc::host_path(from), ec)) return {};
   const fs::path target = pc::host_path(drive) / kDriverDirectory;
   fs::create_directories(target, ec);
-  if (ec) return set(error, "cannot make " + target.string(), ec);
+  if (ec) return failure("cannot make " + target.string(), ec);
   fs::directory_iterator file(pc::host_path(from), ec);
   for (; !ec && file != fs::directory_iterator(); file.increment(ec)) {
     std::error_code kind;
     if (!file->is_regular_file(kind)) continue;
     const fs::path to = target / file->path().filename();
     if (fs::exists(fs::symlink_status(to, kind))) continue;
-    if (!copy_whole(file->path(), to, error)) return false;
+    if (pc::Status copied = copy_whole(file->path(), to); !copied) return copied;
   }
-  if (ec) return set(error, "cannot read " + from, ec);
-  return true;
+  if (ec) return failure("cannot read " + from, ec);
+  return {};
 }
 
 }  // namespace app
