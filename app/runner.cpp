@@ -53,11 +53,8 @@ pc::Status write_shot(pc::Machine& m, pc::ShotWriter& shots, const std::string& 
     if (!out) return pc::Failure{"cannot write " + file};
     return {};
   }
-  std::string error;
-  const bool written =
-      m.clock().simulated() ? pc::write_screen_png(m.video(), file, &error) : shots.write_png(m.video(), file, &error);
-  if (!written) return pc::Failure{error};
-  return {};
+  if (!m.clock().simulated()) return shots.write_png(m.video(), file);
+  return pc::write_screen_png(m.video(), file);
 }
 
 // The DOS current directory follows the host's working directory when that lies on a drive;
@@ -386,12 +383,12 @@ void attach_recorders(const MachineOptions& o, std::chrono::system_clock::time_p
 std::optional<int> open_window(const Program& program, const MachineOptions& o, pc::Machine& machine,
                                RunOutputs* outputs, std::unique_ptr<pc::WindowDisplay>* window) {
   if (o.headless) return std::nullopt;
-  std::string error;
-  *window = pc::WindowDisplay::open(machine, o.scale, program.title, &error);
-  if (!*window) {
-    std::cerr << program.name << ": " << error << " (use --headless to run without a window)\n";
+  pc::Result<std::unique_ptr<pc::WindowDisplay>> opened = pc::WindowDisplay::open(machine, o.scale, program.title);
+  if (!opened) {
+    std::cerr << program.name << ": " << opened.error() << " (use --headless to run without a window)\n";
     return pc::kStatusRefused;
   }
+  *window = *std::move(opened);
   outputs->show_stops_with([shown = window->get(), &program](const std::string& message) {
     shown->set_title(program.title + " - " + message);
   });
