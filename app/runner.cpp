@@ -227,12 +227,12 @@ std::optional<int> attach_ports(const Program& program, const MachineOptions& o,
       case PortChoice::Kind::sim: {
         auto u = std::make_unique<unit::Unit>(program.unit_customer);
         for (const std::string& s : o.unit_settings) {
-          std::string said;
-          if (auto e = apply_unit_setting(*u, s, &said)) {
-            std::cerr << program.name << ": --unit=" << s << ": " << *e << "\n";
+          const pc::Result<std::string> said = apply_unit_setting(*u, s);
+          if (!said) {
+            std::cerr << program.name << ": --unit=" << s << ": " << said.error() << "\n";
             return pc::kStatusRefused;
           }
-          if (!said.empty()) std::cerr << program.name << ": " << port << ": " << said << "\n";
+          if (!said->empty()) std::cerr << program.name << ": " << port << ": " << *said << "\n";
         }
         machine.attach_line(i, std::make_unique<unit::SimulatedLine>(*u));
         units->push_back(std::move(u));
@@ -405,8 +405,11 @@ std::unique_ptr<ScriptRunner> make_script_runner(std::vector<ScriptCommand> comm
   if (!units.empty())
     hooks.unit = [&units](const std::string& s) -> pc::Status {
       std::string said;
-      for (auto& u : units)
-        if (auto err = apply_unit_setting(*u, s, &said)) return pc::Failure{*err};
+      for (auto& u : units) {
+        pc::Result<std::string> applied = apply_unit_setting(*u, s);
+        if (!applied) return applied.failure();
+        said = *std::move(applied);
+      }
       if (!said.empty()) std::cerr << "script: unit " << said << "\n";
       return {};
     };
