@@ -101,7 +101,7 @@ std::string unit_setting_input(std::string_view setting) {
 
 pc::Result<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting) {
   if (setting.substr(0, kReplay.size()) != kReplay) {
-    if (std::optional<std::string> why = unit.apply(setting)) return pc::Failure{*why};
+    if (pc::Status applied = unit.apply(setting); !applied) return applied.failure();
     return std::string();
   }
   std::string file(setting.substr(kReplay.size()));
