@@ -36,7 +36,7 @@ struct MachineOptions {
   bool list_ports = false;
 
   // Simulated time runs headless without --realtime.
-  bool simulated_time() const { return headless && !realtime; }
+  [[nodiscard]] bool simulated_time() const { return headless && !realtime; }
 };
 
 // One machine option, as the parser reads it and --help shows it.

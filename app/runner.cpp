@@ -59,7 +59,7 @@ pc::Status write_shot(pc::Machine& m, pc::ShotWriter& shots, const std::string& 
 
 // The DOS current directory follows the host's working directory when that lies on a drive;
 // false when it lies on none.
-bool follow_working_directory(pc::DosFs& dos, const std::vector<std::pair<char, std::string>>& drives) {
+[[nodiscard]] bool follow_working_directory(pc::DosFs& dos, const std::vector<std::pair<char, std::string>>& drives) {
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
   if (ec) return false;
@@ -147,7 +147,7 @@ std::vector<RunOutputs::Apart> run_inputs(const MachineOptions& o,
 }
 
 // The status that stops the run, with its message on standard error; nothing when all opened.
-std::optional<int> open_run_files(const Program& program, const MachineOptions& o, RunFiles* files) {
+[[nodiscard]] std::optional<int> open_run_files(const Program& program, const MachineOptions& o, RunFiles* files) {
   if (!o.script.empty()) {
     const pc::Result<std::string> text = read_input_file(o.script);
     if (!text) {
@@ -186,7 +186,7 @@ std::optional<int> open_run_files(const Program& program, const MachineOptions& 
 // Gives each port that asks for --comN=auto the first USB-serial adapter that the other port
 // was not given, by its stable name, and says which it took; the status that stops the run when
 // there is none.
-std::optional<int> take_usb_adapters(const Program& program, MachineOptions* o) {
+[[nodiscard]] std::optional<int> take_usb_adapters(const Program& program, MachineOptions* o) {
   if (o->com[0].kind != PortChoice::Kind::usb_auto && o->com[1].kind != PortChoice::Kind::usb_auto) return std::nullopt;
   const pc::PortSearch search = pc::PortSearch::from_environment();
   const std::vector<pc::SerialPort> ports = pc::find_serial_ports(search);
@@ -214,8 +214,8 @@ std::optional<int> take_usb_adapters(const Program& program, MachineOptions* o) 
 // port that was asked for cannot be had. A host port nobody named is attached when the host
 // has it: when it is there but cannot be opened the reason is said once, and the port stays
 // unconnected as on a PC whose port is taken.
-std::optional<int> attach_ports(const Program& program, const MachineOptions& o, pc::Machine& machine,
-                                std::vector<std::unique_ptr<unit::Unit>>* units) {
+[[nodiscard]] std::optional<int> attach_ports(const Program& program, const MachineOptions& o, pc::Machine& machine,
+                                              std::vector<std::unique_ptr<unit::Unit>>* units) {
   std::string error;
   for (int i = 0; i < 2; ++i) {
     const PortChoice& p = o.com[i];
@@ -275,7 +275,7 @@ pc::Result<std::string> user_drive(const Program& program, const char* argv0) {
 
 // The machine options read and checked; the status that ends the run here otherwise (0 for
 // --help and --list-ports, which print what they ask for).
-std::optional<int> read_options(const Program& program, int argc, char** argv, MachineOptions* o) {
+[[nodiscard]] std::optional<int> read_options(const Program& program, int argc, char** argv, MachineOptions* o) {
   pc::Result<MachineOptions> options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!options) {
     std::cerr << program.name << ": " << options.error() << "\n";
@@ -308,7 +308,8 @@ std::optional<int> read_options(const Program& program, int argc, char** argv, M
 // holds the program; then those the options name. The DOS current directory follows the host's
 // working directory, else it is the configurator's C:\ZEDRA on the user's drive. The status
 // that stops the run when the user's drive cannot be had.
-std::optional<int> map_drives(const Program& program, const MachineOptions& o, const char* argv0, pc::DosFs& dos) {
+[[nodiscard]] std::optional<int> map_drives(const Program& program, const MachineOptions& o, const char* argv0,
+                                            pc::DosFs& dos) {
   std::vector<std::pair<char, std::string>> drives;
   const bool drive_c_given =
       std::any_of(o.drives.begin(), o.drives.end(), [](const auto& d) { return d.first == 'C'; });
@@ -380,8 +381,8 @@ void attach_recorders(const MachineOptions& o, std::chrono::system_clock::time_p
 
 // The window, unless the run is headless, with an output that stops said in its title too;
 // the status that stops the run when it cannot be opened.
-std::optional<int> open_window(const Program& program, const MachineOptions& o, pc::Machine& machine,
-                               RunOutputs* outputs, std::unique_ptr<pc::WindowDisplay>* window) {
+[[nodiscard]] std::optional<int> open_window(const Program& program, const MachineOptions& o, pc::Machine& machine,
+                                             RunOutputs* outputs, std::unique_ptr<pc::WindowDisplay>* window) {
   if (o.headless) return std::nullopt;
   pc::Result<std::unique_ptr<pc::WindowDisplay>> opened = pc::WindowDisplay::open(machine, o.scale, program.title);
   if (!opened) {
@@ -418,7 +419,7 @@ std::unique_ptr<ScriptRunner> make_script_runner(std::vector<ScriptCommand> comm
 
 // After the program: why the machine stopped it, why graphics could not start, a shot that
 // could not be written; the status of the run so far.
-int report_end(const Program& program, pc::Machine& machine, pc::ShotWriter& shots, int status) {
+[[nodiscard]] int report_end(const Program& program, pc::Machine& machine, pc::ShotWriter& shots, int status) {
   const pc::MachineStop& stop = machine.last_stop();
   if (stop.why != pc::MachineStop::Why::exit && !stop.message.empty())
     std::cerr << program.name << ": " << stop.message << "\n";
@@ -435,7 +436,7 @@ int report_end(const Program& program, pc::Machine& machine, pc::ShotWriter& sho
 }
 
 // The run itself; run() below shows a refusal to start on the desktop too.
-int run_machine(const Program& program, int argc, char** argv) {
+[[nodiscard]] int run_machine(const Program& program, int argc, char** argv) {
   MachineOptions o;
   if (auto status = read_options(program, argc, argv, &o)) return *status;
   RunFiles files(program.name);
