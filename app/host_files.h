@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
+
+#include "pc/host/host_file.h"
+#include "pc/result.h"
 
 namespace app {
 
@@ -14,21 +16,21 @@ namespace app {
 constexpr std::size_t kMaxInputFile = std::size_t{1} << 20;
 
 // Whether `path` is a file to read: a regular file or a pipe, looked at before it is opened,
-// since opening a device may already act on it (a terminal, a tape). False with *error
-// ("cannot read PATH: it is a device, not a file") when it is missing, a directory or a device.
-[[nodiscard]] bool is_input_file(const std::string& path, std::string* error);
+// since opening a device may already act on it (a terminal, a tape). Fails ("cannot read PATH:
+// it is a device, not a file") when it is missing, a directory or a device.
+pc::Status is_input_file(const std::string& path);
 
 // The whole of a file to read: a regular file, or a pipe (a shell's process substitution).
-// Empty with *error ("cannot read PATH: it is a directory") when it is missing, a directory, a
-// device, unreadable, or longer than kMaxInputFile.
-[[nodiscard]] std::optional<std::string> read_input_file(const std::string& path, std::string* error);
+// Fails ("cannot read PATH: it is a directory") when it is missing, a directory, a device,
+// unreadable, or longer than kMaxInputFile.
+pc::Result<std::string> read_input_file(const std::string& path);
 
 // Opens an output file for writing without changing it yet, creating it when it is missing
-// (*created then says so): its descriptor. The caller empties it when the run starts, so that
-// a run refused before then leaves the file as it was. -1 with *error ("cannot write PATH:
-// ...") when it cannot be written: a directory, a folder that does not exist, no permission, a
-// FIFO that nobody reads (which would otherwise keep the open waiting). A device or a pipe
-// (/dev/null, /dev/stdout) is written as it is; none becomes the program's terminal.
-[[nodiscard]] int open_output_file(const std::string& path, std::string* error, bool* created);
+// (its `created` then says so). The caller empties it when the run starts, so that a run
+// refused before then leaves the file as it was. Fails ("cannot write PATH: ...") when it
+// cannot be written: a directory, a folder that does not exist, no permission, a FIFO that
+// nobody reads (which would otherwise keep the open waiting). A device or a pipe (/dev/null,
+// /dev/stdout) is written as it is; none becomes the program's terminal.
+pc::Result<pc::OutputFile> open_output_file(const std::string& path);
 
 }  // namespace app

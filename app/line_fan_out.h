@@ -11,7 +11,7 @@ namespace app {
 class LineFanOut : public pc::LineMonitor {
  public:
   void add(pc::LineMonitor* monitor) { monitors_.push_back(monitor); }
-  bool empty() const { return monitors_.empty(); }
+  [[nodiscard]] bool empty() const { return monitors_.empty(); }
 
   void on_byte(int com, Direction dir, std::uint8_t byte, pc::Micros at, pc::Micros byte_time) override {
     for (pc::LineMonitor* m : monitors_) m->on_byte(com, dir, byte, at, byte_time);

@@ -23,10 +23,10 @@ std::string spelled(const char* name, OptionValue value, const char* placeholder
   return text;
 }
 
-std::optional<std::string> take_name(const std::string& value, const char* what, std::string* into) {
-  if (value.empty()) return std::string("say a ") + what;
+pc::Status take_name(const std::string& value, const char* what, std::string* into) {
+  if (value.empty()) return pc::Failure{std::string("say a ") + what};
   *into = value;
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace app

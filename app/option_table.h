@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pc/result.h"
 
 namespace app {
 
@@ -22,25 +23,25 @@ struct Option {
   // The help's lines, apart by "\n"; empty for an option shown on the line of the one before
   // (--com2 with --com1).
   const char* help;
-  // Takes the value (empty for an option given without one) into the options; why not, when
-  // the value will not do.
-  std::optional<std::string> (*take)(const std::string& value, Options& options);
+  // Takes the value (empty for an option given without one) into the options; fails saying
+  // why when the value will not do.
+  pc::Status (*take)(const std::string& value, Options& options);
 };
 
 // The take of an option that sets a flag of the options: set_flag<Options, &Options::help>.
 template <typename Options, bool Options::*flag>
-std::optional<std::string> set_flag(const std::string&, Options& options) {
+pc::Status set_flag(const std::string&, Options& options) {
   options.*flag = true;
-  return std::nullopt;
+  return {};
 }
 
 // The take of a value that names something (a file, a device path): refused when empty, since
 // the option would then record or serve nothing ("say a file"); else put in *into.
-std::optional<std::string> take_name(const std::string& value, const char* what, std::string* into);
+pc::Status take_name(const std::string& value, const char* what, std::string* into);
 
 // The take of an option that names a file: set_file<Options, &Options::transcript>.
 template <typename Options, std::string Options::*file>
-std::optional<std::string> set_file(const std::string& value, Options& options) {
+pc::Status set_file(const std::string& value, Options& options) {
   return take_name(value, "file", &(options.*file));
 }
 
@@ -52,9 +53,9 @@ struct OptionParse {
 
 // "  NAMES" padded to `column` (one space at least), then the help's lines, apart by "\n", each
 // after the first indented to `column`; every line ends with "\n".
-std::string help_entry(const std::string& names, std::string_view help, std::size_t column);
+[[nodiscard]] std::string help_entry(const std::string& names, std::string_view help, std::size_t column);
 // How an option is written in the help: "--com1=WHAT", "--record[=DIR]", "--headless".
-std::string spelled(const char* name, OptionValue value, const char* placeholder);
+[[nodiscard]] std::string spelled(const char* name, OptionValue value, const char* placeholder);
 
 // The option `arg` names, taken into `options` ("-h" is "--help").
 template <typename Options>
@@ -67,8 +68,8 @@ template <typename Options>
   for (const Option<Options>& option : table) {
     if (name != option.name) continue;
     if (has_value ? option.value == OptionValue::none : option.value == OptionValue::required) break;
-    if (std::optional<std::string> why = option.take(has_value ? given.substr(equals + 1) : std::string(), options))
-      return {OptionParse::Result::refused, *why};
+    if (const pc::Status taken = option.take(has_value ? given.substr(equals + 1) : std::string(), options); !taken)
+      return {OptionParse::Result::refused, taken.error()};
     return {OptionParse::Result::taken, {}};
   }
   return {OptionParse::Result::unknown, {}};
@@ -76,7 +77,7 @@ template <typename Options>
 
 // The table as --help lists it, the help at `column`.
 template <typename Options>
-std::string options_list(const std::vector<Option<Options>>& table, std::size_t column) {
+[[nodiscard]] std::string options_list(const std::vector<Option<Options>>& table, std::size_t column) {
   std::string text;
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (table[i].help[0] == '\0') continue;  // shown with the one before

@@ -28,12 +28,12 @@ bool positive_int(const std::string& s, int* out) {
   return *out > 0;
 }
 
-using Error = std::optional<std::string>;
+using Error = pc::Status;
 
 Error a_port(const std::string& v, PortChoice* port) {
-  if (v.empty()) return "say a device path, auto, sim or none";
+  if (v.empty()) return pc::Failure{"say a device path, auto, sim or none"};
   *port = port_choice(v);
-  return std::nullopt;
+  return {};
 }
 
 // The machine options, in the order --help shows them.
@@ -57,9 +57,9 @@ const std::vector<MachineOption>& table() {
        "a setting of the built-in simulated unit (repeatable;\n"
        "listed below); mem=FILE takes a regular file of 62 bytes",
        [](const std::string& v, MachineOptions& o) -> Error {
-         if (v.find('=') == std::string::npos) return "a unit setting is K=V";
+         if (v.find('=') == std::string::npos) return pc::Failure{"a unit setting is K=V"};
          o.unit_settings.push_back(v);
-         return std::nullopt;
+         return {};
        }},
       {"--drive", Value::required, "L=DIR",
        "drive letter L is host directory DIR (repeatable);\n"
@@ -67,13 +67,14 @@ const std::vector<MachineOption>& table() {
        "zedra/C of $XDG_DATA_HOME (by default\n"
        "~/.local/share/zedra/C) unless given",
        [](const std::string& v, MachineOptions& o) -> Error {
-         if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0]))) return "say --drive=L=DIR";
+         if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
+           return pc::Failure{"say --drive=L=DIR"};
          std::string dir = v.substr(2);
          std::error_code ec;
-         if (!std::filesystem::is_directory(pc::host_path(dir), ec)) return dir + " is not a directory";
+         if (!std::filesystem::is_directory(pc::host_path(dir), ec)) return pc::Failure{dir + " is not a directory"};
          o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))),
                                std::filesystem::absolute(pc::host_path(dir)).string());
-         return std::nullopt;
+         return {};
        }},
       {"--headless", Value::none, "", "no window and no sound; simulated time",
        set_flag<MachineOptions, &MachineOptions::headless>},
@@ -112,7 +113,7 @@ const std::vector<MachineOption>& table() {
        "is said, and the run ends with 3 where it would with 0",
        [](const std::string& v, MachineOptions& o) -> Error {
          o.record = v;
-         return std::nullopt;
+         return {};
        }},
       {"--list-ports", Value::none, "",
        "list the host's serial devices (stable names from\n"
@@ -123,8 +124,8 @@ const std::vector<MachineOption>& table() {
        set_flag<MachineOptions, &MachineOptions::list_ports>},
       {"--scale", Value::required, "N", "window scale (default: fit the desktop)",
        [](const std::string& v, MachineOptions& o) -> Error {
-         if (!positive_int(v, &o.scale)) return "the scale is a whole number from 1";
-         return std::nullopt;
+         if (!positive_int(v, &o.scale)) return pc::Failure{"the scale is a whole number from 1"};
+         return {};
        }},
       {"--help", Value::none, "", "this text", set_flag<MachineOptions, &MachineOptions::help>},
   };
@@ -135,29 +136,18 @@ const std::vector<MachineOption>& table() {
 
 const std::vector<MachineOption>& machine_options() { return table(); }
 
-std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error) {
+pc::Result<MachineOptions> parse_options(const std::vector<std::string>& args) {
   MachineOptions o;
   // The host's first and second serial ports, the default of --com1 and --com2.
   for (int i = 0; i < 2; ++i) o.com[i].path = pc::kHostOwnPorts[i];
   for (const std::string& arg : args) {
-    if (arg == "--record=") {
-      *error = arg + ": say a folder, or --record alone for the usual one";
-      return std::nullopt;
-    }
+    if (arg == "--record=") return pc::Failure{arg + ": say a folder, or --record alone for the usual one"};
     const OptionParse parsed = parse_option(table(), arg, o);
-    if (parsed.result == OptionParse::Result::unknown) {
-      *error = "unknown option " + arg + " (see --help)";
-      return std::nullopt;
-    }
-    if (parsed.result == OptionParse::Result::refused) {
-      *error = arg + ": " + parsed.why;
-      return std::nullopt;
-    }
+    if (parsed.result == OptionParse::Result::unknown) return pc::Failure{"unknown option " + arg + " (see --help)"};
+    if (parsed.result == OptionParse::Result::refused) return pc::Failure{arg + ": " + parsed.why};
   }
-  if (o.realtime && !o.headless) {
-    *error = "--realtime goes with --headless (a window always runs in real time)";
-    return std::nullopt;
-  }
+  if (o.realtime && !o.headless)
+    return pc::Failure{"--realtime goes with --headless (a window always runs in real time)"};
   return o;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/option_table.h"
+#include "pc/result.h"
 
 namespace app {
 
@@ -35,7 +36,7 @@ struct MachineOptions {
   bool list_ports = false;
 
   // Simulated time runs headless without --realtime.
-  bool simulated_time() const { return headless && !realtime; }
+  [[nodiscard]] bool simulated_time() const { return headless && !realtime; }
 };
 
 // One machine option, as the parser reads it and --help shows it.
@@ -43,16 +44,16 @@ using MachineOption = Option<MachineOptions>;
 
 // Every machine option, in the order --help shows them: the one table the parser reads, the
 // help is printed from and the manual page is checked against.
-const std::vector<MachineOption>& machine_options();
+[[nodiscard]] const std::vector<MachineOption>& machine_options();
 
-// Empty with `error` set on an unknown option or a bad value.
-[[nodiscard]] std::optional<MachineOptions> parse_options(const std::vector<std::string>& args, std::string* error);
+// Fails saying why on an unknown option or a bad value.
+pc::Result<MachineOptions> parse_options(const std::vector<std::string>& args);
 
 // The options' part of --help, from machine_options().
-std::string machine_options_help();
+[[nodiscard]] std::string machine_options_help();
 // The --help text; it includes machine_options_help() and unit_settings_help().
-std::string options_help(const std::string& program);
+[[nodiscard]] std::string options_help(const std::string& program);
 // The settings of the simulated unit (--unit=K=V, the script's unit K=V), a line or two each.
-std::string unit_settings_help();
+[[nodiscard]] std::string unit_settings_help();
 
 }  // namespace app

@@ -90,28 +90,24 @@ RunOutputs::RunOutputs(std::string program) : program_(std::move(program)) {}
 RunOutputs::~RunOutputs() {
   for (auto& file : files_) {
     file->close();
-    if (!started_ && file->created()) pc::remove_host_file(file->path());
+    // A file this run made and never started is taken back; one that will not go stays empty.
+    if (!started_ && file->created()) (void)pc::remove_host_file(file->path());
   }
 }
 
-std::ostream* RunOutputs::open(const std::string& option, const std::string& path, std::string* error) {
-  bool created = false;
-  int fd = open_output_file(path, error, &created);
-  if (fd < 0) return nullptr;
-  files_.push_back(std::make_unique<File>(*this, option, path, fd, created));
+pc::Result<std::ostream*> RunOutputs::open(const std::string& option, const std::string& path) {
+  const pc::Result<pc::OutputFile> opened = open_output_file(path);
+  if (!opened) return opened.failure();
+  files_.push_back(std::make_unique<File>(*this, option, path, opened->fd, opened->created));
   return &files_.back()->stream();
 }
 
-bool RunOutputs::keep_apart(const std::vector<Apart>& others, std::string* error) const {
-  for (const auto& file : files_) {
-    for (const Apart& other : others) {
-      if (!other.path.empty() && pc::same_host_file(file->fd(), other.path)) {
-        *error = file->option() + ": cannot write " + file->path() + ": it is " + other.what;
-        return false;
-      }
-    }
-  }
-  return true;
+pc::Status RunOutputs::keep_apart(const std::vector<Apart>& others) const {
+  for (const auto& file : files_)
+    for (const Apart& other : others)
+      if (!other.path.empty() && pc::same_host_file(file->fd(), other.path))
+        return pc::Failure{file->option() + ": cannot write " + file->path() + ": it is " + other.what};
+  return {};
 }
 
 void RunOutputs::start() {

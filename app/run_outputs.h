@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pc/exit_status.h"
+#include "pc/result.h"
 
 namespace app {
 
@@ -27,9 +28,9 @@ class RunOutputs {
 
   // Opens `path` for `option` ("--datalog"), unchanged until start(). The stream writes straight through
   // at each flush, so a failure shows at the write that met it; once its output has stopped, the
-  // stream takes and drops whatever comes. Null with *error ("cannot write PATH: ...") when the
-  // file cannot be opened. The stream lives as long as this object.
-  std::ostream* open(const std::string& option, const std::string& path, std::string* error);
+  // stream takes and drops whatever comes. Fails ("cannot write PATH: ...") when the file
+  // cannot be opened. The stream lives as long as this object.
+  pc::Result<std::ostream*> open(const std::string& option, const std::string& path);
 
   // A file or device that a run's output must not be: a port's device, or a file the run reads.
   struct Apart {
@@ -38,9 +39,9 @@ class RunOutputs {
   };
   // Whether the outputs opened so far are none of `others`: a device is matched by its device
   // number (another path to the same port is the same port), a file by its file system and
-  // inode. False with *error ("--transcript: cannot write PATH: it is the serial device of
-  // --com1") for the first that is.
-  bool keep_apart(const std::vector<Apart>& others, std::string* error) const;
+  // inode. Fails ("--transcript: cannot write PATH: it is the serial device of --com1") for the
+  // first that is.
+  pc::Status keep_apart(const std::vector<Apart>& others) const;
 
   // The run starts: every output that was there before is emptied now, to be written anew.
   void start();
@@ -59,10 +60,10 @@ class RunOutputs {
   // any other.
   void close();
 
-  bool any_stopped() const;
+  [[nodiscard]] bool any_stopped() const;
   // The status the run ends with: pc::kStatusIncomplete for a pc::kStatusOk when an output
   // stopped.
-  int final_status(int status) const {
+  [[nodiscard]] int final_status(int status) const {
     return status == pc::kStatusOk && any_stopped() ? pc::kStatusIncomplete : status;
   }
 

@@ -46,20 +46,20 @@ namespace {
 
 // A real-time machine hands its PNG shots to the writer's thread, so that its line is not held
 // up while one is encoded.
-bool write_shot(pc::Machine& m, pc::ShotWriter& shots, const std::string& file, std::string* error) {
+pc::Status write_shot(pc::Machine& m, pc::ShotWriter& shots, const std::string& file) {
   if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".txt") == 0) {
     std::ofstream out(file, std::ios::binary);
     out << pc::text_screen_utf8(m.video().text);
-    if (!out) *error = "cannot write " + file;
-    return static_cast<bool>(out);
+    if (!out) return pc::Failure{"cannot write " + file};
+    return {};
   }
-  if (!m.clock().simulated()) return shots.write_png(m.video(), file, error);
-  return pc::write_screen_png(m.video(), file, error);
+  if (!m.clock().simulated()) return shots.write_png(m.video(), file);
+  return pc::write_screen_png(m.video(), file);
 }
 
 // The DOS current directory follows the host's working directory when that lies on a drive;
 // false when it lies on none.
-bool follow_working_directory(pc::DosFs& dos, const std::vector<std::pair<char, std::string>>& drives) {
+[[nodiscard]] bool follow_working_directory(pc::DosFs& dos, const std::vector<std::pair<char, std::string>>& drives) {
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
   if (ec) return false;
@@ -97,32 +97,33 @@ struct RunFiles {
 // a write that fails would: the desktop entry records every run, and a full disk or a folder
 // that cannot be made must not keep the installer from the car.
 void open_session(const std::string& asked, std::chrono::system_clock::time_point start, RunFiles* files) {
-  std::string error;
-  std::optional<std::string> dir = asked;
-  if (asked.empty()) dir = default_sessions_dir(&error);
-  std::optional<std::string> folder;
-  if (dir) folder = make_session_folder(*dir, start, &error);
+  const pc::Result<std::string> dir = asked.empty() ? default_sessions_dir() : pc::Result<std::string>(asked);
+  const pc::Result<std::string> folder =
+      dir ? make_session_folder(*dir, start) : pc::Result<std::string>(dir.failure());
   if (!folder) {
-    files->outputs.stop("--record", error);
+    files->outputs.stop("--record", folder.error());
     return;
   }
   prune_sessions(*dir, kKeptSessions, *folder);
-  files->session_folder = folder;
+  files->session_folder = *folder;
   const fs::path path = pc::host_path(*folder);
   for (auto [name, out] :
        {std::pair{kSessionTranscript, &files->session_transcript}, std::pair{kSessionDatalog, &files->session_datalog}})
-    if (!(*out = files->outputs.open("--record", (path / name).string(), &error)))
-      files->outputs.stop("--record", error);
+    if (const pc::Result<std::ostream*> opened = files->outputs.open("--record", (path / name).string()))
+      *out = *opened;
+    else
+      files->outputs.stop("--record", opened.error());
 }
 
 // --record: the visit's service report as a page to print, report.html, made from the session's
 // transcript once the run has ended, dated by the run's start, its vehicle line left blank to be
 // filled in by hand. A page that cannot be made or written is said as a recording that stops.
 void write_session_report(const std::string& folder, std::chrono::system_clock::time_point start, RunOutputs* outputs) {
-  std::string error;
   const fs::path path(folder);
-  const auto page = visit_report_page((path / kSessionTranscript).string(), trace::Visit{start, ""}, &error);
-  if (!page || !pc::replace_file((path / kSessionReport).string(), *page, &error)) outputs->stop("--record", error);
+  const pc::Result<std::string> page = visit_report_page((path / kSessionTranscript).string(), trace::Visit{start, ""});
+  const pc::Status written =
+      page ? pc::replace_file((path / kSessionReport).string(), *page) : pc::Status(page.failure());
+  if (!written) outputs->stop("--record", written.error());
 }
 
 // What no output may be: the ports' devices, and every file the run reads (the script, the
@@ -146,19 +147,19 @@ std::vector<RunOutputs::Apart> run_inputs(const MachineOptions& o,
 }
 
 // The status that stops the run, with its message on standard error; nothing when all opened.
-std::optional<int> open_run_files(const Program& program, const MachineOptions& o, RunFiles* files) {
-  std::string error;
+[[nodiscard]] std::optional<int> open_run_files(const Program& program, const MachineOptions& o, RunFiles* files) {
   if (!o.script.empty()) {
-    auto text = read_input_file(o.script, &error);
+    const pc::Result<std::string> text = read_input_file(o.script);
     if (!text) {
-      std::cerr << program.name << ": --script: " << error << "\n";
+      std::cerr << program.name << ": --script: " << text.error() << "\n";
       return pc::kStatusRefused;
     }
-    files->script = parse_script(*text, &error);
-    if (!files->script) {
-      std::cerr << program.name << ": " << o.script << ": " << error << "\n";
+    pc::Result<std::vector<ScriptCommand>> script = parse_script(*text);
+    if (!script) {
+      std::cerr << program.name << ": " << o.script << ": " << script.error() << "\n";
       return pc::kStatusScriptError;
     }
+    files->script = std::move(*script);
   }
   const std::array<std::tuple<const char*, const std::string&, std::ostream**>, 4> outputs = {{
       {"--transcript", o.transcript, &files->transcript},
@@ -166,13 +167,17 @@ std::optional<int> open_run_files(const Program& program, const MachineOptions& 
       {"--unit-dump", o.unit_dump, &files->unit_dump},
       {"--datalog", o.datalog, &files->datalog},
   }};
-  for (const auto& [option, path, out] : outputs)
-    if (!path.empty() && !(*out = files->outputs.open(option, path, &error))) {
-      std::cerr << program.name << ": " << option << ": " << error << "\n";
+  for (const auto& [option, path, out] : outputs) {
+    if (path.empty()) continue;
+    const pc::Result<std::ostream*> opened = files->outputs.open(option, path);
+    if (!opened) {
+      std::cerr << program.name << ": " << option << ": " << opened.error() << "\n";
       return pc::kStatusRefused;
     }
-  if (!files->outputs.keep_apart(run_inputs(o, files->script), &error)) {
-    std::cerr << program.name << ": " << error << "\n";
+    *out = *opened;
+  }
+  if (const pc::Status apart = files->outputs.keep_apart(run_inputs(o, files->script)); !apart) {
+    std::cerr << program.name << ": " << apart.error() << "\n";
     return pc::kStatusRefused;
   }
   return std::nullopt;
@@ -181,7 +186,7 @@ std::optional<int> open_run_files(const Program& program, const MachineOptions& 
 // Gives each port that asks for --comN=auto the first USB-serial adapter that the other port
 // was not given, by its stable name, and says which it took; the status that stops the run when
 // there is none.
-std::optional<int> take_usb_adapters(const Program& program, MachineOptions* o) {
+[[nodiscard]] std::optional<int> take_usb_adapters(const Program& program, MachineOptions* o) {
   if (o->com[0].kind != PortChoice::Kind::usb_auto && o->com[1].kind != PortChoice::Kind::usb_auto) return std::nullopt;
   const pc::PortSearch search = pc::PortSearch::from_environment();
   const std::vector<pc::SerialPort> ports = pc::find_serial_ports(search);
@@ -208,8 +213,8 @@ std::optional<int> take_usb_adapters(const Program& program, MachineOptions* o) 
 // port that was asked for cannot be had. A host port nobody named is attached when the host
 // has it: when it is there but cannot be opened the reason is said once, and the port stays
 // unconnected as on a PC whose port is taken.
-std::optional<int> attach_ports(const Program& program, const MachineOptions& o, pc::Machine& machine,
-                                std::vector<std::unique_ptr<unit::Unit>>* units) {
+[[nodiscard]] std::optional<int> attach_ports(const Program& program, const MachineOptions& o, pc::Machine& machine,
+                                              std::vector<std::unique_ptr<unit::Unit>>* units) {
   for (int i = 0; i < 2; ++i) {
     const PortChoice& p = o.com[i];
     std::string port = "--com" + std::to_string(i + 1);
@@ -220,12 +225,12 @@ std::optional<int> attach_ports(const Program& program, const MachineOptions& o,
       case PortChoice::Kind::sim: {
         auto u = std::make_unique<unit::Unit>(program.unit_customer);
         for (const std::string& s : o.unit_settings) {
-          std::string said;
-          if (auto e = apply_unit_setting(*u, s, &said)) {
-            std::cerr << program.name << ": --unit=" << s << ": " << *e << "\n";
+          const pc::Result<std::string> said = apply_unit_setting(*u, s);
+          if (!said) {
+            std::cerr << program.name << ": --unit=" << s << ": " << said.error() << "\n";
             return pc::kStatusRefused;
           }
-          if (!said.empty()) std::cerr << program.name << ": " << port << ": " << said << "\n";
+          if (!said->empty()) std::cerr << program.name << ": " << port << ": " << *said << "\n";
         }
         machine.attach_line(i, std::make_unique<unit::SimulatedLine>(*u));
         units->push_back(std::move(u));
@@ -260,22 +265,21 @@ std::optional<int> attach_ports(const Program& program, const MachineOptions& o,
 }
 
 // Drive C when the options name none: the user's drive, with the configurator's driver
-// directory set up on it. Empty with *error when it cannot be had.
-std::optional<std::string> user_drive(const Program& program, const char* argv0, std::string* error) {
-  auto drive = user_drive_c(error);
-  if (drive && program.uses_driver_directory &&
-      !set_up_driver_directory(driver_files_folder(program_folder(argv0)), *drive, error))
-    return std::nullopt;
+// directory set up on it. Fails when it cannot be had.
+pc::Result<std::string> user_drive(const Program& program, const char* argv0) {
+  pc::Result<std::string> drive = user_drive_c();
+  if (!drive || !program.uses_driver_directory) return drive;
+  if (pc::Status set_up = set_up_driver_directory(driver_files_folder(program_folder(argv0)), *drive); !set_up)
+    return set_up.failure();
   return drive;
 }
 
 // The machine options read and checked; the status that ends the run here otherwise (0 for
 // --help and --list-ports, which print what they ask for).
-std::optional<int> read_options(const Program& program, int argc, char** argv, MachineOptions* o) {
-  std::string error;
-  auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), &error);
+[[nodiscard]] std::optional<int> read_options(const Program& program, int argc, char** argv, MachineOptions* o) {
+  pc::Result<MachineOptions> options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!options) {
-    std::cerr << program.name << ": " << error << "\n";
+    std::cerr << program.name << ": " << options.error() << "\n";
     return pc::kStatusRefused;
   }
   if (options->help) {
@@ -305,15 +309,15 @@ std::optional<int> read_options(const Program& program, int argc, char** argv, M
 // holds the program; then those the options name. The DOS current directory follows the host's
 // working directory, else it is the configurator's C:\ZEDRA on the user's drive. The status
 // that stops the run when the user's drive cannot be had.
-std::optional<int> map_drives(const Program& program, const MachineOptions& o, const char* argv0, pc::DosFs& dos) {
+[[nodiscard]] std::optional<int> map_drives(const Program& program, const MachineOptions& o, const char* argv0,
+                                            pc::DosFs& dos) {
   std::vector<std::pair<char, std::string>> drives;
   const bool drive_c_given =
       std::any_of(o.drives.begin(), o.drives.end(), [](const auto& d) { return d.first == 'C'; });
   if (!drive_c_given) {
-    std::string error;
-    auto drive = user_drive(program, argv0, &error);
+    const pc::Result<std::string> drive = user_drive(program, argv0);
     if (!drive) {
-      std::cerr << program.name << ": drive C: " << error << " (--drive=C=DIR gives another folder)\n";
+      std::cerr << program.name << ": drive C: " << drive.error() << " (--drive=C=DIR gives another folder)\n";
       return pc::kStatusRefused;
     }
     drives.emplace_back('C', *drive);
@@ -378,15 +382,15 @@ void attach_recorders(const MachineOptions& o, std::chrono::system_clock::time_p
 
 // The window, unless the run is headless, with an output that stops said in its title too;
 // the status that stops the run when it cannot be opened.
-std::optional<int> open_window(const Program& program, const MachineOptions& o, pc::Machine& machine,
-                               RunOutputs* outputs, std::unique_ptr<pc::WindowDisplay>* window) {
+[[nodiscard]] std::optional<int> open_window(const Program& program, const MachineOptions& o, pc::Machine& machine,
+                                             RunOutputs* outputs, std::unique_ptr<pc::WindowDisplay>* window) {
   if (o.headless) return std::nullopt;
-  std::string error;
-  *window = pc::WindowDisplay::open(machine, o.scale, program.title, &error);
-  if (!*window) {
-    std::cerr << program.name << ": " << error << " (use --headless to run without a window)\n";
+  pc::Result<std::unique_ptr<pc::WindowDisplay>> opened = pc::WindowDisplay::open(machine, o.scale, program.title);
+  if (!opened) {
+    std::cerr << program.name << ": " << opened.error() << " (use --headless to run without a window)\n";
     return pc::kStatusRefused;
   }
+  *window = *std::move(opened);
   outputs->show_stops_with([shown = window->get(), &program](const std::string& message) {
     shown->set_title(program.title + " - " + message);
   });
@@ -399,24 +403,24 @@ std::unique_ptr<ScriptRunner> make_script_runner(std::vector<ScriptCommand> comm
                                                  pc::ShotWriter& shots,
                                                  std::vector<std::unique_ptr<unit::Unit>>& units) {
   ScriptRunner::Hooks hooks;
-  hooks.shot = [&machine, &shots](const std::string& f, std::string* e) { return write_shot(machine, shots, f, e); };
+  hooks.shot = [&machine, &shots](const std::string& f) { return write_shot(machine, shots, f); };
   if (!units.empty())
-    hooks.unit = [&units](const std::string& s, std::string* e) {
+    hooks.unit = [&units](const std::string& s) -> pc::Status {
       std::string said;
-      for (auto& u : units)
-        if (auto err = apply_unit_setting(*u, s, &said)) {
-          *e = *err;
-          return false;
-        }
+      for (auto& u : units) {
+        pc::Result<std::string> applied = apply_unit_setting(*u, s);
+        if (!applied) return applied.failure();
+        said = *std::move(applied);
+      }
       if (!said.empty()) std::cerr << "script: unit " << said << "\n";
-      return true;
+      return {};
     };
   return std::make_unique<ScriptRunner>(machine, std::move(commands), hooks);
 }
 
 // After the program: why the machine stopped it, why graphics could not start, a shot that
 // could not be written; the status of the run so far.
-int report_end(const Program& program, pc::Machine& machine, pc::ShotWriter& shots, int status) {
+[[nodiscard]] int report_end(const Program& program, pc::Machine& machine, pc::ShotWriter& shots, int status) {
   const pc::MachineStop& stop = machine.last_stop();
   if (stop.why != pc::MachineStop::Why::exit && !stop.message.empty())
     std::cerr << program.name << ": " << stop.message << "\n";
@@ -433,7 +437,7 @@ int report_end(const Program& program, pc::Machine& machine, pc::ShotWriter& sho
 }
 
 // The run itself; run() below shows a refusal to start on the desktop too.
-int run_machine(const Program& program, int argc, char** argv) {
+[[nodiscard]] int run_machine(const Program& program, int argc, char** argv) {
   MachineOptions o;
   if (auto status = read_options(program, argc, argv, &o)) return *status;
   RunFiles files(program.name);

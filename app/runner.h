@@ -22,13 +22,13 @@ struct Program {
 };
 
 // The name the program was started by (the last part of argv[0]), for --help and messages.
-std::string invoked_name(const char* argv0);
+[[nodiscard]] std::string invoked_name(const char* argv0);
 
 // Returns the exit status: the program's own exit code, or 124/125 for a script, 2 for bad
 // options, a named file that cannot be read or written, or a port asked for that cannot be
 // opened, 130 when the window was closed or its display lost. Every file is opened before the
 // program starts. A run that was to have a window and whose standard error is no terminal
 // (started from the desktop menu) shows the reason of a status 2 in a box as well.
-int run(const Program& program, int argc, char** argv);
+[[nodiscard]] int run(const Program& program, int argc, char** argv);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "app/option_table.h"
@@ -79,65 +80,65 @@ std::vector<std::uint8_t> key_codes(const std::string& name) {
 
 namespace {
 
-using Error = std::optional<std::string>;
+using Error = pc::Status;
 
 Error keys(const std::string& rest, ScriptCommand& c) {
   std::istringstream names(rest);
   std::string name;
   while (names >> name) {
     auto codes = key_codes(name);
-    if (codes.empty()) return "unknown key " + name;
+    if (codes.empty()) return pc::Failure{"unknown key " + name};
     c.codes.insert(c.codes.end(), codes.begin(), codes.end());
   }
-  if (c.codes.empty()) return "key needs at least one key name";
-  return std::nullopt;
+  if (c.codes.empty()) return pc::Failure{"key needs at least one key name"};
+  return {};
 }
 
 Error typed(const std::string& rest, ScriptCommand& c) {
   for (char ch : rest) c.codes.push_back(static_cast<std::uint8_t>(ch));
-  if (c.codes.empty()) return "type needs text";
-  return std::nullopt;
+  if (c.codes.empty()) return pc::Failure{"type needs text"};
+  return {};
 }
 
 Error idle(const std::string& rest, ScriptCommand& c) {
   c.kind = ScriptCommand::Kind::idle;
   if (rest.empty()) {
     c.time = kDefaultIdleLimit;
-    return std::nullopt;
+    return {};
   }
   auto ms = whole_number(rest);
-  if (!ms) return "idle needs a number of milliseconds";
+  if (!ms) return pc::Failure{"idle needs a number of milliseconds"};
   c.time = pc::Millis(*ms);
-  return std::nullopt;
+  return {};
 }
 
 Error wait(const std::string& rest, ScriptCommand& c) {
   c.kind = ScriptCommand::Kind::wait;
   auto ms = whole_number(rest);
-  if (!ms) return "wait needs a number of milliseconds";
+  if (!ms) return pc::Failure{"wait needs a number of milliseconds"};
   c.time = pc::Millis(*ms);
-  return std::nullopt;
+  return {};
 }
 
 Error shot(const std::string& rest, ScriptCommand& c) {
   c.kind = ScriptCommand::Kind::shot;
   c.text = rest;
-  if (c.text.empty()) return "shot needs a file";
-  return std::nullopt;
+  if (c.text.empty()) return pc::Failure{"shot needs a file"};
+  return {};
 }
 
 Error unit(const std::string& rest, ScriptCommand& c) {
   c.kind = ScriptCommand::Kind::unit;
   c.text = rest;
-  if (c.text.find('=') == std::string::npos) return "unit needs a setting K=V";
-  return std::nullopt;
+  if (c.text.find('=') == std::string::npos) return pc::Failure{"unit needs a setting K=V"};
+  return {};
 }
 
 struct Verb {
   const char* name;
   const char* argument;  // as the help names it
   const char* help;      // its lines, apart by "\n"
-  // Takes the text after the command into the command; why not, when it will not do.
+  // Takes the text after the command into the command; fails saying why when it will not do.
   Error (*take)(const std::string& rest, ScriptCommand& c);
 };
 
@@ -155,7 +156,7 @@ constexpr Verb kVerbs[] = {
 
 }  // namespace
 
-std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, std::string* error) {
+pc::Result<std::vector<ScriptCommand>> parse_script(const std::string& text) {
   std::vector<ScriptCommand> out;
   std::istringstream in(text);
   std::string raw;
@@ -178,11 +179,8 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, 
     for (const Verb& v : kVerbs)
       if (verb == v.name) known = &v;
     ScriptCommand c{ScriptCommand::Kind::keys, line, {}, pc::Micros(0), {}};
-    Error why = known ? known->take(rest, c) : Error("unknown command " + verb);
-    if (why) {
-      *error = "line " + std::to_string(line) + ": " + shown_bytes(*why);
-      return std::nullopt;
-    }
+    const Error taken = known ? known->take(rest, c) : pc::Failure{"unknown command " + verb};
+    if (!taken) return pc::Failure{"line " + std::to_string(line) + ": " + shown_bytes(taken.error())};
     out.push_back(std::move(c));
   }
   return out;

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pc/machine_time.h"
+#include "pc/result.h"
 
 namespace app {
 
@@ -22,17 +22,17 @@ struct ScriptCommand {
   std::string text;                 // shot: the file; unit: the setting
 };
 
-// Parses a script; empty with `error` ("line N: ...") when it is malformed. What the error
-// quotes of the line is shown as shown_bytes() shows it.
-[[nodiscard]] std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text, std::string* error);
+// Parses a script; fails ("line N: ...") when it is malformed. What the failure quotes of the
+// line is shown as shown_bytes() shows it.
+pc::Result<std::vector<ScriptCommand>> parse_script(const std::string& text);
 // The commands as --help lists them, from the table parse_script() reads.
-std::string script_commands_help();
+[[nodiscard]] std::string script_commands_help();
 
 // Text from a script as a message may show it on a terminal: printable ASCII as it is, a
 // backslash doubled, every other byte (a control character, a byte of UTF-8) as \xNN.
-std::string shown_bytes(std::string_view text);
+[[nodiscard]] std::string shown_bytes(std::string_view text);
 
 // The DOS key codes of a key name of the script ("a", "Enter", "F3", "Up"...); empty if unknown.
-std::vector<std::uint8_t> key_codes(const std::string& name);
+[[nodiscard]] std::vector<std::uint8_t> key_codes(const std::string& name);
 
 }  // namespace app

@@ -20,17 +20,17 @@ void ScriptRunner::fail(const ScriptCommand& c, const std::string& message) {
 void ScriptRunner::advance() {
   while (blocked_ == Block::none && next_ < commands_.size()) {
     const ScriptCommand& c = commands_[next_++];
-    std::string error;
     switch (c.kind) {
       case ScriptCommand::Kind::keys:
         for (std::uint8_t code : c.codes) machine_.keyboard().press(code);
         break;
       case ScriptCommand::Kind::shot:
-        if (hooks_.shot && !hooks_.shot(c.text, &error)) fail(c, error);
+        if (hooks_.shot)
+          if (const pc::Status shot = hooks_.shot(c.text); !shot) fail(c, shot.error());
         break;
       case ScriptCommand::Kind::unit:
         if (!hooks_.unit) fail(c, "no simulated unit is attached");
-        if (!hooks_.unit(c.text, &error)) fail(c, error);
+        if (const pc::Status set = hooks_.unit(c.text); !set) fail(c, set.error());
         break;
       case ScriptCommand::Kind::wait:
         blocked_ = Block::wait;

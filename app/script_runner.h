@@ -9,6 +9,7 @@
 #include "app/script.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "pc/result.h"
 
 namespace app {
 
@@ -16,10 +17,10 @@ namespace app {
 class ScriptRunner {
  public:
   struct Hooks {
-    // Writes the screen to a file; false with an error text on failure.
-    std::function<bool(const std::string& file, std::string* error)> shot;
-    // Changes a setting of the simulated unit; false with an error text on failure.
-    std::function<bool(const std::string& setting, std::string* error)> unit;
+    // Writes the screen to a file.
+    std::function<pc::Status(const std::string& file)> shot;
+    // Changes a setting of the simulated unit.
+    std::function<pc::Status(const std::string& setting)> unit;
   };
 
   ScriptRunner(pc::Machine& machine, std::vector<ScriptCommand> commands, Hooks hooks);
@@ -30,11 +31,11 @@ class ScriptRunner {
 
   // Runs the commands that can run now and installs the runner on the machine.
   void start();
-  bool finished() const { return next_ >= commands_.size() && blocked_ == Block::none; }
+  [[nodiscard]] bool finished() const { return next_ >= commands_.size() && blocked_ == Block::none; }
 
  private:
   void advance();
-  bool on_key_wait();
+  [[nodiscard]] bool on_key_wait();
   [[noreturn]] void fail(const ScriptCommand& c, const std::string& message);
 
   pc::Machine& machine_;

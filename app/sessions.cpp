@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -98,12 +97,9 @@ std::optional<std::chrono::system_clock::time_point> session_start(const std::st
   return parse_utc(order.first);
 }
 
-std::optional<std::string> default_sessions_dir(std::string* error) {
+pc::Result<std::string> default_sessions_dir() {
   const std::string state = user_state_folder();
-  if (state.empty()) {
-    *error = "no home folder to keep the sessions in (HOME is not set)";
-    return std::nullopt;
-  }
+  if (state.empty()) return pc::Failure{"no home folder to keep the sessions in (HOME is not set)"};
   return (pc::host_path(state) / "zedra" / "sessions").string();
 }
 
@@ -130,36 +126,31 @@ bool is_session_name(const std::string& name, std::pair<std::string, int>* order
   return true;
 }
 
-std::optional<std::string> make_session_folder(const std::string& dir, std::chrono::system_clock::time_point start,
-                                               std::string* error) {
+pc::Result<std::string> make_session_folder(const std::string& dir, std::chrono::system_clock::time_point start) {
   std::error_code ec;
   fs::create_directories(pc::host_path(dir), ec);
-  if (ec || !fs::is_directory(pc::host_path(dir), ec)) {
-    *error = "cannot make the sessions folder " + dir + (ec ? ": " + ec.message() : ": it is not a folder");
-    return std::nullopt;
-  }
+  if (ec || !fs::is_directory(pc::host_path(dir), ec))
+    return pc::Failure{"cannot make the sessions folder " + dir + (ec ? ": " + ec.message() : ": it is not a folder"),
+                       ec.value()};
   const std::string name = session_name(start);
   const std::string base = (pc::host_path(dir) / name).string();
   for (int n = next_in_second(dir, name); n <= kMostInOneSecond; ++n) {
     const std::string folder = n == 1 ? base : base + "-" + std::to_string(n);
     // mkdir fails for a name that exists, whoever made it: the folder made is this run's alone.
-    if (!pc::host::make_new_folder(folder)) {
-      if (errno == EEXIST) continue;
-      *error = "cannot make " + folder + ": " + std::strerror(errno);
-      return std::nullopt;
+    if (const pc::Status made = pc::host::make_new_folder(folder); !made) {
+      if (made.system_error() == EEXIST) continue;
+      return made.failure();
     }
     std::ofstream marker(pc::host_path(folder) / kSessionMarker);
     marker << "a session folder that --record made, started " << trace::utc_text(start) << "\n";
     marker.close();
     if (!marker) {
-      *error = "cannot write into " + folder;
       fs::remove_all(pc::host_path(folder), ec);
-      return std::nullopt;
+      return pc::Failure{"cannot write into " + folder};
     }
     return folder;
   }
-  *error = "more than " + std::to_string(kMostInOneSecond) + " sessions started in the second of " + base;
-  return std::nullopt;
+  return pc::Failure{"more than " + std::to_string(kMostInOneSecond) + " sessions started in the second of " + base};
 }
 
 std::size_t prune_sessions(const std::string& dir, std::size_t keep, const std::string& spared) {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "pc/result.h"
+
 namespace app {
 
 inline constexpr std::size_t kKeptSessions = 100;
@@ -17,27 +19,25 @@ inline constexpr const char* kSessionTranscript = "transcript.txt";
 inline constexpr const char* kSessionDatalog = "datalog.csv";
 inline constexpr const char* kSessionMarker = ".zedra-session";
 
-// $XDG_STATE_HOME/zedra/sessions (by the XDG rules, ~/.local/state/zedra/sessions); empty with
-// *error when there is no home folder to keep it in.
-[[nodiscard]] std::optional<std::string> default_sessions_dir(std::string* error);
+// $XDG_STATE_HOME/zedra/sessions (by the XDG rules, ~/.local/state/zedra/sessions); fails when
+// there is no home folder to keep it in.
+pc::Result<std::string> default_sessions_dir();
 
 // "2027-01-05T09-14-03Z": the name of a session started at `start`, before any "-2".
-std::string session_name(std::chrono::system_clock::time_point start);
+[[nodiscard]] std::string session_name(std::chrono::system_clock::time_point start);
 
 // Whether a folder's name has the form of a session folder's; *order, when given, sorts the
 // names from the oldest.
-bool is_session_name(const std::string& name, std::pair<std::string, int>* order = nullptr);
+[[nodiscard]] bool is_session_name(const std::string& name, std::pair<std::string, int>* order = nullptr);
 
 // When the run kept in the session folder `folder` began (machine time 0 on the wall clock):
 // from its datalog's first row, its utc less its time, when it has one; else from the folder's
 // name, to the second. Empty for a folder whose name is not a session folder's.
-std::optional<std::chrono::system_clock::time_point> session_start(const std::string& folder);
+[[nodiscard]] std::optional<std::chrono::system_clock::time_point> session_start(const std::string& folder);
 
 // Makes DIR (with its parents) and in it a new session folder with its marker, by mkdir alone,
-// so that runs started at once never share one. The folder's path, or empty with *error.
-[[nodiscard]] std::optional<std::string> make_session_folder(const std::string& dir,
-                                                             std::chrono::system_clock::time_point start,
-                                                             std::string* error);
+// so that runs started at once never share one. The folder's path.
+pc::Result<std::string> make_session_folder(const std::string& dir, std::chrono::system_clock::time_point start);
 
 // Removes the oldest session folders of DIR beyond the newest `keep`, never `spared` (the folder
 // this run just made, which counts as the newest whatever its name: a clock set back leaves

@@ -26,8 +26,8 @@ std::string help(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  auto options = app::parse_options(std::vector<std::string>(argv + 1, argv + argc), &error);
+  // A command line that will not do is said by the run below.
+  const pc::Result<app::MachineOptions> options = app::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (options && options->help) {
     std::cout << help(app::invoked_name(argv[0]));
     return 0;

@@ -14,7 +14,7 @@ namespace app {
 
 // The box's lines are not wrapped by the desktop: `text` broken at spaces into lines of at most
 // `width` characters (a longer word stands on a line of its own), its own line ends kept.
-std::string wrapped(const std::string& text, std::size_t width);
+[[nodiscard]] std::string wrapped(const std::string& text, std::size_t width);
 
 // Characters a line of the box: about 560 pixels in the desktop's usual font, well inside a
 // 1024x768 screen.

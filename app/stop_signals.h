@@ -24,10 +24,10 @@ class StopSignals : public pc::Poller, public pc::HostInput {
   StopSignals& operator=(const StopSignals&) = delete;
 
   // The status of a run that `signal` stopped.
-  static int status_for(int signal, bool headless);
+  [[nodiscard]] static int status_for(int signal, bool headless);
 
   void poll() override;
-  pc::host::Waitable input_fd() const override;
+  [[nodiscard]] pc::host::Waitable input_fd() const override;
 
  private:
   pc::host::StopRequests requests_;

@@ -24,7 +24,7 @@ class TranscriptWriter : public pc::LineMonitor {
   // Writes the run in progress.
   void flush();
   // When the run in progress ends if no byte comes, Clock::kNever when none is in progress.
-  pc::Micros run_end() const;
+  [[nodiscard]] pc::Micros run_end() const;
   // Writes the run in progress once it has ended by `now`.
   void flush_ended(pc::Micros now);
 

@@ -1,6 +1,7 @@
 #include "app/unit_settings.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "app/option_table.h"
 #include "app/sessions.h"
@@ -75,17 +76,17 @@ std::string replay_transcript(const std::string& file) {
   return file;
 }
 
-// Why a replay cannot read `file`: anything but a regular file, looked at before it is opened.
-std::optional<std::string> not_a_transcript(const std::string& file) {
+// Whether a replay can read `file`: a regular file, looked at before it is opened.
+pc::Status a_transcript(const std::string& file) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status st = fs::status(pc::host_path(file), ec);
-  if (ec) return "cannot read " + file + ": " + ec.message();
-  if (fs::is_regular_file(st)) return std::nullopt;
-  return "cannot read " + file + ": " +
-         (fs::is_directory(st) ? "it is a directory"
-          : fs::is_fifo(st)    ? "it is a FIFO, not a file"
-                               : "it is a device, not a file");
+  if (ec) return pc::Failure{"cannot read " + file + ": " + ec.message(), ec.value()};
+  if (fs::is_regular_file(st)) return {};
+  return pc::Failure{"cannot read " + file + ": " +
+                     (fs::is_directory(st) ? "it is a directory"
+                      : fs::is_fifo(st)    ? "it is a FIFO, not a file"
+                                           : "it is a device, not a file")};
 }
 
 }  // namespace
@@ -98,19 +99,22 @@ std::string unit_setting_input(std::string_view setting) {
   return file.empty() ? file : replay_transcript(file);
 }
 
-std::optional<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting, std::string* said) {
-  if (setting.substr(0, kReplay.size()) != kReplay) return unit.apply(setting);
+pc::Result<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting) {
+  if (setting.substr(0, kReplay.size()) != kReplay) {
+    if (pc::Status applied = unit.apply(setting); !applied) return applied.failure();
+    return std::string();
+  }
   std::string file(setting.substr(kReplay.size()));
   const std::optional<int> com = named_port(&file);
-  if (file.empty()) return std::string(setting) + ": say the transcript to replay";
+  if (file.empty()) return pc::Failure{std::string(setting) + ": say the transcript to replay"};
   file = replay_transcript(file);
-  if (auto why = not_a_transcript(file)) return std::string(setting) + ": " + *why;
+  if (const pc::Status readable = a_transcript(file); !readable)
+    return pc::Failure{std::string(setting) + ": " + readable.error(), readable.system_error()};
   std::string error;
   auto recording = trace::read_recording(file, com, &error);
-  if (!recording) return std::string(setting) + ": " + error;
+  if (!recording) return pc::Failure{std::string(setting) + ": " + error};
   unit.replay(*recording);
-  *said = "replay of " + file + "@COM" + std::to_string(com.value_or(1)) + ": " + trace::replay_contents(*recording);
-  return std::nullopt;
+  return "replay of " + file + "@COM" + std::to_string(com.value_or(1)) + ": " + trace::replay_contents(*recording);
 }
 
 }  // namespace app

@@ -5,25 +5,25 @@
 // before it is opened, since reading one may never end.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "pc/result.h"
 #include "unit/unit.h"
 
 namespace app {
 
 // The settings as every program's help lists them, from one table: "  customer=N" and its
 // help beside it, continued below it.
-std::string unit_settings_list();
+[[nodiscard]] std::string unit_settings_list();
 
-// An error text when the setting is not one or its value is bad; then nothing changes. A replay
-// puts in *said what it holds and what fills the rest, for the user to be told at once.
-[[nodiscard]] std::optional<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting,
-                                                            std::string* said);
+// Applies the setting; fails when it is not one or its value is bad, and then nothing changes.
+// What the user is to be told at once: for a replay, what it holds and what fills the rest;
+// empty for any other setting.
+pc::Result<std::string> apply_unit_setting(unit::Unit& unit, std::string_view setting);
 
 // The host file a setting reads, as it will read it: the transcript of a replay (a session
 // folder's transcript.txt), the file of mem=; empty for a setting that reads none.
-std::string unit_setting_input(std::string_view setting);
+[[nodiscard]] std::string unit_setting_input(std::string_view setting);
 
 }  // namespace app

@@ -97,7 +97,7 @@ std::string help() {
          "that failed (a full disk): that is said at once, and the line is served on.\n";
 }
 
-std::optional<Options> parse(int argc, char** argv, std::string* error) {
+pc::Result<Options> parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -106,19 +106,10 @@ std::optional<Options> parse(int argc, char** argv, std::string* error) {
       continue;
     }
     const app::OptionParse parsed = app::parse_option(table(), arg, o);
-    if (parsed.result == app::OptionParse::Result::unknown) {
-      *error = "unknown option " + arg;
-      return std::nullopt;
-    }
-    if (parsed.result == app::OptionParse::Result::refused) {
-      *error = arg + ": " + parsed.why;
-      return std::nullopt;
-    }
+    if (parsed.result == app::OptionParse::Result::unknown) return pc::Failure{"unknown option " + arg};
+    if (parsed.result == app::OptionParse::Result::refused) return pc::Failure{arg + ": " + parsed.why};
   }
-  if (!o.help && o.pty == !o.device.empty()) {
-    *error = "give one of --device=PATH and --pty";
-    return std::nullopt;
-  }
+  if (!o.help && o.pty == !o.device.empty()) return pc::Failure{"give one of --device=PATH and --pty"};
   return o;
 }
 
@@ -165,50 +156,42 @@ struct ServedLine {
   }
 };
 
-// Opens the line; false with a message on failure.
-bool open_line(const Options& o, ServedLine* line, std::string* error) {
+// Opens the line.
+pc::Status open_line(const Options& o, ServedLine* line) {
   if (o.pty) {
     const pc::Result<pc::tty::Pty> opened = pc::tty::open_pty();
-    if (!opened) {
-      *error = opened.error();
-      return false;
-    }
+    if (!opened) return opened.failure();
     const pc::tty::Pty& pty = *opened;
     line->pty_master = pty.master;
     line->held_slave = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (line->held_slave < 0) {
-      *error = pty.slave_path + ": " + std::strerror(errno);
+      const pc::Failure failure = pc::system_failure(pty.slave_path, errno);
       line->close();
-      return false;
+      return failure;
     }
     std::printf("%s\n", pty.slave_path.c_str());
     std::fflush(stdout);
-    return true;
+    return {};
   }
   pc::Result<pc::tty::Device> device = pc::tty::open_device(o.device);
-  if (!device) {
-    *error = device.error();
-    return false;
-  }
+  if (!device) return device.failure();
   line->device = std::move(*device);
   const int fd = line->device.fd();
   if (const pc::Status set = pc::tty::apply_format(fd, unit::kLineFormat); !set) {
-    *error = set.error();
     line->close();
-    return false;
+    return set.failure();
   }
   // The low-latency request is not made once the modem lines are refused: only the first
   // refusal is told.
   pc::Result<pc::tty::Outcome> asked = pc::tty::set_modem_lines(fd, true, true);
   if (asked) asked = pc::tty::request_low_latency(fd, o.device);
   if (!asked) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), asked.error().c_str());
-  return true;
+  return {};
 }
 
-// Serves the line until a stop signal; false when the device failed.
-// Serves the line until a stop signal; false when the device failed. The clock asks for the
+// Serves the line until a stop signal; fails when the device failed. The clock asks for the
 // host's finest timer precision, so each answer byte goes out when it is due.
-bool serve(int fd, unit::Unit& unit, app::TranscriptWriter* transcript, const sigset_t& wait_mask, std::string* error) {
+pc::Status serve(int fd, unit::Unit& unit, app::TranscriptWriter* transcript, const sigset_t& wait_mask) {
   pc::Clock clock(pc::TimeBase::real);
   pc::EventQueue events;
   DevicePort port(fd, clock, transcript);
@@ -219,10 +202,7 @@ bool serve(int fd, unit::Unit& unit, app::TranscriptWriter* transcript, const si
     while (!events.empty() && events.next_time() <= clock.host_now()) events.run_next(clock);
     clock.set(clock.host_now());
     if (transcript) transcript->flush_ended(clock.now());
-    if (port.gone()) {
-      *error = "the device has gone away";
-      return false;
-    }
+    if (port.gone()) return pc::Failure{"the device has gone away"};
     // The next thing due, an answer byte or the end of a transcript run, as an absolute machine
     // time; the time left to it is taken from the host clock just before the wait.
     pc::Micros due = events.next_time_or_never();
@@ -237,33 +217,100 @@ bool serve(int fd, unit::Unit& unit, app::TranscriptWriter* transcript, const si
     }
     pollfd p{fd, POLLIN, 0};
     int n = ::ppoll(&p, 1, wait, &wait_mask);
-    if (n < 0 && errno != EINTR) {
-      *error = std::string("poll: ") + std::strerror(errno);
-      return false;
-    }
+    if (n < 0 && errno != EINTR) return pc::system_failure("poll", errno);
     if (n <= 0) continue;
     pc::tty::Transfer t = pc::tty::read_available(fd, buffer, sizeof buffer);
-    if (t.gone || t.error) {
-      *error = t.gone ? "the device has gone away" : std::string("read: ") + std::strerror(t.error);
-      return false;
-    }
+    if (t.gone) return pc::Failure{"the device has gone away"};
+    if (t.error) return pc::system_failure("read", t.error);
     clock.set(clock.host_now());
     for (std::size_t i = 0; i < t.bytes; ++i) {
       if (transcript) transcript->on_byte(1, pc::LineMonitor::Direction::tx, buffer[i], clock.now(), unit::kByteTime);
       line.transmit(buffer[i]);
     }
   }
-  return true;
+  return {};
+}
+
+// A line on standard error under the program's name.
+void say(const std::string& text) { std::fprintf(stderr, "%s: %s\n", g_name.c_str(), text.c_str()); }
+
+// The settings given on the command line, each said at once when it has something to tell (a
+// replay, what it holds).
+pc::Status apply_settings(const std::vector<std::string>& settings, unit::Unit& unit) {
+  for (const std::string& s : settings) {
+    const pc::Result<std::string> said = app::apply_unit_setting(unit, s);
+    if (!said) return said.failure();
+    if (!said->empty()) say(*said);
+  }
+  return {};
+}
+
+// The records the program writes, opened in `outputs`.
+struct Records {
+  std::ostream* transcript = nullptr;
+  std::ostream* dump = nullptr;
+};
+
+// Opens the outputs the options name, none of them the device served or a file a setting reads.
+// They are opened before the line, so that a path that cannot be written stops the program
+// before a client has connected, not when it is stopped.
+pc::Result<Records> open_records(const Options& o, app::RunOutputs& outputs) {
+  Records records;
+  for (auto [option, path, out] : {std::tuple{"--transcript", &o.transcript, &records.transcript},
+                                   std::tuple{"--unit-dump", &o.unit_dump, &records.dump}}) {
+    if (path->empty()) continue;
+    const pc::Result<std::ostream*> opened = outputs.open(option, *path);
+    if (!opened) return pc::Failure{std::string(option) + ": " + opened.error()};
+    *out = *opened;
+  }
+  std::vector<app::RunOutputs::Apart> apart{{o.device, "the device served"}};
+  for (const std::string& s : o.settings) apart.push_back({app::unit_setting_input(s), "the file " + s + " reads"});
+  if (pc::Status kept = outputs.keep_apart(apart); !kept) return kept.failure();
+  return records;
+}
+
+// Takes SIGINT, SIGTERM and SIGHUP as the request to stop, and keeps them blocked except while
+// waiting, so that none is missed between a look at the flag and the wait: the mask to wait
+// with. An output on a pipe whose reader has gone fails its write and stops, the line served on.
+sigset_t take_stop_signals() {
+  struct sigaction stop {};
+  stop.sa_handler = on_stop_signal;
+  sigemptyset(&stop.sa_mask);
+  sigset_t blocked, wait_mask;
+  sigemptyset(&blocked);
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaction(number, &stop, nullptr);
+    sigaddset(&blocked, number);
+  }
+  signal(SIGPIPE, SIG_IGN);
+  sigprocmask(SIG_BLOCK, &blocked, &wait_mask);
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&wait_mask, number);
+  return wait_mask;
+}
+
+// Serves the open line until a stop signal or a failure of the device, then writes the records
+// out: the status the program ends with.
+int serve_and_record(ServedLine& line, unit::Unit& unit, const Records& records, app::RunOutputs& outputs,
+                     const sigset_t& wait_mask) {
+  std::unique_ptr<app::TranscriptWriter> transcript;
+  if (records.transcript) transcript = std::make_unique<app::TranscriptWriter>(*records.transcript);
+  outputs.start();
+  const pc::Status served = serve(line.fd(), unit, transcript.get(), wait_mask);
+  line.close();
+  if (transcript) transcript->flush();
+  if (!served) say(served.error());
+  if (records.dump) unit.dump(*records.dump);
+  outputs.close();
+  return outputs.final_status(served ? pc::kStatusOk : pc::kStatusFailed);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 0 && argv[0][0] != '\0') g_name = std::filesystem::path(argv[0]).filename().string();
-  std::string error;
-  auto options = parse(argc, argv, &error);
+  const pc::Result<Options> options = parse(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "%s: %s (see --help)\n", g_name.c_str(), error.c_str());
+    say(options.error() + " (see --help)");
     return pc::kStatusRefused;
   }
   if (options->help) {
@@ -271,68 +318,22 @@ int main(int argc, char** argv) {
     return pc::kStatusOk;
   }
   unit::Unit unit(static_cast<std::uint8_t>(ZEDRA_CLIENTE));
-  for (const std::string& s : options->settings) {
-    std::string said;
-    if (auto why = app::apply_unit_setting(unit, s, &said)) {
-      std::fprintf(stderr, "%s: %s\n", g_name.c_str(), why->c_str());
-      return pc::kStatusRefused;
-    }
-    if (!said.empty()) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), said.c_str());
-  }
-  // The outputs are opened before the line, so that a path that cannot be written stops the
-  // program before a client has connected, not when it is stopped.
-  app::RunOutputs outputs(g_name);
-  std::ostream *transcript_file = nullptr, *dump_file = nullptr;
-  for (auto [option, path, out] : {std::tuple{"--transcript", &options->transcript, &transcript_file},
-                                   std::tuple{"--unit-dump", &options->unit_dump, &dump_file}})
-    if (!path->empty() && !(*out = outputs.open(option, *path, &error))) {
-      std::fprintf(stderr, "%s: %s: %s\n", g_name.c_str(), option, error.c_str());
-      return pc::kStatusRefused;
-    }
-  std::vector<app::RunOutputs::Apart> apart{{options->device, "the device served"}};
-  for (const std::string& s : options->settings)
-    apart.push_back({app::unit_setting_input(s), "the file " + s + " reads"});
-  if (!outputs.keep_apart(apart, &error)) {
-    std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
+  if (const pc::Status applied = apply_settings(options->settings, unit); !applied) {
+    say(applied.error());
     return pc::kStatusRefused;
   }
-  std::unique_ptr<app::TranscriptWriter> transcript;
-  if (transcript_file) {
-    transcript = std::make_unique<app::TranscriptWriter>(*transcript_file);
+  app::RunOutputs outputs(g_name);
+  const pc::Result<Records> records = open_records(*options, outputs);
+  if (!records) {
+    say(records.error());
+    return pc::kStatusRefused;
   }
-
-  // The stop signals are blocked except while waiting, so that none is missed between a look
-  // at the flag and the wait.
-  struct sigaction stop {};
-  stop.sa_handler = on_stop_signal;
-  sigemptyset(&stop.sa_mask);
-  sigaction(SIGINT, &stop, nullptr);
-  sigaction(SIGTERM, &stop, nullptr);
-  sigaction(SIGHUP, &stop, nullptr);
-  // An output on a pipe whose reader has gone fails its write and stops, the line served on.
-  signal(SIGPIPE, SIG_IGN);
-  sigset_t blocked, wait_mask;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGINT);
-  sigaddset(&blocked, SIGTERM);
-  sigaddset(&blocked, SIGHUP);
-  sigprocmask(SIG_BLOCK, &blocked, &wait_mask);
-  sigdelset(&wait_mask, SIGINT);
-  sigdelset(&wait_mask, SIGTERM);
-  sigdelset(&wait_mask, SIGHUP);
-
+  const sigset_t wait_mask = take_stop_signals();
   ServedLine line;
-  if (!open_line(*options, &line, &error)) {
-    std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
+  if (const pc::Status opened = open_line(*options, &line); !opened) {
+    say(opened.error());
     // A named device that will not do is a bad command line.
     return options->pty ? pc::kStatusFailed : pc::kStatusRefused;
   }
-  outputs.start();
-  bool ok = serve(line.fd(), unit, transcript.get(), wait_mask, &error);
-  line.close();
-  if (transcript) transcript->flush();
-  if (!ok) std::fprintf(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
-  if (dump_file) unit.dump(*dump_file);
-  outputs.close();
-  return outputs.final_status(ok ? pc::kStatusOk : pc::kStatusFailed);
+  return serve_and_record(line, unit, *records, outputs, wait_mask);
 }

@@ -14,20 +14,14 @@ void find_plot_library_data() {
   trace::set_plot_library_data(pc::host::shared_data_file(trace::plot_library_data_name()));
 }
 
-std::optional<std::string> visit_report_page(const std::string& file, const trace::Visit& visit, std::string* error) {
+pc::Result<std::string> visit_report_page(const std::string& file, const trace::Visit& visit) {
   find_plot_library_data();
   std::ifstream in(pc::host_path(file));
-  if (!in) {
-    *error = "cannot read " + file;
-    return std::nullopt;
-  }
+  if (!in) return pc::Failure{"cannot read " + file};
   trace::VisitDigest digest(visit);
   trace::Decoder decoder([&](const trace::Exchange& e) { digest.add(e); });
   trace::decode_transcript(in, decoder, [](std::size_t, const std::string&) {});
-  if (in.bad()) {
-    *error = "cannot read " + file + " to its end";
-    return std::nullopt;
-  }
+  if (in.bad()) return pc::Failure{"cannot read " + file + " to its end"};
   return trace::report_page(digest);
 }
 

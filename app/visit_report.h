@@ -2,9 +2,9 @@
 // --record leaves in its session folder as report.html when it ends.
 #pragma once
 
-#include <optional>
 #include <string>
 
+#include "pc/result.h"
 #include "trace/summary.h"
 
 namespace app {
@@ -16,7 +16,7 @@ inline constexpr const char* kSessionReport = "report.html";
 void find_plot_library_data();
 
 // The page of the transcript `file` (a regular file), with the visit's start and vehicle line;
-// empty with *error when it cannot be read to its end.
-std::optional<std::string> visit_report_page(const std::string& file, const trace::Visit& visit, std::string* error);
+// fails when it cannot be read to its end.
+pc::Result<std::string> visit_report_page(const std::string& file, const trace::Visit& visit);
 
 }  // namespace app

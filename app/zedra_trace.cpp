@@ -70,9 +70,9 @@ const std::vector<app::Option<Options>>& table() {
       {"--vehicle", OptionValue::required, "TEXT",
        "the line for the car in the report (a plate, a name); blank otherwise,\n"
        "to be filled in by hand",
-       [](const std::string& v, Options& o) -> std::optional<std::string> {
+       [](const std::string& v, Options& o) -> pc::Status {
          o.vehicle = v;
-         return std::nullopt;
+         return {};
        }},
       {"--plot", OptionValue::required, "PICTURE",
        "draw the live values over time into PICTURE (.png or .svg), a panel per\n"
@@ -150,8 +150,7 @@ pc::Status open_transcript(const Options& o, Input* input) {
     input->name = (std::filesystem::path(o.file) / app::kSessionTranscript).string();
   }
   if (input->name == "-") return {};
-  std::string error;
-  if (!app::is_input_file(input->name, &error)) return pc::Failure{error};
+  if (pc::Status readable = app::is_input_file(input->name); !readable) return readable;
   input->file.open(pc::host_path(input->name), std::ios::binary);
   if (!input->file) return pc::Failure{"cannot read " + input->name};
   return {};
@@ -205,9 +204,9 @@ pc::Result<std::size_t> decode(const Options& o, Input* input, trace::VisitDiges
 }
 
 // A picture or page put in place whole, so that a write that fails keeps the old one.
-pc::Status write_whole(const std::string& file, const std::optional<std::string>& bytes, std::string error) {
-  if (!bytes || !pc::replace_file(file, *bytes, &error)) return pc::Failure{error};
-  return {};
+pc::Status write_whole(const std::string& file, const std::optional<std::string>& bytes, const std::string& error) {
+  if (!bytes) return pc::Failure{error};
+  return pc::replace_file(file, *bytes);
 }
 
 // The report's page, when asked for.

@@ -92,6 +92,10 @@ Esito Visita(Guasto guasto, const std::string& drive) {
   std::optional<pc::Micros> muta_da, schermo_timeout;
   int attese = 0;
   // A poll of the line's first live-data request, then the faults on the clock from there.
+  // A fault that the unit refused would leave the run without it: the figures would lie.
+  auto imposta = [&unita](const char* s) {
+    if (const pc::Status esito = unita.apply(s); !esito) throw std::logic_error(esito.error());
+  };
   std::function<void()> aspetta_inizio = [&] {
     if (!scambi.inizio) {
       m.events().schedule(m.now() + pc::Millis(1), aspetta_inizio);
@@ -99,10 +103,10 @@ Esito Visita(Guasto guasto, const std::string& drive) {
     }
     const pc::Micros t0 = *scambi.inizio;
     if (guasto == Guasto::byte_persi)
-      for (int k = 0; k < 16; ++k) m.events().schedule(t0 + pc::Millis(125 + 250 * k), [&] { unita.apply("drop=1"); });
+      for (int k = 0; k < 16; ++k) m.events().schedule(t0 + pc::Millis(125 + 250 * k), [&] { imposta("drop=1"); });
     if (guasto == Guasto::muta) {
       m.events().schedule(t0 + pc::Millis(1000), [&] {
-        unita.apply("silent=1");
+        imposta("silent=1");
         muta_da = m.now();
       });
     } else {
@@ -116,7 +120,7 @@ Esito Visita(Guasto guasto, const std::string& drive) {
       m.keyboard().press('1');
     } else {
       if (muta_da && !schermo_timeout) schermo_timeout = m.now();
-      unita.apply("silent=0");
+      imposta("silent=0");
       m.keyboard().press('Q');
     }
     return true;

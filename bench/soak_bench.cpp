@@ -173,7 +173,7 @@ class Guasti {
     if (quando < fine_) m_.events().schedule(quando, [this] { episodio(); });
   }
   void imposta(const std::string& s) {
-    if (auto errore = unita_.apply(s)) throw std::logic_error(*errore);
+    if (const pc::Status esito = unita_.apply(s); !esito) throw std::logic_error(esito.error());
   }
   void episodio() {
     const auto tipo = static_cast<Tipo>(rng_.between(0, tipi - 1));

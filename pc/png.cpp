@@ -62,19 +62,17 @@ bool encode(const RgbImage& image, std::FILE* file, std::string* bytes, char* fa
 
 }  // namespace
 
-bool write_png(std::FILE* file, const RgbImage& image, std::string* failure) {
+Status write_png(std::FILE* file, const RgbImage& image) {
   char message[kMessageSize] = {};
-  if (encode(image, file, nullptr, message)) return true;
-  *failure = message;
-  return false;
+  if (encode(image, file, nullptr, message)) return {};
+  return Failure{message};
 }
 
-std::optional<std::string> png_bytes(const RgbImage& image, std::string* error) {
+Result<std::string> png_bytes(const RgbImage& image) {
   std::string bytes;
   char message[kMessageSize] = {};
   if (encode(image, nullptr, &bytes, message)) return bytes;
-  *error = std::string("cannot encode the picture as PNG: ") + message;
-  return std::nullopt;
+  return Failure{std::string("cannot encode the picture as PNG: ") + message};
 }
 
 }  // namespace pc

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "pc/result.h"
 
 namespace pc {
 
@@ -16,12 +17,12 @@ struct RgbImage {
   std::vector<std::uint8_t> rgb;  // three bytes a pixel, rows top to bottom
 };
 
-// Writes the picture as an 8-bit RGB PNG into the open file, which stays open. False with
-// `failure` set to libpng's reason when encoding fails; a failed write of the file itself is
-// left to the caller, in the file's error state and errno.
-bool write_png(std::FILE* file, const RgbImage& image, std::string* failure);
+// Writes the picture as an 8-bit RGB PNG into the open file, which stays open. Fails with
+// libpng's reason when encoding fails; a failed write of the file itself is left to the caller,
+// in the file's error state and errno.
+Status write_png(std::FILE* file, const RgbImage& image);
 
-// The PNG file of the picture, as its bytes; empty with `error` set when encoding fails.
-std::optional<std::string> png_bytes(const RgbImage& image, std::string* error);
+// The PNG file of the picture, as its bytes; fails when encoding does.
+Result<std::string> png_bytes(const RgbImage& image);
 
 }  // namespace pc

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <optional>
+
 namespace pc {
 
 namespace {
@@ -26,12 +28,9 @@ std::uint32_t le32(const std::vector<std::uint8_t>& d, std::size_t at) {
 
 }  // namespace
 
-std::optional<PsfFont> load_psf(const std::string& path, std::string* error) {
+Result<PsfFont> load_psf(const std::string& path) {
   auto data = read_all(path);
-  if (!data) {
-    if (error) *error = "cannot read font file " + path;
-    return std::nullopt;
-  }
+  if (!data) return Failure{"cannot read font file " + path};
   const auto& d = *data;
   PsfFont font;
   std::size_t offset = 0;
@@ -47,19 +46,13 @@ std::optional<PsfFont> load_psf(const std::string& path, std::string* error) {
     font.height = static_cast<int>(le32(d, 24));
     font.width = static_cast<int>(le32(d, 28));
     font.bytes_per_row = (font.width + 7) / 8;
-    if (le32(d, 20) != static_cast<std::uint32_t>(font.bytes_per_row * font.height)) {
-      if (error) *error = "unexpected glyph size in " + path;
-      return std::nullopt;
-    }
+    if (le32(d, 20) != static_cast<std::uint32_t>(font.bytes_per_row * font.height))
+      return Failure{"unexpected glyph size in " + path};
   } else {
-    if (error) *error = path + " is not a PSF font";
-    return std::nullopt;
+    return Failure{path + " is not a PSF font"};
   }
   std::size_t size = static_cast<std::size_t>(font.glyphs * font.height * font.bytes_per_row);
-  if (font.height <= 0 || font.glyphs <= 0 || offset + size > d.size()) {
-    if (error) *error = path + " is truncated";
-    return std::nullopt;
-  }
+  if (font.height <= 0 || font.glyphs <= 0 || offset + size > d.size()) return Failure{path + " is truncated"};
   font.bitmap.assign(d.begin() + static_cast<std::ptrdiff_t>(offset),
                      d.begin() + static_cast<std::ptrdiff_t>(offset + size));
   return font;

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "pc/host/user_folders.h"
+#include "pc/result.h"
 
 namespace pc {
 
@@ -20,14 +20,14 @@ struct PsfFont {
   std::vector<std::uint8_t> bitmap;
   int glyphs = 0;
 
-  bool pixel(int glyph, int x, int y) const {
+  [[nodiscard]] bool pixel(int glyph, int x, int y) const {
     std::size_t at = static_cast<std::size_t>((glyph * height + y) * bytes_per_row + x / 8);
     return (bitmap[at] >> (7 - x % 8)) & 1;
   }
 };
 
-// Loads a font file; empty with `error` set when it cannot be read or is not a PSF font.
-std::optional<PsfFont> load_psf(const std::string& path, std::string* error);
+// Loads a font file; fails when it cannot be read or is not a PSF font.
+Result<PsfFont> load_psf(const std::string& path);
 
 // Where Debian's console-data package puts its fonts (on Windows, the copy beside the programs).
 inline const std::string kConsoleFontDir = host::shared_data_file("consolefonts");

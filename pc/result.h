@@ -13,6 +13,7 @@
 // for; this is for the code around them.
 #pragma once
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -70,5 +71,11 @@ class [[nodiscard]] Result<void> {
 };
 
 using Status = Result<void>;
+
+// A call of the system that failed with `error` (errno): "WHAT: the system's reason", the
+// number kept for a caller that tells one failure from another.
+inline Failure system_failure(const std::string& what, int error) {
+  return {what + ": " + std::strerror(error), error};
+}
 
 }  // namespace pc

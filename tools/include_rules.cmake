@@ -18,11 +18,12 @@
 set(zedra_layers pc unit trace configurator SETUP app)
 set(zedra_surface_pc)
 # The unit's side of the line and the machine clock its simulated line runs on, with the type of
-# what a real-time wait ends on, which the clock's host input names.
-set(zedra_surface_unit pc/line.h pc/line_format.h pc/clock.h pc/machine_time.h pc/host/waitable.h)
+# what a real-time wait ends on, which the clock's host input names, and the form its settings
+# say a refusal in (standard library only).
+set(zedra_surface_unit pc/line.h pc/line_format.h pc/clock.h pc/machine_time.h pc/host/waitable.h pc/result.h)
 # The unit's protocol and sensors, which give the line's format and its times, and the PNG
-# writer the plot's pictures are written with.
-set(zedra_surface_trace unit/ pc/line_format.h pc/machine_time.h pc/png.h)
+# writer the plot's pictures are written with, which says a failure in pc/result.h's form.
+set(zedra_surface_trace unit/ pc/line_format.h pc/machine_time.h pc/png.h pc/result.h)
 # The services of the PC and of DOS, and the BGI. pc/dos/dos.h brings three headers with it:
 # the handler type of setvect (pc/cpu.h: its Cpu class is reachable only through the machine,
 # which no header of the surface gives), the codes DOS answers with (pc/dos/dos_codes.h) and the

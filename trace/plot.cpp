@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "pc/png.h"
 
@@ -281,7 +282,12 @@ std::optional<std::string> draw_live(const PlotData& data, const std::string& fi
       pls.smem(kWidth, kHeight, canvas.rgb.data());
       draw(pls, data);
     }
-    return pc::png_bytes(canvas.image(), error);
+    pc::Result<std::string> png = pc::png_bytes(canvas.image());
+    if (!png) {
+      *error = png.error();
+      return std::nullopt;
+    }
+    return std::move(*png);
   }
   // The svg driver writes into a file of its own: a scratch file, where no write fails
   // half-way into the picture's own file, read back before the library closes it.

@@ -23,14 +23,18 @@ bool Faults::is_key(std::string_view key) {
   return false;
 }
 
-bool Faults::apply(std::string_view key, std::string_view value, std::string* error) {
+pc::Status Faults::apply(std::string_view key, std::string_view value) {
   if (key == "refuse" && value == "all") {
     refuse_all_ = true;
-    return true;
+    return {};
   }
   bool is_switch = key == "silent" || key == "probe";
-  std::uint64_t n = 0;
-  if (!parse_number(value, 0, is_switch ? 1 : key == "delay" ? kLongestDelayMs : kMany, &n, error)) return false;
+  const pc::Result<std::uint64_t> number = parse_number(value, 0,
+                                                        is_switch        ? 1
+                                                        : key == "delay" ? kLongestDelayMs
+                                                                         : kMany);
+  if (!number) return number.failure();
+  const std::uint64_t n = *number;
   if (key == "silent") {
     silent_ = n != 0;
     mute_after_.reset();
@@ -58,7 +62,7 @@ bool Faults::apply(std::string_view key, std::string_view value, std::string* er
   } else {
     probe_ = n != 0;
   }
-  return true;
+  return {};
 }
 
 bool Faults::refuse_request() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/machine_time.h"
+#include "pc/result.h"
 
 namespace unit {
 
@@ -17,10 +18,10 @@ class Faults {
  public:
   // Whether `key` names one of these settings: silent, mute-after, babble-after, refuse,
   // refuse-hw, badsum, drop, delay, probe.
-  static bool is_key(std::string_view key);
-  // Applies one of them; false with `error` set on a bad value. silent=0 and silent=1 also end
-  // a mute-after or babble-after countdown and the babbling; refuse=N ends refuse=all.
-  bool apply(std::string_view key, std::string_view value, std::string* error);
+  [[nodiscard]] static bool is_key(std::string_view key);
+  // Applies one of them; fails saying why on a bad value. silent=0 and silent=1 also end a
+  // mute-after or babble-after countdown and the babbling; refuse=N ends refuse=all.
+  pc::Status apply(std::string_view key, std::string_view value);
 
   // A silent unit hears nothing and answers nothing, as with the cable pulled; nor does a
   // babbling one.

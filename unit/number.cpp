@@ -15,29 +15,22 @@ bool parse_digits(std::string_view text, int base, std::uint64_t* out) {
 
 }  // namespace
 
-bool parse_number(std::string_view text, std::uint64_t lo, std::uint64_t hi, std::uint64_t* out, std::string* error) {
+pc::Result<std::uint64_t> parse_number(std::string_view text, std::uint64_t lo, std::uint64_t hi) {
   bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   std::uint64_t value = 0;
-  if (!parse_digits(hex ? text.substr(2) : text, hex ? 16 : 10, &value)) {
-    *error = quoted(text) + " is not a number";
-    return false;
-  }
-  if (value < lo || value > hi) {
-    *error = std::string(text) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")";
-    return false;
-  }
-  *out = value;
-  return true;
+  if (!parse_digits(hex ? text.substr(2) : text, hex ? 16 : 10, &value))
+    return pc::Failure{quoted(text) + " is not a number"};
+  if (value < lo || value > hi)
+    return pc::Failure{std::string(text) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) +
+                       ")"};
+  return value;
 }
 
-bool parse_hex_byte(std::string_view text, std::uint8_t* out, std::string* error) {
+pc::Result<std::uint8_t> parse_hex_byte(std::string_view text) {
   std::uint64_t value = 0;
-  if (text.size() > 2 || !parse_digits(text, 16, &value)) {
-    *error = quoted(text) + " is not a hexadecimal byte";
-    return false;
-  }
-  *out = static_cast<std::uint8_t>(value);
-  return true;
+  if (text.size() > 2 || !parse_digits(text, 16, &value))
+    return pc::Failure{quoted(text) + " is not a hexadecimal byte"};
+  return static_cast<std::uint8_t>(value);
 }
 
 std::string quoted(std::string_view text) {

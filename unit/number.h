@@ -7,19 +7,21 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/result.h"
+
 namespace unit {
 
-// A decimal or "0x" hexadecimal number from lo to hi. False with `error` set otherwise.
-bool parse_number(std::string_view text, std::uint64_t lo, std::uint64_t hi, std::uint64_t* out, std::string* error);
+// A decimal or "0x" hexadecimal number from lo to hi; fails saying why otherwise.
+pc::Result<std::uint64_t> parse_number(std::string_view text, std::uint64_t lo, std::uint64_t hi);
 
-// A byte in hexadecimal without "0x" (one or two digits). False with `error` set otherwise.
-bool parse_hex_byte(std::string_view text, std::uint8_t* out, std::string* error);
+// A byte in hexadecimal without "0x" (one or two digits); fails saying why otherwise.
+pc::Result<std::uint8_t> parse_hex_byte(std::string_view text);
 
 // `text` between double quotes, for the messages that name a setting as it was given. Built by
 // appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a quote prepended with operator+.
-std::string quoted(std::string_view text);
+[[nodiscard]] std::string quoted(std::string_view text);
 
 // The comma-separated items of a list, empty items kept.
-std::vector<std::string_view> split_list(std::string_view text);
+[[nodiscard]] std::vector<std::string_view> split_list(std::string_view text);
 
 }  // namespace unit

@@ -125,57 +125,54 @@ Unit::Reply Unit::write_bracket(std::uint8_t value) {
   return Reply{{kAnswer, kAnswer}};
 }
 
-std::optional<std::string> Unit::apply(std::string_view setting) {
+pc::Status Unit::apply(std::string_view setting) {
   std::size_t eq = setting.find('=');
-  if (eq == std::string_view::npos) return quoted(setting) + ": a setting is K=V";
-  if (auto why = apply_value(setting.substr(0, eq), setting.substr(eq + 1))) return std::string(setting) + ": " + *why;
-  return std::nullopt;
+  if (eq == std::string_view::npos) return pc::Failure{quoted(setting) + ": a setting is K=V"};
+  if (pc::Status applied = apply_value(setting.substr(0, eq), setting.substr(eq + 1)); !applied)
+    return pc::Failure{std::string(setting) + ": " + applied.error(), applied.system_error()};
+  return {};
 }
 
-std::optional<std::string> Unit::apply_value(std::string_view key, std::string_view value) {
-  std::string error;
-  if (Faults::is_key(key)) {
-    if (!faults_.apply(key, value, &error)) return error;
-    return std::nullopt;
-  }
-  std::uint64_t n = 0;
+pc::Status Unit::apply_value(std::string_view key, std::string_view value) {
+  if (Faults::is_key(key)) return faults_.apply(key, value);
   if (key == "customer" || key == "hw") {
-    if (!parse_number(value, 0, 255, &n, &error)) return error;
+    const pc::Result<std::uint64_t> n = parse_number(value, 0, 255);
+    if (!n) return n.failure();
     if (key == "hw")
-      hardware_version_ = static_cast<std::uint8_t>(n);
+      hardware_version_ = static_cast<std::uint8_t>(*n);
     else
-      ident_[0] = ident_[1] = static_cast<std::uint8_t>(n);
-    return std::nullopt;
+      ident_[0] = ident_[1] = static_cast<std::uint8_t>(*n);
+    return {};
   }
   if (key == "live" && value == "engine") {
     fixed_live_.reset();
     live_replay_.reset();
-    return std::nullopt;
+    return {};
   }
   if (key == "ident" || key == "live") return apply_bytes(key, value);
   if (key == "seed") {
-    if (!parse_number(value, 0, std::numeric_limits<std::uint64_t>::max(), &n, &error)) return error;
-    engine_.reseed(n, engine_config());
-    return std::nullopt;
+    const pc::Result<std::uint64_t> n = parse_number(value, 0, std::numeric_limits<std::uint64_t>::max());
+    if (!n) return n.failure();
+    engine_.reseed(*n, engine_config());
+    return {};
   }
   if (key == "mem") return load_file(value);
   std::size_t colon = key.find(':');
   std::string_view kind = key.substr(0, colon);
   if (colon == std::string_view::npos || (kind != "cell" && kind != "addr" && kind != "diag"))
-    return "unknown setting \"" + std::string(key) + "\"";
+    return pc::Failure{"unknown setting \"" + std::string(key) + "\""};
   return apply_memory(kind, key.substr(colon + 1), value);
 }
 
-std::optional<std::string> Unit::apply_bytes(std::string_view key, std::string_view value) {
+pc::Status Unit::apply_bytes(std::string_view key, std::string_view value) {
   auto items = split_list(value);
   std::size_t want = key == "ident" ? 2 : std::tuple_size_v<LiveBlock>;
-  if (items.size() != want) return "needs " + std::to_string(want) + " numbers separated by commas";
+  if (items.size() != want) return pc::Failure{"needs " + std::to_string(want) + " numbers separated by commas"};
   std::vector<std::uint8_t> bytes;
   for (std::string_view item : items) {
-    std::uint64_t n = 0;
-    std::string error;
-    if (!parse_number(item, 0, 255, &n, &error)) return error;
-    bytes.push_back(static_cast<std::uint8_t>(n));
+    const pc::Result<std::uint64_t> n = parse_number(item, 0, 255);
+    if (!n) return n.failure();
+    bytes.push_back(static_cast<std::uint8_t>(*n));
   }
   if (key == "ident") {
     ident_[0] = bytes[0];
@@ -185,62 +182,65 @@ std::optional<std::string> Unit::apply_bytes(std::string_view key, std::string_v
     std::copy(bytes.begin(), bytes.end(), fixed_live_->begin());
     live_replay_.reset();
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> Unit::apply_memory(std::string_view kind, std::string_view where, std::string_view value) {
-  std::string error;
-  std::uint8_t at = 0;
-  if (!parse_hex_byte(where, &at, &error)) return error;
+pc::Status Unit::apply_memory(std::string_view kind, std::string_view where, std::string_view value) {
+  const pc::Result<std::uint8_t> where_byte = parse_hex_byte(where);
+  if (!where_byte) return where_byte.failure();
+  const std::uint8_t at = *where_byte;
   if (kind == "diag") {
-    if (!Memory::is_diag_watch(at)) return "the diagnosis watches are cells 41 to 43";
+    if (!Memory::is_diag_watch(at)) return pc::Failure{"the diagnosis watches are cells 41 to 43"};
     auto items = split_list(value);
-    std::uint8_t watch = 0, record = 0;
-    if (items.size() != 2) return "needs two hexadecimal bytes separated by a comma";
-    if (!parse_hex_byte(items[0], &watch, &error) || !parse_hex_byte(items[1], &record, &error)) return error;
-    memory_.set_watch(at, watch, record);
-    return std::nullopt;
+    if (items.size() != 2) return pc::Failure{"needs two hexadecimal bytes separated by a comma"};
+    const pc::Result<std::uint8_t> watch = parse_hex_byte(items[0]);
+    if (!watch) return watch.failure();
+    const pc::Result<std::uint8_t> record = parse_hex_byte(items[1]);
+    if (!record) return record.failure();
+    memory_.set_watch(at, *watch, *record);
+    return {};
   }
-  std::uint8_t byte = 0;
-  if (!parse_hex_byte(value, &byte, &error)) return error;
+  const pc::Result<std::uint8_t> value_byte = parse_hex_byte(value);
+  if (!value_byte) return value_byte.failure();
+  const std::uint8_t byte = *value_byte;
   if (kind == "addr") {
-    if (!Memory::is_address(at)) return "the addresses are 7A and A2 to DF";
+    if (!Memory::is_address(at)) return pc::Failure{"the addresses are 7A and A2 to DF"};
     memory_.set_address(at, byte);
-    return std::nullopt;
+    return {};
   }
-  if (!Memory::is_cell(at)) return "the cells are 40 to 9A";
-  if (!memory_.set_cell(at, byte)) return "cell " + std::string(where) + " holds nothing to set";
-  return std::nullopt;
+  if (!Memory::is_cell(at)) return pc::Failure{"the cells are 40 to 9A"};
+  if (!memory_.set_cell(at, byte)) return pc::Failure{"cell " + std::string(where) + " holds nothing to set"};
+  return {};
 }
 
-std::optional<std::string> Unit::load_file(std::string_view path) {
+pc::Status Unit::load_file(std::string_view path) {
   namespace fs = std::filesystem;
   const std::string name(path);
   // Only a regular file can be a configuration file: a directory cannot be read as one, a
   // device may never end (/dev/zero) and a pipe may never open.
   std::error_code ec;
   fs::file_status status = fs::status(name, ec);
-  if (!fs::exists(status)) return "cannot read " + name + ": " + (ec ? ec.message() : "no such file");
-  if (fs::is_directory(status)) return name + " is a directory, not a configuration file";
-  if (!fs::is_regular_file(status)) return name + " is not a regular file, not a configuration file";
+  if (!fs::exists(status)) return pc::Failure{"cannot read " + name + ": " + (ec ? ec.message() : "no such file")};
+  if (fs::is_directory(status)) return pc::Failure{name + " is a directory, not a configuration file"};
+  if (!fs::is_regular_file(status)) return pc::Failure{name + " is not a regular file, not a configuration file"};
   std::ifstream in(name, std::ios::binary);
-  if (!in) return "cannot read " + name;
+  if (!in) return pc::Failure{"cannot read " + name};
   // One byte more than a configuration file holds tells a longer file apart; nothing beyond is
   // read. A read that fails on the way (a file changed under us) leaves the stream failed, not
   // thrown.
   std::array<char, Memory::kConfigSize + 1> bytes{};
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   std::size_t got = static_cast<std::size_t>(in.gcount());
-  if (in.bad()) return "cannot read " + name;
+  if (in.bad()) return pc::Failure{"cannot read " + name};
   if (got != Memory::kConfigSize) {
     const std::string want = std::to_string(Memory::kConfigSize);
     const std::string held = got > Memory::kConfigSize ? "more than " + want : std::to_string(got);
-    return "the file holds " + held + " bytes, a configuration file " + want;
+    return pc::Failure{"the file holds " + held + " bytes, a configuration file " + want};
   }
   Memory::Configuration config;
   std::copy(bytes.begin(), bytes.begin() + Memory::kConfigSize, config.begin());
   memory_.load(config);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace unit

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "pc/machine_time.h"
+#include "pc/result.h"
 #include "unit/engine.h"
 #include "unit/faults.h"
 #include "unit/framer.h"
@@ -49,10 +50,10 @@ class Unit {
 
   // One setting "K=V" of the simulated unit (customer, ident, hw, refuse-hw, probe, silent,
   // mute-after, babble-after, refuse, badsum, drop, delay, mem, cell:HH, addr:HH, diag:HH, live, seed);
-  // an error text when it is not one or its value is bad, and then nothing changes. mem= takes
+  // fails saying why when it is not one or its value is bad, and then nothing changes. mem= takes
   // only a regular file of exactly the configuration's 62 bytes, and reads no more than one byte
   // beyond them: a directory, a device or a pipe is refused before it is opened.
-  std::optional<std::string> apply(std::string_view setting);
+  pc::Status apply(std::string_view setting);
 
   // Answers from now on as the recorded unit did (see unit/replay.h).
   void replay(const Recording& r);
@@ -63,7 +64,7 @@ class Unit {
   // The line could not be read at the unit's format: the frame in progress is lost.
   void line_noise() { framer_.reset(); }
   // Whether the unit's transmitter is stuck sending (babble-after); the line sends for it.
-  bool babbling() const { return faults_.babbling(); }
+  [[nodiscard]] bool babbling() const { return faults_.babbling(); }
 
   // Every cell and address, in the unit-dump format.
   void dump(std::ostream& out) const { memory_.dump(out); }
@@ -81,10 +82,10 @@ class Unit {
   Reply cell_write(const std::vector<std::uint8_t>& request);
   Reply write_bracket(std::uint8_t value);
   EngineConfig engine_config() const;
-  std::optional<std::string> apply_value(std::string_view key, std::string_view value);
-  std::optional<std::string> apply_bytes(std::string_view key, std::string_view value);
-  std::optional<std::string> apply_memory(std::string_view kind, std::string_view where, std::string_view value);
-  std::optional<std::string> load_file(std::string_view path);
+  pc::Status apply_value(std::string_view key, std::string_view value);
+  pc::Status apply_bytes(std::string_view key, std::string_view value);
+  pc::Status apply_memory(std::string_view kind, std::string_view where, std::string_view value);
+  pc::Status load_file(std::string_view path);
 
   Memory memory_;
   Faults faults_;

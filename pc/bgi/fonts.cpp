@@ -1,14 +1,17 @@
 #include "pc/bgi/fonts.h"
 
+#include <optional>
+
 #include "pc/bgi/graphics.h"
 
 namespace pc {
 
 const PsfFont* bitmap_font() {
-  static const std::optional<PsfFont> font = [] {
-    auto f = load_psf(kBitmapFontPath, nullptr);
-    if (f && (f->width != 8 || f->height != 8 || f->glyphs < 256)) f.reset();
-    return f;
+  // A font that is missing or of another size leaves graphics without their text.
+  static const std::optional<PsfFont> font = []() -> std::optional<PsfFont> {
+    Result<PsfFont> f = load_psf(kBitmapFontPath);
+    if (!f || f->width != 8 || f->height != 8 || f->glyphs < 256) return std::nullopt;
+    return *std::move(f);
   }();
   return font ? &*font : nullptr;
 }
@@ -22,8 +25,8 @@ const char* stroke_font_file(int font) {
 }
 
 const StrokeFont* stroke_font(int font) {
-  static const std::optional<StrokeFont> triplex = load_hershey(kTriplexFontPath, nullptr);
-  static const std::optional<StrokeFont> complex = load_hershey(kComplexFontPath, nullptr);
+  static const Result<StrokeFont> triplex = load_hershey(kTriplexFontPath);
+  static const Result<StrokeFont> complex = load_hershey(kComplexFontPath);
   switch (font) {
     case bgi::TRIPLEX_FONT: return triplex ? &*triplex : nullptr;
     case bgi::COMPLEX_FONT: return complex ? &*complex : nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace pc {
@@ -59,11 +60,8 @@ StrokeGlyph parse_glyph(std::string_view pairs) {
 
 }  // namespace
 
-std::optional<StrokeFont> parse_hershey(std::string_view text, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return std::nullopt;
-  };
+Result<StrokeFont> parse_hershey(std::string_view text) {
+  auto fail = [](const std::string& why) { return Failure{why}; };
   StrokeFont font;
   std::string record;
   std::size_t need = 0;
@@ -98,17 +96,13 @@ std::optional<StrokeFont> parse_hershey(std::string_view text, std::string* erro
   return font;
 }
 
-std::optional<StrokeFont> load_hershey(const std::string& path, std::string* error) {
+Result<StrokeFont> load_hershey(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read font file " + path;
-    return std::nullopt;
-  }
+  if (!in) return Failure{"cannot read font file " + path};
   std::ostringstream text;
   text << in.rdbuf();
-  std::string why;
-  auto font = parse_hershey(text.str(), &why);
-  if (!font && error) *error = path + ": " + why;
+  Result<StrokeFont> font = parse_hershey(text.str());
+  if (!font) return Failure{path + ": " + font.error()};
   return font;
 }
 

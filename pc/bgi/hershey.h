@@ -5,10 +5,11 @@
 // " R" lifts the pen. Long records may continue on the following lines.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pc/result.h"
 
 namespace pc {
 
@@ -19,7 +20,7 @@ struct StrokePoint {
 struct StrokeGlyph {
   int left = 0, right = 0;                        // margins, x of the pen before and after
   std::vector<std::vector<StrokePoint>> strokes;  // each a polyline
-  int advance() const { return right - left; }
+  [[nodiscard]] int advance() const { return right - left; }
 };
 
 struct StrokeFont {
@@ -29,14 +30,15 @@ struct StrokeFont {
   int baseline = 0;                 // y of the line the capitals stand on
 
   // The glyph of a character code, nullptr when the font has none.
-  const StrokeGlyph* glyph(unsigned char code) const {
+  [[nodiscard]] const StrokeGlyph* glyph(unsigned char code) const {
     std::size_t i = static_cast<std::size_t>(code) - kFirstCode;
     return code >= kFirstCode && i < glyphs.size() ? &glyphs[i] : nullptr;
   }
 };
 
-// Empty with `error` set when the text is not a font of this format or has no "H".
-std::optional<StrokeFont> parse_hershey(std::string_view text, std::string* error);
-std::optional<StrokeFont> load_hershey(const std::string& path, std::string* error);
+// Fails when the text is not a font of this format or has no "H".
+Result<StrokeFont> parse_hershey(std::string_view text);
+// Fails also when the file cannot be read; the failure names the file.
+Result<StrokeFont> load_hershey(const std::string& path);
 
 }  // namespace pc

@@ -22,6 +22,6 @@ struct DosKey {
 // text or that a PC keyboard buffer does not see (shift, caps lock ...). As on a PC, shift, ctrl
 // and alt give the function keys their own scan codes, ctrl does so for Left, Right, Home, End,
 // PgUp and PgDn, shift does so for Tab, and the keypad is the cursor block while num lock is off.
-std::optional<DosKey> dos_key(SDL_Keycode key, std::uint16_t modifiers);
+[[nodiscard]] std::optional<DosKey> dos_key(SDL_Keycode key, std::uint16_t modifiers);
 
 }  // namespace pc

@@ -13,48 +13,51 @@ namespace pc {
 
 namespace {
 
-// Writes the picture into the open file and closes it; false with `error` set when that fails.
-bool finish_png(std::FILE* file, const RgbImage& image, const std::string& path, std::string* error) {
-  std::string failure;
+// Writes the picture into the open file and closes it.
+Status finish_png(std::FILE* file, const RgbImage& image, const std::string& path) {
   errno = 0;
-  bool encoded = write_png(file, image, &failure);
+  const Status encoded = write_png(file, image);
   bool written = encoded && std::fflush(file) == 0;
   int write_errno = errno;
   bool closed = std::fclose(file) == 0;
-  if (written && closed) return true;
+  if (written && closed) return {};
   if (write_errno == 0) write_errno = errno;
   // A failed write (a full disk) leaves its reason in errno; libpng's own message says less.
-  if (error) *error = "cannot write " + path + ": " + (write_errno != 0 ? std::strerror(write_errno) : failure);
-  return false;
+  if (write_errno != 0) return system_failure("cannot write " + path, write_errno);
+  return Failure{"cannot write " + path + ": " + encoded.error()};
 }
 
-std::FILE* open_png(const std::string& path, std::string* error) {
+Result<std::FILE*> open_png(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file && error) *error = "cannot write " + path + ": " + std::strerror(errno);
+  if (!file) return system_failure("cannot write " + path, errno);
   return file;
 }
 
 }  // namespace
 
-bool write_screen_png(const Video& video, const std::string& path, std::string* error) {
+Status write_screen_png(const Video& video, const std::string& path) {
   RgbImage image;
-  if (!render_screen(video, image, error)) return false;
-  std::FILE* file = open_png(path, error);
-  return file && finish_png(file, image, path, error);
+  if (Status rendered = render_screen(video, image); !rendered) return rendered;
+  const Result<std::FILE*> file = open_png(path);
+  if (!file) return file.failure();
+  return finish_png(*file, image, path);
 }
 
-ShotWriter::~ShotWriter() { finish(); }
+// Whoever took the shots has asked finish() for their failures by now; the shots still being
+// written when it did not are waited for all the same, so that no thread outlives the writer.
+ShotWriter::~ShotWriter() { (void)finish(); }
 
-bool ShotWriter::write_png(const Video& video, const std::string& path, std::string* error) {
-  if (video.mode == VideoMode::text && !text_mode_font(error)) return false;
-  std::FILE* file = open_png(path, error);
-  if (!file) return false;
-  std::unique_ptr<Shot> shot(new Shot{video, path, file});
+Status ShotWriter::write_png(const Video& video, const std::string& path) {
+  if (video.mode == VideoMode::text)
+    if (const Result<const PsfFont*> font = text_mode_font(); !font) return font.failure();
+  const Result<std::FILE*> file = open_png(path);
+  if (!file) return file.failure();
+  std::unique_ptr<Shot> shot(new Shot{video, path, *file});
   std::lock_guard<std::mutex> lock(mutex_);
   if (!writer_.joinable()) writer_ = std::thread([this] { write_queued(); });
   queue_.push_back(std::move(shot));
   wake_.notify_one();
-  return true;
+  return {};
 }
 
 void ShotWriter::write_queued() {
@@ -66,13 +69,13 @@ void ShotWriter::write_queued() {
     queue_.pop_front();
     lock.unlock();
     RgbImage image;
-    std::string error;
-    if (render_screen(shot->video, image, &error))
-      finish_png(shot->file, image, shot->path, &error);
+    Status written = render_screen(shot->video, image);
+    if (written)
+      written = finish_png(shot->file, image, shot->path);
     else
       std::fclose(shot->file);
     lock.lock();
-    if (!error.empty()) failures_ += error + "\n";
+    if (!written) failures_ += written.error() + "\n";
   }
 }
 

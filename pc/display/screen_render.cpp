@@ -1,7 +1,5 @@
 #include "pc/display/screen_render.h"
 
-#include <optional>
-
 namespace pc {
 
 namespace {
@@ -27,18 +25,15 @@ void render_graphics(const Framebuffer& framebuffer, RgbImage& out) {
 
 }  // namespace
 
-const PsfFont* text_mode_font(std::string* error) {
-  static std::string load_error;
-  static const std::optional<PsfFont> font = []() -> std::optional<PsfFont> {
-    auto loaded = load_psf(kConsoleFontDir + "/default8x16.psf.gz", &load_error);
-    if (loaded && (loaded->width != kGlyphWidth || loaded->height != kGlyphHeight || loaded->glyphs < 256)) {
-      load_error = "the text mode font is not an 8x16 font of 256 glyphs";
-      return std::nullopt;
-    }
+Result<const PsfFont*> text_mode_font() {
+  static const Result<PsfFont> font = []() -> Result<PsfFont> {
+    Result<PsfFont> loaded = load_psf(kConsoleFontDir + "/default8x16.psf.gz");
+    if (loaded && (loaded->width != kGlyphWidth || loaded->height != kGlyphHeight || loaded->glyphs < 256))
+      return Failure{"the text mode font is not an 8x16 font of 256 glyphs"};
     return loaded;
   }();
-  if (!font && error) *error = load_error;
-  return font ? &*font : nullptr;
+  if (!font) return font.failure();
+  return &*font;
 }
 
 void render_text_screen(const TextScreen& screen, const PsfFont& font, RgbImage& out) {
@@ -56,15 +51,15 @@ void render_text_screen(const TextScreen& screen, const PsfFont& font, RgbImage&
   }
 }
 
-bool render_screen(const Video& video, RgbImage& out, std::string* error) {
+Status render_screen(const Video& video, RgbImage& out) {
   if (video.mode == VideoMode::graphics) {
     render_graphics(video.graphics, out);
-    return true;
+    return {};
   }
-  const PsfFont* font = text_mode_font(error);
-  if (!font) return false;
-  render_text_screen(video.text, *font, out);
-  return true;
+  const Result<const PsfFont*> font = text_mode_font();
+  if (!font) return font.failure();
+  render_text_screen(video.text, **font, out);
+  return {};
 }
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 
 #include "pc/png.h"
 #include "pc/psf.h"
+#include "pc/result.h"
 #include "pc/video.h"
 
 namespace pc {
@@ -17,17 +18,17 @@ constexpr int kGlyphHeight = 16;
 constexpr int kTextWidth = kTextColumns * kGlyphWidth;
 constexpr int kTextHeight = kTextRows * kGlyphHeight;
 
-// The text mode's font (default8x16 of the console fonts), loaded on first use; null with `error`
-// set when it is missing or not an 8x16 font of at least 256 glyphs.
-const PsfFont* text_mode_font(std::string* error);
+// The text mode's font (default8x16 of the console fonts), loaded on first use; fails when it
+// is missing or not an 8x16 font of at least 256 glyphs.
+Result<const PsfFont*> text_mode_font();
 
 // The text screen with a font of 8x16 glyphs: each cell's glyph in its foreground colour (low
 // nibble of the attribute) on its background colour (bits 4 to 6; bit 7, blinking, shows
 // steady). The cursor is not drawn.
 void render_text_screen(const TextScreen& screen, const PsfFont& font, RgbImage& out);
 
-// Whatever the adapter shows now: 640x480 in graphics mode, 640x400 in text mode. False with
-// `error` set when the text mode's font cannot be loaded.
-bool render_screen(const Video& video, RgbImage& out, std::string* error);
+// Whatever the adapter shows now: 640x480 in graphics mode, 640x400 in text mode. Fails when
+// the text mode's font cannot be loaded.
+Status render_screen(const Video& video, RgbImage& out);
 
 }  // namespace pc

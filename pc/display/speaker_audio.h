@@ -15,14 +15,14 @@ class SpeakerAudio {
   // Opens the default audio device and follows the speaker from now on; null when there is no
   // audio device (the machine then plays silently; that is no error, and the audio system's
   // messages about the missing sound card are kept off standard error).
-  static std::unique_ptr<SpeakerAudio> open(Speaker& speaker);
+  [[nodiscard]] static std::unique_ptr<SpeakerAudio> open(Speaker& speaker);
   // Stops following the speaker and closes the device.
   ~SpeakerAudio();
   SpeakerAudio(const SpeakerAudio&) = delete;
   SpeakerAudio& operator=(const SpeakerAudio&) = delete;
 
   // The tone the device plays now, in Hz (0: silence).
-  unsigned frequency() const { return wave_->frequency(); }
+  [[nodiscard]] unsigned frequency() const { return wave_->frequency(); }
 
  private:
   SpeakerAudio(Speaker& speaker, SDL_AudioDeviceID device, std::unique_ptr<SquareWave> wave);

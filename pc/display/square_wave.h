@@ -15,7 +15,7 @@ class SquareWave {
   // 0 Hz is silence. Frequencies the sample rate cannot carry (half of it and above) are silent
   // too, as a speaker tone above hearing would be. Safe to call while another thread fills.
   void set_frequency(unsigned hz) { hz_.store(hz, std::memory_order_relaxed); }
-  unsigned frequency() const { return hz_.load(std::memory_order_relaxed); }
+  [[nodiscard]] unsigned frequency() const { return hz_.load(std::memory_order_relaxed); }
 
   // The next `count` samples: +amplitude for the first half of each period, -amplitude for the
   // second. A change of frequency keeps the phase, so the wave has no click; silence restarts it.

@@ -61,25 +61,18 @@ int fitting_scale() {
 
 }  // namespace
 
-std::unique_ptr<WindowDisplay> WindowDisplay::open(Machine& machine, int scale, const std::string& title,
-                                                   std::string* error) {
-  if (scale < 0) {
-    if (error) *error = "the window scale must be 1 or more, or 0 to fit the desktop";
-    return nullptr;
-  }
-  if (!text_mode_font(error)) return nullptr;
+Result<std::unique_ptr<WindowDisplay>> WindowDisplay::open(Machine& machine, int scale, const std::string& title) {
+  if (scale < 0) return Failure{"the window scale must be 1 or more, or 0 to fit the desktop"};
+  if (const Result<const PsfFont*> font = text_mode_font(); !font) return font.failure();
   std::unique_ptr<WindowDisplay> display(new WindowDisplay(machine));
-  if (!display->start(scale, title, error)) return nullptr;
+  if (Status started = display->start(scale, title); !started) return started.failure();
   return display;
 }
 
 WindowDisplay::WindowDisplay(Machine& machine) : machine_(machine) {}
 
-bool WindowDisplay::start(int scale, const std::string& title, std::string* error) {
-  if (!wake_up_.ready()) {
-    if (error) *error = "cannot open the window: the host gave no event to wake the machine by";
-    return false;
-  }
+Status WindowDisplay::start(int scale, const std::string& title) {
+  if (!wake_up_.ready()) return Failure{"cannot open the window: the host gave no event to wake the machine by"};
   // Before the presenter starts: SDL sets its parts up one at a time.
   audio_ = SpeakerAudio::open(machine_.speaker());
   exchange_.frame = std::make_unique<Video>(machine_.video());
@@ -91,12 +84,11 @@ bool WindowDisplay::start(int scale, const std::string& title, std::string* erro
   std::string why = failure.get();
   if (!why.empty()) {
     presenter_.join();
-    if (error) *error = why;
-    return false;
+    return Failure{why};
   }
   machine_.add_poller(*this);
   machine_.clock().watch(*this);
-  return true;
+  return {};
 }
 
 WindowDisplay::~WindowDisplay() {
@@ -190,10 +182,9 @@ void WindowDisplay::wake_machine() {
 }
 
 void WindowDisplay::present_loop(int scale, std::string title, std::promise<std::string> started) {
-  std::string error;
-  if (!create_window(scale, title, &error)) {
+  if (const Status created = create_window(scale, title); !created) {
     destroy_window();
-    started.set_value(error);
+    started.set_value(created.error());
     return;
   }
   started.set_value({});
@@ -226,10 +217,9 @@ void WindowDisplay::present_loop(int scale, std::string title, std::promise<std:
   destroy_window();
 }
 
-bool WindowDisplay::create_window(int scale, const std::string& title, std::string* error) {
+Status WindowDisplay::create_window(int scale, const std::string& title) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *error = sdl_failure("cannot open the window");
-    return false;
+    return Failure{sdl_failure("cannot open the window")};
   }
   g_open_window.store(this);
   host::on_lost_display(&WindowDisplay::display_lost);
@@ -245,15 +235,9 @@ bool WindowDisplay::create_window(int scale, const std::string& title, std::stri
     }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale_,
                                kScreenHeight * scale_, 0);
-    if (!window_) {
-      *error = sdl_failure("cannot open the window");
-      return false;
-    }
+    if (!window_) return Failure{sdl_failure("cannot open the window")};
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!renderer_) {
-      *error = sdl_failure("cannot draw in the window");
-      return false;
-    }
+    if (!renderer_) return Failure{sdl_failure("cannot draw in the window")};
     if (!draws_on_software_gl(renderer_)) break;
   }
   SDL_RendererInfo info{};
@@ -261,10 +245,7 @@ bool WindowDisplay::create_window(int scale, const std::string& title, std::stri
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // whole-pixel scaling, sharp glyphs
   texture_ =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-  if (!texture_) {
-    *error = sdl_failure("cannot draw in the window");
-    return false;
-  }
+  if (!texture_) return Failure{sdl_failure("cannot draw in the window")};
   SDL_DisplayMode mode{};
   int refresh_hz =
       SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : kDefaultRefreshHz;
@@ -272,7 +253,7 @@ bool WindowDisplay::create_window(int scale, const std::string& title, std::stri
   Uint32 wake = SDL_RegisterEvents(1);
   wake_event_ = wake == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wake;
   SDL_StartTextInput();
-  return true;
+  return {};
 }
 
 void WindowDisplay::destroy_window() {
@@ -327,7 +308,7 @@ int WindowDisplay::display_lost(void*) {
 
 void WindowDisplay::show(const Video* video) {
   // The font was loaded when the window opened, so a text screen always renders.
-  if (video && !render_screen(*video, picture_, nullptr)) return;
+  if (video && !render_screen(*video, picture_)) return;
   if (picture_.rgb.empty()) return;
   SDL_Rect source{0, 0, picture_.width, picture_.height};
   // The text screen's 400 lines sit in the middle of the 480, as on a monitor in text mode.

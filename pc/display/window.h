@@ -23,6 +23,7 @@
 #include "pc/display/screen_render.h"
 #include "pc/host/wake_up.h"
 #include "pc/machine.h"
+#include "pc/result.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -37,12 +38,12 @@ class WindowDisplay : public Poller, public HostInput {
  public:
   // Opens the window at `scale` times 640x480 (0: the largest whole scale that fits the desktop)
   // showing the machine's screen, and serves it at the machine's pump points from now on; a
-  // machine that waits wakes for the window's keys and for its closing. Null with `error` set
-  // when there is no display to open it on or the text mode's font is missing. The speaker plays
+  // machine that waits wakes for the window's keys and for its closing. Fails when there is no
+  // display to open it on or the text mode's font is missing. The speaker plays
   // on the host's audio device when there is one, silently otherwise (the audio system's own
   // complaints about a host without a sound card are not shown). While the window is open,
   // SIGINT and SIGTERM close it (SDL turns them into a quit request).
-  static std::unique_ptr<WindowDisplay> open(Machine& machine, int scale, const std::string& title, std::string* error);
+  static Result<std::unique_ptr<WindowDisplay>> open(Machine& machine, int scale, const std::string& title);
   // Stops serving the machine; closes the window and the audio device.
   ~WindowDisplay() override;
   WindowDisplay(const WindowDisplay&) = delete;
@@ -54,17 +55,17 @@ class WindowDisplay : public Poller, public HostInput {
   // screen to the presenter when a refresh of the monitor has passed since the last one.
   void poll() override;
   // When a changed screen that waits for its turn is to be handed on.
-  Micros due() const override;
+  [[nodiscard]] Micros due() const override;
   // Readable when keys or the closing wait to be taken.
-  host::Waitable input_fd() const override { return wake_up_.waitable(); }
+  [[nodiscard]] host::Waitable input_fd() const override { return wake_up_.waitable(); }
 
   // Shows `title` in the window's title bar from now on.
   void set_title(const std::string& title);
 
-  int scale() const { return scale_; }
+  [[nodiscard]] int scale() const { return scale_; }
   // The SDL renderer the window draws with ("opengl", "software", ...). Where OpenGL would run
   // on the processor (no graphics acceleration), the window draws with SDL's software renderer.
-  const std::string& renderer_name() const { return renderer_name_; }
+  [[nodiscard]] const std::string& renderer_name() const { return renderer_name_; }
 
  private:
   // What the presenter and the machine hand each other; guarded by mutex_.
@@ -78,7 +79,7 @@ class WindowDisplay : public Poller, public HostInput {
   };
 
   explicit WindowDisplay(Machine& machine);
-  bool start(int scale, const std::string& title, std::string* error);
+  Status start(int scale, const std::string& title);
   void hand_frame();
   void wake_presenter();
   void wake_machine();
@@ -87,7 +88,7 @@ class WindowDisplay : public Poller, public HostInput {
   // The presenter's thread: opens the window (the empty message, or why it cannot, goes to
   // `started`), then serves it until the machine is done with it.
   void present_loop(int scale, std::string title, std::promise<std::string> started);
-  bool create_window(int scale, const std::string& title, std::string* error);
+  Status create_window(int scale, const std::string& title);
   void destroy_window();
   void handle(const SDL_Event& event, bool* exposed);
   void show(const Video* video);

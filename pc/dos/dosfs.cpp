@@ -370,8 +370,9 @@ DosError DosFs::open(std::string_view dos_path, OpenMode mode, int* handle) {
     if (!start_temporary(host, there, &file)) return DosError::access_denied;
   } else {
     // A link put in place of the file since it was looked at is not written through.
-    file.fd = open_existing(host, writing);
-    if (file.fd < 0) return DosError::access_denied;
+    const Result<int> opened = open_existing(host, writing);
+    if (!opened) return DosError::access_denied;
+    file.fd = *opened;
   }
   if (auto fault = read_faults_.find(host); fault != read_faults_.end()) file.readable = fault->second;
   if (auto fault = short_reads_.find(host); fault != short_reads_.end()) file.per_read = fault->second;
@@ -401,20 +402,18 @@ DosError DosFs::read(int handle, void* buffer, std::size_t size, std::size_t* do
   if (it->second.per_read != 0 && size > it->second.per_read) size = it->second.per_read;
   bool fault = false;
   if (it->second.readable) {
-    const std::int64_t at = position_of(it->second.fd);
-    const std::uint64_t left = at < 0 || static_cast<std::uint64_t>(at) >= *it->second.readable
-                                   ? 0
-                                   : *it->second.readable - static_cast<std::uint64_t>(at);
+    const Result<std::uint64_t> at = position_of(it->second.fd);
+    const std::uint64_t left = !at || *at >= *it->second.readable ? 0 : *it->second.readable - *at;
     if (left < size) {
       size = static_cast<std::size_t>(left);
       fault = true;
     }
   }
   while (*done < size) {
-    const std::int64_t n = read_some(it->second.fd, into + *done, size - *done);
-    if (n < 0) return DosError::access_denied;
-    if (n == 0) return DosError::none;  // the end of the file, before any fault
-    *done += static_cast<std::size_t>(n);
+    const Result<std::size_t> n = read_some(it->second.fd, into + *done, size - *done);
+    if (!n) return DosError::access_denied;
+    if (*n == 0) return DosError::none;  // the end of the file, before any fault
+    *done += *n;
   }
   return fault ? DosError::access_denied : DosError::none;
 }
@@ -434,9 +433,9 @@ void DosFs::shrink_after_open(std::string_view dos_path, std::uint64_t to) {
 DosError DosFs::length(int handle, std::uint64_t* bytes) {
   auto it = files_.find(handle);
   if (it == files_.end()) return DosError::bad_handle;
-  const std::int64_t length = length_of(it->second.fd);
-  if (length < 0) return DosError::access_denied;
-  *bytes = static_cast<std::uint64_t>(length);
+  const Result<std::uint64_t> length = length_of(it->second.fd);
+  if (!length) return DosError::access_denied;
+  *bytes = *length;
   return DosError::none;
 }
 
@@ -476,8 +475,10 @@ DosError DosFs::close(int handle) {
 bool DosFs::start_temporary(const std::string& target, bool target_exists, OpenFile* file) {
   const fs::path t = host_path(target);
   const bool program = program_file(t.filename().string());
-  file->fd = open_temporary_beside(target, program ? 0777 : 0666, &file->temp);
-  if (file->fd < 0) return false;
+  Result<TemporaryFile> temporary = open_temporary_beside(target, program ? 0777 : 0666);
+  if (!temporary) return false;
+  file->fd = temporary->fd;
+  file->temp = std::move(temporary->path);
   file->target = target;
   if (target_exists) keep_permissions(target, file->fd, program);
   return true;
@@ -500,8 +501,8 @@ DosError DosFs::put_in_place(OpenFile* file) {
     const fs::path t = host_path(file->target);
     if (find_entry(t.parent_path().string(), t.filename().string()))
       result = DosError::file_exists;
-    else if (!rename_into_free_name(file->temp, file->target))
-      result = errno == EEXIST ? DosError::file_exists : DosError::access_denied;
+    else if (const Status placed = rename_into_free_name(file->temp, file->target); !placed)
+      result = placed.system_error() == EEXIST ? DosError::file_exists : DosError::access_denied;
   }
   if (result != DosError::none) {
     drop(file);
@@ -512,9 +513,11 @@ DosError DosFs::put_in_place(OpenFile* file) {
 }
 
 void DosFs::drop(OpenFile* file) {
-  if (file->fd >= 0) close_host_file(file->fd);
+  // What is dropped has failed already: a close or a removal that fails as well says nothing
+  // more, and a temporary file left behind is a dot name no search shows.
+  if (file->fd >= 0) (void)close_host_file(file->fd);
   file->fd = -1;
-  if (!file->temp.empty()) remove_host_file(file->temp);
+  if (!file->temp.empty()) (void)remove_host_file(file->temp);
   file->temp.clear();
 }
 

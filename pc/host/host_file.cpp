@@ -1,26 +1,25 @@
 #include "pc/host/host_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 namespace pc {
 
-bool replace_file(const std::string& file, std::string_view bytes, std::string* error) {
-  std::string temporary;
-  const int fd = open_temporary_beside(file, 0666, &temporary);
-  int failed = fd < 0 ? errno : 0;
-  if (!failed && !write_all(fd, bytes.data(), bytes.size())) failed = errno;
-  if (!failed && !flush_to_disk(fd)) failed = errno;
-  if (fd >= 0 && !close_host_file(fd) && !failed) failed = errno;
-  if (!failed && !rename_over(temporary, file)) failed = errno;
-  if (failed) {
-    if (!temporary.empty()) remove_host_file(temporary);
-    *error = "cannot write " + file + ": " + std::strerror(failed);
-    return false;
+Status replace_file(const std::string& file, std::string_view bytes) {
+  const Result<TemporaryFile> temporary = open_temporary_beside(file, 0666);
+  Status done = temporary ? write_all(temporary->fd, bytes.data(), bytes.size()) : Status(temporary.failure());
+  if (done) done = flush_to_disk(temporary->fd);
+  if (temporary) {
+    Status closed = close_host_file(temporary->fd);
+    if (done) done = std::move(closed);
+  }
+  if (done) done = rename_over(temporary->path, file);
+  if (!done) {
+    // A temporary file that did not become the file goes: its own failure to go changes nothing.
+    if (temporary) (void)remove_host_file(temporary->path);
+    return system_failure("cannot write " + file, done.system_error());
   }
   sync_directory(std::filesystem::path(file).parent_path().string());
-  return true;
+  return {};
 }
 
 }  // namespace pc

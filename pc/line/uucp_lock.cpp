@@ -110,10 +110,10 @@ bool same_lock(const struct stat& st, const MadeLock& made) {
 // Another opener's lock, moved by mistake, goes back to its name unless a third one has
 // taken the name meanwhile.
 void remove_stale(const std::string& lock_file, const LockSeen& seen) {
-  std::string aside;
-  const int fd = open_temporary_beside(lock_file, 0600, &aside);
-  if (fd < 0) return;
-  ::close(fd);
+  const Result<TemporaryFile> made = open_temporary_beside(lock_file, 0600);
+  if (!made) return;
+  ::close(made->fd);
+  const std::string& aside = made->path;
   if (::rename(lock_file.c_str(), aside.c_str()) == 0 && !same_file(aside, seen.device, seen.inode))
       // Moved a fresh lock aside by mistake: put it back. Where its name is taken again by then,
       // the other opener's lock stands and this one goes.
@@ -125,9 +125,13 @@ void remove_stale(const std::string& lock_file, const LockSeen& seen) {
 // Makes the lock file whole in one step: written under a temporary name beside it, then linked
 // to its name, which fails when another opener made it first.
 bool make_lock_file(const std::string& lock_file, MadeLock* made) {
-  std::string temp;
-  const int fd = open_temporary_beside(lock_file, 0644, &temp);
-  if (fd < 0) return false;
+  const Result<TemporaryFile> beside = open_temporary_beside(lock_file, 0644);
+  if (!beside) {
+    errno = beside.system_error();  // the caller's channel
+    return false;
+  }
+  const int fd = beside->fd;
+  const std::string& temp = beside->path;
   char text[16];
   const int size = std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(::getpid()));
   struct stat st {};

@@ -68,11 +68,10 @@ TEST(Sessions, NamesByTheUtcStartAndTheirForm) {
 TEST(Sessions, RunsOfOneSecondGetFoldersOfTheirOwn) {
   Folder top;
   const std::string dir = (top.path() / "state" / "sessions").string();  // made with its parents
-  std::string error;
   std::vector<std::string> made;
   for (int i = 0; i < 3; ++i) {
-    auto folder = app::make_session_folder(dir, kStart, &error);
-    ASSERT_TRUE(folder) << error;
+    const pc::Result<std::string> folder = app::make_session_folder(dir, kStart);
+    ASSERT_TRUE(folder) << folder.error();
     made.push_back(fs::path(*folder).filename().string());
     EXPECT_TRUE(fs::is_regular_file(fs::path(*folder) / app::kSessionMarker));
   }
@@ -84,8 +83,8 @@ TEST(Sessions, RunsOfOneSecondGetFoldersOfTheirOwn) {
   std::vector<std::thread> threads;
   for (std::string& out : parallel)
     threads.emplace_back([&out, &dir] {
-      std::string e;
-      out = app::make_session_folder(dir, kStart + std::chrono::seconds(1), &e).value_or("");
+      if (const pc::Result<std::string> folder = app::make_session_folder(dir, kStart + std::chrono::seconds(1)))
+        out = *folder;
     });
   for (auto& t : threads) t.join();
   std::set<std::string> distinct(parallel.begin(), parallel.end());
@@ -94,8 +93,9 @@ TEST(Sessions, RunsOfOneSecondGetFoldersOfTheirOwn) {
 
   // A folder that cannot be made says why.
   std::ofstream(top.path() / "a-file") << "x";
-  EXPECT_FALSE(app::make_session_folder((top.path() / "a-file").string(), kStart, &error));
-  EXPECT_NE(error.find("cannot make the sessions folder"), std::string::npos) << error;
+  const pc::Result<std::string> refused = app::make_session_folder((top.path() / "a-file").string(), kStart);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.error().find("cannot make the sessions folder"), std::string::npos) << refused.error();
 }
 
 // More runs in one second than are kept: once the second's first folders have gone, a new run
@@ -103,11 +103,10 @@ TEST(Sessions, RunsOfOneSecondGetFoldersOfTheirOwn) {
 // with the next pruning, its own.
 TEST(Sessions, ARunAfterAPruningInTheSameSecondIsTheNewest) {
   Folder dir;
-  std::string error;
   std::vector<std::string> made;
   for (int i = 0; i < 5; ++i) {
-    auto folder = app::make_session_folder(dir.path(), kStart, &error);
-    ASSERT_TRUE(folder) << error;
+    const pc::Result<std::string> folder = app::make_session_folder(dir.path(), kStart);
+    ASSERT_TRUE(folder) << folder.error();
     made.push_back(*folder);
     app::prune_sessions(dir.path(), 3);
     EXPECT_TRUE(fs::is_directory(*folder)) << "run " << i << ": its own folder went";
@@ -121,12 +120,10 @@ TEST(Sessions, ARunAfterAPruningInTheSameSecondIsTheNewest) {
 // now: the folder just made sorts as the oldest, and must stay all the same.
 TEST(Sessions, TheFolderJustMadeIsNeverPruned) {
   Folder dir;
-  std::string error;
   for (int s = 0; s < 4; ++s)
-    ASSERT_TRUE(
-        app::make_session_folder(dir.path(), kStart + std::chrono::hours(24 * 365) + std::chrono::seconds(s), &error));
-  auto folder = app::make_session_folder(dir.path(), kStart, &error);
-  ASSERT_TRUE(folder) << error;
+    ASSERT_TRUE(app::make_session_folder(dir.path(), kStart + std::chrono::hours(24 * 365) + std::chrono::seconds(s)));
+  const pc::Result<std::string> folder = app::make_session_folder(dir.path(), kStart);
+  ASSERT_TRUE(folder) << folder.error();
   EXPECT_EQ(app::prune_sessions(dir.path(), 3, *folder), 2u);
   EXPECT_TRUE(fs::is_directory(*folder));
   EXPECT_EQ(dir.names(),
@@ -137,9 +134,8 @@ TEST(Sessions, TheFolderJustMadeIsNeverPruned) {
 // time), to the millisecond; by its name, to the second, when the datalog has no row.
 TEST(Sessions, AFolderDatesItsRunByItsDatalogOrItsName) {
   Folder dir;
-  std::string error;
-  const auto folder = app::make_session_folder(dir.path(), kStart, &error);
-  ASSERT_TRUE(folder) << error;
+  const pc::Result<std::string> folder = app::make_session_folder(dir.path(), kStart);
+  ASSERT_TRUE(folder) << folder.error();
   EXPECT_EQ(app::session_start(*folder), std::chrono::floor<std::chrono::seconds>(kStart));
   EXPECT_EQ(app::session_start(*folder + "/"), std::chrono::floor<std::chrono::seconds>(kStart));
   std::ofstream(fs::path(*folder) / app::kSessionDatalog) << "time [s],utc,lambda [V]\n";
@@ -156,12 +152,9 @@ TEST(Sessions, AFolderDatesItsRunByItsDatalogOrItsName) {
 
 TEST(Sessions, OnlyTheOldestSessionFoldersGoAndNothingElse) {
   Folder dir;
-  std::string error;
   std::vector<std::string> made;  // oldest first: two seconds, then ten runs in one second
-  for (int s = 0; s < 2; ++s)
-    made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(s), &error));
-  for (int i = 0; i < 10; ++i)
-    made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(5), &error));
+  for (int s = 0; s < 2; ++s) made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(s)));
+  for (int i = 0; i < 10; ++i) made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(5)));
   // What the program did not make: a session name without the marker, a marker under another
   // name, a file of a session's name, a link to a session folder.
   const fs::path& d = dir.path();

@@ -81,7 +81,9 @@ class DriverDirectory : public testing::Test {
   fs::path data() const { return dir_ / "data/ZEDRA"; }
   fs::path drive() const { return dir_ / "drive"; }
   bool SetUpDrive(std::string* error) const {
-    return app::set_up_driver_directory(data().string(), drive().string(), error);
+    const pc::Status set_up = app::set_up_driver_directory(data().string(), drive().string());
+    *error = set_up.error();
+    return set_up.ok();
   }
 
   fs::path dir_;
@@ -232,19 +234,20 @@ class UserDrive : public DriverDirectory {
 
 TEST_F(UserDrive, IsMadeInsideTheDataHome) {
   ::setenv("XDG_DATA_HOME", (dir_ / "xdg/data").c_str(), 1);
-  std::string error;
-  auto drive = app::user_drive_c(&error);
-  ASSERT_TRUE(drive) << error;
+  const pc::Result<std::string> drive = app::user_drive_c();
+  ASSERT_TRUE(drive) << drive.error();
   EXPECT_EQ(*drive, (dir_ / "xdg/data/zedra/C").string());
   EXPECT_TRUE(fs::is_directory(*drive));
-  EXPECT_TRUE(app::user_drive_c(&error)) << "an existing drive is taken as it is: " << error;
+  const pc::Result<std::string> again = app::user_drive_c();
+  EXPECT_TRUE(again) << "an existing drive is taken as it is: " << again.error();
 }
 
 TEST_F(UserDrive, ThatCannotBeMadeIsSaid) {
   std::ofstream(dir_ / "a-file") << "";
   ::setenv("XDG_DATA_HOME", (dir_ / "a-file").c_str(), 1);
-  std::string error;
-  EXPECT_FALSE(app::user_drive_c(&error));
+  const pc::Result<std::string> drive = app::user_drive_c();
+  EXPECT_FALSE(drive);
+  const std::string& error = drive.error();
   EXPECT_EQ(error.rfind("cannot make the user's drive C " + (dir_ / "a-file/zedra/C").string() + ": ", 0), 0u) << error;
 }
 

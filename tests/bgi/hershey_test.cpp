@@ -14,9 +14,8 @@ std::string small_font() {
 }
 
 TEST(Hershey, ParsesMarginsStrokesAndContinuedRecords) {
-  std::string error;
-  auto font = pc::parse_hershey(small_font(), &error);
-  ASSERT_TRUE(font) << error;
+  const pc::Result<pc::StrokeFont> font = pc::parse_hershey(small_font());
+  ASSERT_TRUE(font) << font.error();
   ASSERT_EQ(font->glyphs.size(), 41u);
   const pc::StrokeGlyph* h = font->glyph('H');
   ASSERT_NE(h, nullptr);
@@ -38,9 +37,8 @@ TEST(Hershey, ParsesMarginsStrokesAndContinuedRecords) {
 TEST(Hershey, EveryInstalledGlyphWithStrokesAdvancesPastThem) {
   // Otherwise a letter overprints the next one (the triplex "J" comes with zero width).
   for (const std::string& path : {pc::kTriplexFontPath, pc::kComplexFontPath}) {
-    std::string error;
-    auto font = pc::load_hershey(path, &error);
-    ASSERT_TRUE(font) << error;
+    const pc::Result<pc::StrokeFont> font = pc::load_hershey(path);
+    ASSERT_TRUE(font) << font.error();
     for (int c = '!'; c < 127; ++c) {
       const pc::StrokeGlyph* g = font->glyph(static_cast<unsigned char>(c));
       ASSERT_NE(g, nullptr);
@@ -61,23 +59,22 @@ TEST(Hershey, RefusesBrokenData) {
       {"  100  1JZ\n", "no capital H"},
   };
   for (const auto& [text, why] : cases) {
-    std::string error;
-    EXPECT_FALSE(pc::parse_hershey(text, &error)) << text;
-    EXPECT_NE(error.find(why), std::string::npos) << error;
+    const pc::Result<pc::StrokeFont> font = pc::parse_hershey(text);
+    EXPECT_FALSE(font) << text;
+    EXPECT_NE(font.error().find(why), std::string::npos) << font.error();
   }
 }
 
 TEST(Hershey, LoadsTheInstalledFonts) {
   for (const std::string& path : {pc::kTriplexFontPath, pc::kComplexFontPath}) {
-    std::string error;
-    auto font = pc::load_hershey(path, &error);
-    ASSERT_TRUE(font) << error;
+    const pc::Result<pc::StrokeFont> font = pc::load_hershey(path);
+    ASSERT_TRUE(font) << font.error();
     EXPECT_EQ(font->glyphs.size(), 96u);  // codes 32 to 127
     EXPECT_EQ(font->baseline - font->cap_top, 21);
   }
-  std::string error;
-  EXPECT_FALSE(pc::load_hershey("/nonexistent/font.jhf", &error));
-  EXPECT_FALSE(error.empty());
+  const pc::Result<pc::StrokeFont> missing = pc::load_hershey("/nonexistent/font.jhf");
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "cannot read font file /nonexistent/font.jhf");
 }
 
 }  // namespace

@@ -196,8 +196,8 @@ TEST_F(BgiTest, TestCardIsWrittenAsPng) {
   tps_bars();
   viewport_and_image();
   EXPECT_EQ(bgi::graphresult(), bgi::grOk);
-  std::string error;
-  ASSERT_TRUE(pc::write_screen_png(video(), TEST_CARD_PNG, &error)) << error;
+  const pc::Status written = pc::write_screen_png(video(), TEST_CARD_PNG);
+  ASSERT_TRUE(written) << written.error();
   EXPECT_TRUE(fs::file_size(TEST_CARD_PNG) > 1000);
 }
 

@@ -83,7 +83,7 @@ class RigaVersione : public testing::TestWithParam<CasoRiga> {};
 TEST_P(RigaVersione, StandsWhereItsLengthPutsIt) {
   const CasoRiga& c = GetParam();
   Banco banco(0, Peer::simulata);
-  ASSERT_FALSE(banco.unita().apply("hw=" + std::to_string(c.hw)).has_value());
+  ASSERT_EQ(banco.unita().apply("hw=" + std::to_string(c.hw)).error(), "");
   pc::Framebuffer menu;
   banco.alla_prossima_attesa([&] {
     menu = banco.video().graphics;

@@ -42,7 +42,7 @@ Byte LetturaConfigurazione(bool default_fissa_acceso) {
 VisitaConf::VisitaConf(const std::vector<const char*>& impostazioni, Peer peer) : banco_(0, peer) {
   zedra::StatoInizialeConfinst();
   for (const char* i : impostazioni) {
-    EXPECT_FALSE(banco_.unita().apply(i).has_value()) << i;
+    EXPECT_EQ(banco_.unita().apply(i).error(), "") << i;
   }
 }
 
@@ -50,7 +50,7 @@ void VisitaConf::passo(const Byte& tasti, const char* unita) {
   banco_.alla_prossima_attesa([this, tasti, unita] {
     schermi.push_back(banco_.video().graphics);
     if (unita != nullptr) {
-      EXPECT_FALSE(banco_.unita().apply(unita).has_value()) << unita;
+      EXPECT_EQ(banco_.unita().apply(unita).error(), "") << unita;
     }
     for (std::uint8_t t : tasti) banco_.tastiera().press(t);
   });

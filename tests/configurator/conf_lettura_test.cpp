@@ -400,7 +400,7 @@ TEST(LetturaProgramma, SilentUnitShowsTheTimeOutScreenTwiceThenTheMainMenu) {
   banco.alla_prossima_attesa([&] {
     schermo();
     prima = banco.registro().inviati(1).size();
-    EXPECT_FALSE(banco.unita().apply("mute-after=5").has_value());  // silent from the read of cell 0x82
+    EXPECT_EQ(banco.unita().apply("mute-after=5").error(), "");  // silent from the read of cell 0x82
     banco.tastiera().press('2');
   });
   banco.alla_prossima_attesa([&] {
@@ -414,7 +414,7 @@ TEST(LetturaProgramma, SilentUnitShowsTheTimeOutScreenTwiceThenTheMainMenu) {
   banco.alla_prossima_attesa([&] {
     schermo();
     dopo = banco.registro().inviati(1).size();
-    EXPECT_FALSE(banco.unita().apply("silent=0").has_value());
+    EXPECT_EQ(banco.unita().apply("silent=0").error(), "");
     banco.tastiera().press('q');
   });
   EXPECT_EQ(banco.esegui([] { return zedra::main(); }), 0);
@@ -435,13 +435,13 @@ TEST(LetturaProgramma, KeyDuringTheReadingIsTakenByTheMainMenusTimeOutScreen) {
   std::vector<pc::Framebuffer> schermi;
   banco.alla_prossima_attesa([&] {
     schermi.push_back(banco.video().graphics);
-    EXPECT_FALSE(banco.unita().apply("mute-after=5").has_value());
+    EXPECT_EQ(banco.unita().apply("mute-after=5").error(), "");
     banco.premi_fra(pc::Micros(1'000'000), 'x');
     banco.tastiera().press('2');
   });
   banco.alla_prossima_attesa([&] {
     schermi.push_back(banco.video().graphics);
-    EXPECT_FALSE(banco.unita().apply("silent=0").has_value());
+    EXPECT_EQ(banco.unita().apply("silent=0").error(), "");
     banco.tastiera().press('q');
   });
   EXPECT_EQ(banco.esegui([] { return zedra::main(); }), 0);

@@ -1230,7 +1230,7 @@ TEST_P(ConfScritturaFallita, ShowsWhatTheUnitHolds) {
     const std::string guasto = m.fuori_tempo       ? muta
                                : &m == &kRifiutata ? std::string("refuse=all")
                                                    : std::string("badsum=1000000");
-    EXPECT_FALSE(u.apply(guasto).has_value());
+    EXPECT_EQ(u.apply(guasto).error(), "");
     for (std::uint8_t t : p.passi.back()) v.banco().tastiera().press(t);
     // A refusal or a wrong checksum is repeated until a key is pressed.
     if (!m.fuori_tempo) v.banco().premi_fra(pc::Micros{2'000'000}, 'x');

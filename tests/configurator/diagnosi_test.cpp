@@ -111,14 +111,14 @@ class Visita {
  public:
   explicit Visita(const std::vector<const char*>& impostazioni) : banco_(0, Peer::simulata) {
     for (const char* i : impostazioni) {
-      EXPECT_FALSE(banco_.unita().apply(i).has_value()) << i;
+      EXPECT_EQ(banco_.unita().apply(i).error(), "") << i;
     }
   }
   void passo(const Byte& tasti, const char* unita = nullptr) {
     banco_.alla_prossima_attesa([this, tasti, unita] {
       schermi.push_back(banco_.video().graphics);
       if (unita != nullptr) {
-        EXPECT_FALSE(banco_.unita().apply(unita).has_value()) << unita;
+        EXPECT_EQ(banco_.unita().apply(unita).error(), "") << unita;
       }
       for (std::uint8_t t : tasti) banco_.tastiera().press(t);
     });
@@ -456,7 +456,7 @@ TEST_P(DiagnosiGuasto, KeepsTheStateTheUnitLastConfirmed) {
   for (std::size_t i = 0; i + 1 < c.tasti.size(); ++i) v.passo(c.tasti[i]);
   v.banco().alla_prossima_attesa([&] {
     v.schermi.push_back(v.banco().video().graphics);
-    EXPECT_FALSE(v.banco().unita().apply(g.guasto).has_value());
+    EXPECT_EQ(v.banco().unita().apply(g.guasto).error(), "");
     for (std::uint8_t t : c.tasti.back()) v.banco().tastiera().press(t);
     v.banco().premi_fra(pc::Micros{2'000'000}, 'x');
   });

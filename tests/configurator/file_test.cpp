@@ -214,7 +214,7 @@ Byte Unisci(const std::vector<Byte>& parti) {
 TEST(GestioneFile, SaveWritesTheUnitsBytesInAddressOrder) {
   Giro g(Peer::simulata);
   for (const char* s : {"addr:A2=5A", "addr:D1=77", "addr:DF=EE", "addr:B0=00"})
-    ASSERT_FALSE(g.banco().unita().apply(s).has_value()) << s;
+    ASSERT_EQ(g.banco().unita().apply(s).error(), "") << s;
   g.passo({'1'});
   g.passo({'P', 'r', 'o', 'v', 'a', '_', '2', kInvio});
   g.passo({kEsc});
@@ -237,7 +237,7 @@ TEST(GestioneFile, SaveWritesTheUnitsBytesInAddressOrder) {
 // file is left whose bytes could be taken for a configuration.
 TEST(GestioneFile, SaveWithAFailingUnitLeavesNoFile) {
   Giro g(Peer::simulata);
-  ASSERT_FALSE(g.banco().unita().apply("mute-after=20").has_value());
+  ASSERT_EQ(g.banco().unita().apply("mute-after=20").error(), "");
   g.passo({'1'});
   g.passo({'R', 'O', 'T', 'T', 'O', kInvio});
   g.passo({' '});  // the time-out screen
@@ -387,7 +387,7 @@ TEST_P(SalvataggioInterrotto, LeavesTheDiskAsItWas) {
   const CasoInterrotto& c = GetParam();
   Giro g(Peer::simulata);
   if (c.muta_dopo > 0) {
-    ASSERT_FALSE(g.banco().unita().apply("mute-after=" + std::to_string(c.muta_dopo)).has_value());
+    ASSERT_EQ(g.banco().unita().apply("mute-after=" + std::to_string(c.muta_dopo)).error(), "");
   }
   // A read and its answer take about 13 ms: the key comes at about the 20th read.
   const pc::Micros a_meta(250'000);

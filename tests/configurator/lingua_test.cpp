@@ -140,10 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasoFallimento{"graphics_driver_missing", [](Banco& b) { b.senza_driver_grafico(); },
                                    kLingua.grafica, kLingua.premere, true, false},
                     CasoFallimento{"no_port_answers",
-                                   [](Banco& b) { ASSERT_FALSE(b.unita().apply("probe=0").has_value()); },
+                                   [](Banco& b) { ASSERT_EQ(b.unita().apply("probe=0").error(), ""); },
                                    kLingua.impossibile, kLingua.premere, true, false},
                     CasoFallimento{"unit_rejected",
-                                   [](Banco& b) { ASSERT_FALSE(b.unita().apply("customer=7").has_value()); },
+                                   [](Banco& b) { ASSERT_EQ(b.unita().apply("customer=7").error(), ""); },
                                    "CONNECTION ERROR !", "Press any key to continue", true, true},
                     CasoFallimento{"no_memory_for_the_driver", [](Banco& b) { b.heap().fail_after(0); },
                                    kLingua.memoria, kLingua.premere, false, false}),
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 // more than 3 and at most 4 seconds, while the connecting message is up.
 TEST(Lingua, PortSearchWithoutUnitShowsTheConnectingMessage) {
   Banco banco(0, Peer::simulata);
-  ASSERT_FALSE(banco.unita().apply("probe=0").has_value());
+  ASSERT_EQ(banco.unita().apply("probe=0").error(), "");
   std::string durante;
   const std::string atteso = kLingua.connessione;
   banco.eventi().schedule(pc::Micros(10s), [&] { durante = banco.testo(20, 12, 61); });

@@ -265,7 +265,7 @@ TEST_P(Chiacchiere, EveryRequestOnTheLineIsWhole) {
   banco.esegui([&] {
     ApriLinea();  // the probe answered, then the babble starts
     if (c.unita_muta) {
-      EXPECT_FALSE(banco.unita().apply("silent=1").has_value());
+      EXPECT_EQ(banco.unita().apply("silent=1").error(), "");
     }
     banco.collega(0, std::make_unique<Chiacchierone>(banco.unita(), c.acceso, c.ciclo));
     banco.premi_fra(pc::Micros(3s), 27);

@@ -70,7 +70,7 @@ TEST(RigaDiComando, HelpListsTheSettingsOfTheSimulatedUnit) {
     EXPECT_NE(e.uscita.find(i.in_aiuto), std::string::npos);
     if (i.esempio == nullptr) continue;
     unit::Unit unita(ZEDRA_CLIENTE, 1);
-    EXPECT_EQ(unita.apply(i.esempio), std::nullopt);
+    EXPECT_EQ(unita.apply(i.esempio).error(), "");
   }
 }
 

@@ -59,7 +59,7 @@ class LineaTardiva : public pc::LineMonitor {
     if (armata_) {
       const int ritardo = tardive_ < kRisposteTardive ? ritardo_ms_ : 0;
       ++tardive_;
-      EXPECT_FALSE(unita_.apply("delay=" + std::to_string(ritardo)).has_value());
+      EXPECT_EQ(unita_.apply("delay=" + std::to_string(ritardo)).error(), "");
     }
     richiesta_.clear();
   }
@@ -161,8 +161,8 @@ TEST_P(RisposteTardive, AreNeverTakenForTheNextRequest) {
   const Scambi* scambi = std::get<0>(GetParam());
   const int ritardo_ms = std::get<1>(GetParam());
   Banco banco(0, Peer::simulata);
-  for (const std::string& s : kSoglie) ASSERT_FALSE(banco.unita().apply(s).has_value()) << s;
-  ASSERT_FALSE(banco.unita().apply("live=33,2,128,0,1,255,0,0,72").has_value());
+  for (const std::string& s : kSoglie) ASSERT_EQ(banco.unita().apply(s).error(), "") << s;
+  ASSERT_EQ(banco.unita().apply("live=33,2,128,0,1,255,0,0,72").error(), "");
   LineaTardiva linea(banco.unita(), scambi->inizio, ritardo_ms);
   banco.uart(0).set_monitor(&linea);
   EXPECT_EQ(banco.esegui([&] {

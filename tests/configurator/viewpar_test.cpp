@@ -40,7 +40,7 @@ class Visualizzazione {
  public:
   explicit Visualizzazione(const std::vector<std::string>& impostazioni) : banco(0, Peer::simulata) {
     for (const std::string& i : impostazioni) {
-      EXPECT_FALSE(banco.unita().apply(i).has_value()) << i;
+      EXPECT_EQ(banco.unita().apply(i).error(), "") << i;
     }
   }
   // At `ms` of machine time: keep the screen, apply the unit settings, press the keys.
@@ -48,7 +48,7 @@ class Visualizzazione {
     banco.eventi().schedule(pc::Micros(ms * 1000), [this, unita, tasti] {
       schermi.push_back(banco.video().graphics);
       for (const std::string& u : unita) {
-        EXPECT_FALSE(banco.unita().apply(u).has_value()) << u;
+        EXPECT_EQ(banco.unita().apply(u).error(), "") << u;
       }
       for (std::uint8_t t : tasti) banco.tastiera().press(t);
     });
@@ -339,7 +339,7 @@ TEST(TastiParametri, OnlyEscLeaves) {
 // then the display returns.
 TEST(UnitaMutaParametri, TimeOutScreensThenTheLinkFailureMessage) {
   Banco banco(0, Peer::simulata);
-  ASSERT_FALSE(banco.unita().apply("mute-after=1").has_value());
+  ASSERT_EQ(banco.unita().apply("mute-after=1").error(), "");
   std::vector<pc::Framebuffer> schermi;
   for (int i = 0; i < 11; ++i)
     banco.alla_prossima_attesa([&] {

@@ -18,10 +18,9 @@ int main(int argc, char** argv) {
   }
   int count = std::atoi(argv[1]);
   pc::Machine machine(pc::TimeBase::real);
-  std::string error;
-  auto window = pc::WindowDisplay::open(machine, 1, "keyecho", &error);
+  const pc::Result<std::unique_ptr<pc::WindowDisplay>> window = pc::WindowDisplay::open(machine, 1, "keyecho");
   if (!window) {
-    std::fprintf(stderr, "keyecho: %s\n", error.c_str());
+    std::fprintf(stderr, "keyecho: %s\n", window.error().c_str());
     return 2;
   }
   std::printf("ready\n");

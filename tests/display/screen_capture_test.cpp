@@ -55,8 +55,8 @@ TEST_F(ScreenShot, GraphicsModeIsTheFramebufferThroughThePalette) {
   };
   const Dot dots[] = {{0, 0, 1}, {639, 0, 14}, {0, 479, 4}, {639, 479, 15}, {320, 240, 8}, {321, 240, 10}};
   for (const Dot& d : dots) video.graphics.set(d.x, d.y, d.colour);
-  std::string error;
-  ASSERT_TRUE(pc::write_screen_png(video, path(), &error)) << error;
+  const pc::Status written = pc::write_screen_png(video, path());
+  ASSERT_TRUE(written) << written.error();
   Picture png = read_png(path());
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 480);
@@ -72,8 +72,8 @@ TEST_F(ScreenShot, TextModeDrawsGlyphsInTheirAttributes) {
   text.at(40, 12) = {0xC4, 0x9A};  // horizontal line, light green; bit 7 (blink) leaves a blue background
   text.cursor_x = 5;
   text.cursor_y = 3;
-  std::string error;
-  ASSERT_TRUE(pc::write_screen_png(video, path(), &error)) << error;
+  const pc::Status written = pc::write_screen_png(video, path());
+  ASSERT_TRUE(written) << written.error();
   Picture png = read_png(path());
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 400);
@@ -104,8 +104,9 @@ TEST_F(ScreenShot, AFileThatCannotBeWrittenIsReported) {
       {"/dev/full", "No space left on device"},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_FALSE(pc::write_screen_png(video, c.path, &error)) << c.path;
+    const pc::Status written = pc::write_screen_png(video, c.path);
+    EXPECT_FALSE(written) << c.path;
+    const std::string& error = written.error();
     EXPECT_NE(error.find(c.path), std::string::npos) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
@@ -117,11 +118,12 @@ TEST_F(ScreenShot, AShotWrittenAfterTheCallShowsTheScreenOfTheCall) {
   video.set_mode(pc::VideoMode::graphics);
   const std::string second = path() + ".second.png";
   pc::ShotWriter shots;
-  std::string error;
   video.graphics.set(10, 20, 14);
-  ASSERT_TRUE(shots.write_png(video, path(), &error)) << error;
+  const pc::Status first_taken = shots.write_png(video, path());
+  ASSERT_TRUE(first_taken) << first_taken.error();
   video.graphics.set(10, 20, 4);
-  ASSERT_TRUE(shots.write_png(video, second, &error)) << error;
+  const pc::Status second_taken = shots.write_png(video, second);
+  ASSERT_TRUE(second_taken) << second_taken.error();
   video.graphics.set(10, 20, 2);
   EXPECT_EQ(shots.finish(), "");
   Picture first_png = read_png(path());
@@ -137,10 +139,11 @@ TEST_F(ScreenShot, AShotWrittenAfterTheCallShowsTheScreenOfTheCall) {
 // told by finish(), once.
 TEST_F(ScreenShot, TheWriterTellsEachFailureOnce) {
   pc::ShotWriter shots;
-  std::string error;
-  EXPECT_FALSE(shots.write_png(video, "/nonexistent-directory/shot.png", &error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
-  ASSERT_TRUE(shots.write_png(video, "/dev/full", &error)) << error;
+  const pc::Status missing = shots.write_png(video, "/nonexistent-directory/shot.png");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos) << missing.error();
+  const pc::Status full = shots.write_png(video, "/dev/full");
+  ASSERT_TRUE(full) << full.error();
   EXPECT_EQ(shots.finish(), "cannot write /dev/full: No space left on device\n");
   EXPECT_EQ(shots.finish(), "");
 }

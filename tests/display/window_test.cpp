@@ -229,11 +229,10 @@ TEST_F(WindowOnXvfb, KeysArriveAsDosCodesAndClosingSwitchesTheMachineOff) {
   std::string text = "keyecho";
   for (std::size_t i = 0; i < text.size(); ++i)
     screen.at(static_cast<int>(i), 0).ch = static_cast<std::uint8_t>(text[i]);
-  std::string font_error;
-  const pc::PsfFont* font = pc::text_mode_font(&font_error);
-  ASSERT_NE(font, nullptr) << font_error;
+  const pc::Result<const pc::PsfFont*> font = pc::text_mode_font();
+  ASSERT_TRUE(font) << font.error();
   pc::RgbImage expected_picture;
-  pc::render_text_screen(screen, *font, expected_picture);
+  pc::render_text_screen(screen, **font, expected_picture);
   std::string why;
   bool shown = false;
   for (Clock::time_point deadline = Clock::now() + kPatience; !shown && Clock::now() < deadline;) {
@@ -267,9 +266,8 @@ TEST_F(WindowOnXvfb, LosingTheDisplaySwitchesTheMachineOffSayingSo) {
 // the X server stands still; a machine that showed frames itself would wait for the server.
 TEST_F(WindowOnXvfb, ShowingTheScreenNeverHoldsUpTheMachine) {
   pc::Machine machine(pc::TimeBase::real);
-  std::string error;
-  auto window = pc::WindowDisplay::open(machine, 1, "pace", &error);
-  ASSERT_TRUE(window) << error;
+  const pc::Result<std::unique_ptr<pc::WindowDisplay>> window = pc::WindowDisplay::open(machine, 1, "pace");
+  ASSERT_TRUE(window) << window.error();
   constexpr int kSteps = 300;
   std::promise<int> ran;
   std::future<int> status = ran.get_future();
@@ -301,10 +299,9 @@ TEST_F(WindowOnXvfb, WithoutAccelerationTheWindowDrawsWithSdlSoftwareRenderer) {
 #endif
   unsetenv("SDL_RENDER_DRIVER");
   pc::Machine machine(pc::TimeBase::real);
-  std::string error;
-  auto window = pc::WindowDisplay::open(machine, 1, "software", &error);
-  ASSERT_TRUE(window) << error;
-  EXPECT_EQ(window->renderer_name(), "software");
+  const pc::Result<std::unique_ptr<pc::WindowDisplay>> window = pc::WindowDisplay::open(machine, 1, "software");
+  ASSERT_TRUE(window) << window.error();
+  EXPECT_EQ((*window)->renderer_name(), "software");
 }
 
 // On a host without a sound card (as this one may be) the audio system has its say on standard

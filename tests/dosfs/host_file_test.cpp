@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "dosfs_fixture.h"
@@ -16,10 +17,10 @@ namespace {
 // outside and at a missing one, are passed over and stay as they are.
 TEST_F(DosFiles, ATemporaryFileIsNeverOpenedThroughAPlantedLink) {
   const std::string target = (root / "ZEDRA" / "Conf.zdr").string();
-  std::string first;
-  const int fd = pc::open_temporary_beside(target, 0600, &first);
-  ASSERT_GE(fd, 0);
-  ::close(fd);
+  const pc::Result<pc::TemporaryFile> made = pc::open_temporary_beside(target, 0600);
+  ASSERT_TRUE(made) << made.error();
+  ::close(made->fd);
+  const std::string first = made->path;
   fs::remove(first);
   const std::string stem = first.substr(0, first.rfind('-') + 1);
   const unsigned used = static_cast<unsigned>(std::stoul(first.substr(stem.size())));
@@ -28,11 +29,11 @@ TEST_F(DosFiles, ATemporaryFileIsNeverOpenedThroughAPlantedLink) {
     fs::create_symlink(n % 2 ? outside / "victim" : outside / "missing", stem + std::to_string(n) + ".tmp");
   const auto before = tree(base);
 
-  std::string temp;
-  const int next = pc::open_temporary_beside(target, 0600, &temp);
-  ASSERT_GE(next, 0);
-  EXPECT_EQ(::write(next, "new", 3), 3);
-  ::close(next);
+  const pc::Result<pc::TemporaryFile> next = pc::open_temporary_beside(target, 0600);
+  ASSERT_TRUE(next) << next.error();
+  EXPECT_EQ(::write(next->fd, "new", 3), 3);
+  ::close(next->fd);
+  const std::string temp = next->path;
   EXPECT_EQ(temp, stem + std::to_string(used + 11) + ".tmp");
   EXPECT_EQ(contents(temp), "new");
   fs::remove(temp);
@@ -40,18 +41,19 @@ TEST_F(DosFiles, ATemporaryFileIsNeverOpenedThroughAPlantedLink) {
 }
 
 TEST_F(DosFiles, ATemporaryFileThatCannotBeMadeSaysWhy) {
-  std::string temp = "left over";
-  errno = 0;
-  EXPECT_LT(pc::open_temporary_beside((root / "MISSING" / "X").string(), 0600, &temp), 0);
-  EXPECT_EQ(errno, ENOENT);
-  EXPECT_EQ(temp, "");
+  const std::string target = (root / "MISSING" / "X").string();
+  const pc::Result<pc::TemporaryFile> made = pc::open_temporary_beside(target, 0600);
+  ASSERT_FALSE(made);
+  EXPECT_EQ(made.system_error(), ENOENT);
+  EXPECT_EQ(made.error(), "cannot make a temporary file beside " + target + ": " + std::strerror(ENOENT));
 }
 
 TEST_F(DosFiles, ARenameIntoAFreeNameNeverReplaces) {
   put(root / "a", "mine");
   put(root / "b", "theirs");
-  EXPECT_FALSE(pc::rename_into_free_name((root / "a").string(), (root / "b").string()));
-  EXPECT_EQ(errno, EEXIST);
+  const pc::Status refused = pc::rename_into_free_name((root / "a").string(), (root / "b").string());
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.system_error(), EEXIST) << refused.error();
   EXPECT_EQ(contents(root / "a"), "mine");
   EXPECT_EQ(contents(root / "b"), "theirs");
   EXPECT_TRUE(pc::rename_into_free_name((root / "a").string(), (root / "c").string()));

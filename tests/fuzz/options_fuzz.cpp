@@ -10,10 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> args = fuzz::pieces(data, size, '\0');
-  std::string error;
-  auto options = app::parse_options(args, &error);
+  const pc::Result<app::MachineOptions> options = app::parse_options(args);
   if (!options) {
-    fuzz::check(!error.empty(), "a refused command line says why");
+    fuzz::check(!options.error().empty(), "a refused command line says why");
     return 0;
   }
   for (const auto& [letter, dir] : options->drives) {

@@ -11,11 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
-  std::string error;
-  auto script = app::parse_script(text, &error);
+  const pc::Result<std::vector<app::ScriptCommand>> script = app::parse_script(text);
   if (!script) {
     int line = 0;
-    fuzz::check(std::sscanf(error.c_str(), "line %d: ", &line) == 1, "an error starts with its line");
+    fuzz::check(std::sscanf(script.error().c_str(), "line %d: ", &line) == 1, "an error starts with its line");
     fuzz::check(line >= 1 && line <= lines, "an error names a line of the text");
     return 0;
   }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& setting : fuzz::pieces(data, size, '\n')) {
     if (setting.rfind("mem=", 0) == 0) continue;
     const std::string before = memory_of(u);
-    if (u.apply(setting)) fuzz::check(memory_of(u) == before, "a setting refused changes nothing");
+    if (!u.apply(setting)) fuzz::check(memory_of(u) == before, "a setting refused changes nothing");
   }
   // Probe, identification, version, a cell selected and read, an address read, live data.
   const std::vector<std::uint8_t> conversation[] = {{0x0A, 0x0A}, {0x01, 0x01},       {0x12, 0x12}, {0x06, 0x80, 0x86},

@@ -54,8 +54,9 @@ std::string Placed(std::string text, const std::string& dir) {
 
 TEST_P(BadInput, IsRefusedNamingThePathAndTheCause) {
   std::string path = Placed(GetParam().path, dir_.string());
-  std::string error;
-  EXPECT_FALSE(app::read_input_file(path, &error));
+  const pc::Result<std::string> read = app::read_input_file(path);
+  ASSERT_FALSE(read);
+  const std::string& error = read.error();
   EXPECT_EQ(error.rfind("cannot read " + path + ": ", 0), 0u) << error;
   EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
 }
@@ -69,8 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Script, BadInput,
                          test_support::CaseName());
 
 TEST_F(HostFiles, InputIsReadWhole) {
-  std::string error;
-  EXPECT_EQ(app::read_input_file(in("script.txt"), &error), "idle\nkey q\n") << error;
+  const pc::Result<std::string> read = app::read_input_file(in("script.txt"));
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(*read, "idle\nkey q\n");
 }
 
 // A pipe, as a shell's process substitution hands one over, is read to its end.
@@ -79,27 +81,29 @@ TEST_F(HostFiles, InputFromAPipeIsReadToItsEnd) {
   ASSERT_EQ(::pipe(p), 0);
   ASSERT_EQ(::write(p[1], "wait 10\n", 8), 8);
   ::close(p[1]);
-  std::string error;
-  EXPECT_EQ(app::read_input_file("/proc/self/fd/" + std::to_string(p[0]), &error), "wait 10\n") << error;
+  const pc::Result<std::string> read = app::read_input_file("/proc/self/fd/" + std::to_string(p[0]));
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(*read, "wait 10\n");
   ::close(p[0]);
 }
 
 TEST_F(HostFiles, InputLongerThanTheBoundIsRefused) {
   std::ofstream(in("long.txt")) << std::string(app::kMaxInputFile + 1, '#');
-  std::string error;
-  EXPECT_FALSE(app::read_input_file(in("long.txt"), &error));
-  EXPECT_NE(error.find("more than " + std::to_string(app::kMaxInputFile) + " bytes"), std::string::npos) << error;
+  const pc::Result<std::string> over = app::read_input_file(in("long.txt"));
+  EXPECT_FALSE(over);
+  EXPECT_NE(over.error().find("more than " + std::to_string(app::kMaxInputFile) + " bytes"), std::string::npos)
+      << over.error();
   std::ofstream(in("long.txt")) << std::string(app::kMaxInputFile, '#');
-  EXPECT_TRUE(app::read_input_file(in("long.txt"), &error)) << "exactly the bound is taken: " << error;
+  const pc::Result<std::string> bound = app::read_input_file(in("long.txt"));
+  EXPECT_TRUE(bound) << "exactly the bound is taken: " << bound.error();
 }
 
 TEST_P(BadOutput, IsRefusedNamingThePathAndTheCause) {
   std::string path = Placed(GetParam().path, dir_.string());
   std::string says = Placed(GetParam().says, dir_.string());
-  std::string error;
-  bool created = true;
-  EXPECT_EQ(app::open_output_file(path, &error, &created), -1);
-  EXPECT_FALSE(created);
+  const pc::Result<pc::OutputFile> opened = app::open_output_file(path);
+  ASSERT_FALSE(opened);
+  const std::string& error = opened.error();
   EXPECT_EQ(error.rfind("cannot write " + path + ": ", 0), 0u) << error;
   EXPECT_NE(error.find(says), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(in("none"))) << "nothing was created";
@@ -117,19 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
 // An output is opened as it is: emptying it is for when the run starts. Whether opening made
 // it is told.
 TEST_F(HostFiles, OutputIsOpenedAsItWas) {
-  std::string error;
-  bool created = true;
-  int fd = app::open_output_file(in("script.txt"), &error, &created);
-  ASSERT_GE(fd, 0) << error;
-  EXPECT_FALSE(created);
-  ::close(fd);
+  pc::Result<pc::OutputFile> opened = app::open_output_file(in("script.txt"));
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_FALSE(opened->created);
+  ::close(opened->fd);
   std::ifstream back(in("script.txt"));
   std::string all{std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>()};
   EXPECT_NE(all, "") << "what the file held is still there";
-  fd = app::open_output_file(in("new.txt"), &error, &created);
-  ASSERT_GE(fd, 0) << error;
-  EXPECT_TRUE(created);
-  ::close(fd);
+  opened = app::open_output_file(in("new.txt"));
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_TRUE(opened->created);
+  ::close(opened->fd);
 }
 
 // A FIFO that nobody reads would keep the open waiting for ever: it is refused at once. One
@@ -137,31 +139,28 @@ TEST_F(HostFiles, OutputIsOpenedAsItWas) {
 TEST_F(HostFiles, AFifoIsWrittenOnlyWhenItHasAReader) {
   const std::string fifo = in("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::string error;
-  bool created = true;
-  EXPECT_EQ(app::open_output_file(fifo, &error, &created), -1);
-  EXPECT_EQ(error, "cannot write " + fifo + ": it is a FIFO that nobody reads");
+  const pc::Result<pc::OutputFile> unread = app::open_output_file(fifo);
+  EXPECT_FALSE(unread);
+  EXPECT_EQ(unread.error(), "cannot write " + fifo + ": it is a FIFO that nobody reads");
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  const int fd = app::open_output_file(fifo, &error, &created);
-  ASSERT_GE(fd, 0) << error;
-  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "written blocking, as a file is";
-  ::close(fd);
+  const pc::Result<pc::OutputFile> read = app::open_output_file(fifo);
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(::fcntl(read->fd, F_GETFL) & O_NONBLOCK, 0) << "written blocking, as a file is";
+  ::close(read->fd);
   ::close(reader);
 }
 
 TEST_F(HostFiles, OutputInTheWorkingFolderAndOnADeviceIsTaken) {
-  std::string error;
-  bool created = false;
-  int null = app::open_output_file("/dev/null", &error, &created);
-  EXPECT_GE(null, 0) << error;
+  const pc::Result<pc::OutputFile> null = app::open_output_file("/dev/null");
+  EXPECT_TRUE(null) << null.error();
   fs::path before = fs::current_path();
   fs::current_path(dir_);
-  int here = app::open_output_file("tones.txt", &error, &created);
-  EXPECT_GE(here, 0) << error;
+  const pc::Result<pc::OutputFile> here = app::open_output_file("tones.txt");
+  EXPECT_TRUE(here) << here.error();
   fs::current_path(before);
-  for (int fd : {null, here})
-    if (fd >= 0) ::close(fd);
+  for (const pc::Result<pc::OutputFile>* opened : {&null, &here})
+    if (*opened) ::close((*opened)->fd);
   EXPECT_TRUE(fs::exists(in("tones.txt")));
 }
 

@@ -9,7 +9,12 @@ namespace {
 using app::PortChoice;
 
 std::optional<app::MachineOptions> parse(std::vector<std::string> args, std::string* error) {
-  return app::parse_options(args, error);
+  pc::Result<app::MachineOptions> options = app::parse_options(args);
+  if (!options) {
+    *error = options.error();
+    return std::nullopt;
+  }
+  return *std::move(options);
 }
 
 TEST(Options, DefaultsAreTheHostPortsInAWindow) {

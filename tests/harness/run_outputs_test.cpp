@@ -40,14 +40,13 @@ TEST_F(RunOutputsTest, AFailedWriteIsSaidAtOnceAndStopsThatOutputAlone) {
   app::RunOutputs outputs("zedra");
   std::vector<std::string> shown;
   outputs.show_stops_with([&](const std::string& message) { shown.push_back(message); });
-  std::string error;
-  std::ostream* full = outputs.open("--datalog", "/dev/full", &error);
-  ASSERT_NE(full, nullptr) << error;
-  std::ostream* kept = outputs.open("--transcript", (dir_ / "transcript.txt").string(), &error);
-  ASSERT_NE(kept, nullptr) << error;
+  const pc::Result<std::ostream*> full = outputs.open("--datalog", "/dev/full");
+  ASSERT_TRUE(full) << full.error();
+  const pc::Result<std::ostream*> kept = outputs.open("--transcript", (dir_ / "transcript.txt").string());
+  ASSERT_TRUE(kept) << kept.error();
 
   testing::internal::CaptureStderr();
-  *full << "time [s]\n" << std::flush;
+  **full << "time [s]\n" << std::flush;
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said.rfind("zedra: --datalog stopped: cannot write /dev/full: No space left on device", 0), 0u) << said;
   EXPECT_NE(said.find("status 3"), std::string::npos) << said;
@@ -56,8 +55,8 @@ TEST_F(RunOutputsTest, AFailedWriteIsSaidAtOnceAndStopsThatOutputAlone) {
   EXPECT_TRUE(outputs.any_stopped());
 
   testing::internal::CaptureStderr();
-  *full << std::string(10000, 'x') << std::flush;  // more than a buffer: dropped, said no more
-  *kept << "1.000 COM1 TX 0A\n" << std::flush;
+  **full << std::string(10000, 'x') << std::flush;  // more than a buffer: dropped, said no more
+  **kept << "1.000 COM1 TX 0A\n" << std::flush;
   outputs.close();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(shown.size(), 1u);
@@ -67,11 +66,10 @@ TEST_F(RunOutputsTest, AFailedWriteIsSaidAtOnceAndStopsThatOutputAlone) {
 // The window opens after the outputs: a stop that came before is shown once it is there.
 TEST_F(RunOutputsTest, AStopBeforeTheWindowOpensIsShownWhenItDoes) {
   app::RunOutputs outputs("zedra");
-  std::string error;
-  std::ostream* full = outputs.open("--datalog", "/dev/full", &error);
-  ASSERT_NE(full, nullptr) << error;
+  const pc::Result<std::ostream*> full = outputs.open("--datalog", "/dev/full");
+  ASSERT_TRUE(full) << full.error();
   testing::internal::CaptureStderr();
-  *full << "time [s]\n" << std::flush;
+  **full << "time [s]\n" << std::flush;
   testing::internal::GetCapturedStderr();
   std::vector<std::string> shown;
   outputs.show_stops_with([&](const std::string& message) { shown.push_back(message); });
@@ -80,12 +78,11 @@ TEST_F(RunOutputsTest, AStopBeforeTheWindowOpensIsShownWhenItDoes) {
 
 TEST_F(RunOutputsTest, EachWriteReachesTheFileAtItsFlush) {
   app::RunOutputs outputs("zedra");
-  std::string error;
-  std::ostream* out = outputs.open("--tones", (dir_ / "tones.txt").string(), &error);
-  ASSERT_NE(out, nullptr) << error;
-  *out << "1.000 440 100.000\n" << std::flush;
+  const pc::Result<std::ostream*> out = outputs.open("--tones", (dir_ / "tones.txt").string());
+  ASSERT_TRUE(out) << out.error();
+  **out << "1.000 440 100.000\n" << std::flush;
   EXPECT_EQ(read("tones.txt"), "1.000 440 100.000\n") << "a reader sees it while the run goes on";
-  *out << std::string(10000, 'y');
+  **out << std::string(10000, 'y');
   outputs.close();
   EXPECT_EQ(read("tones.txt").size(), 18u + 10000u);
   EXPECT_FALSE(outputs.any_stopped());
@@ -93,12 +90,11 @@ TEST_F(RunOutputsTest, EachWriteReachesTheFileAtItsFlush) {
 
 TEST_F(RunOutputsTest, AStoppedOutputTurnsOnlyAZeroIntoThree) {
   app::RunOutputs outputs("zedra");
-  std::string error;
-  std::ostream* full = outputs.open("--tones", "/dev/full", &error);
-  ASSERT_NE(full, nullptr) << error;
+  const pc::Result<std::ostream*> full = outputs.open("--tones", "/dev/full");
+  ASSERT_TRUE(full) << full.error();
   EXPECT_EQ(outputs.final_status(0), 0) << "nothing has failed yet";
   testing::internal::CaptureStderr();
-  *full << "x" << std::flush;
+  **full << "x" << std::flush;
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(outputs.final_status(0), pc::kStatusIncomplete);
   EXPECT_EQ(pc::kStatusIncomplete, 3);
@@ -107,9 +103,9 @@ TEST_F(RunOutputsTest, AStoppedOutputTurnsOnlyAZeroIntoThree) {
 
 TEST_F(RunOutputsTest, AFileThatCannotBeOpenedIsNoOutput) {
   app::RunOutputs outputs("zedra");
-  std::string error;
-  EXPECT_EQ(outputs.open("--datalog", dir_.string(), &error), nullptr);
-  EXPECT_EQ(error, "cannot write " + dir_.string() + ": it is a directory");
+  const pc::Result<std::ostream*> opened = outputs.open("--datalog", dir_.string());
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(opened.error(), "cannot write " + dir_.string() + ": it is a directory");
   EXPECT_FALSE(outputs.any_stopped());
 }
 
@@ -118,21 +114,20 @@ TEST_F(RunOutputsTest, AFileThatCannotBeOpenedIsNoOutput) {
 TEST_F(RunOutputsTest, AnOutputIsEmptiedOnlyWhenTheRunStarts) {
   const std::string visit(20000, 'v');
   std::ofstream(dir_ / "kept.txt") << visit;
-  std::string error;
   {
     app::RunOutputs outputs("zedra");
-    ASSERT_NE(outputs.open("--transcript", (dir_ / "kept.txt").string(), &error), nullptr) << error;
-    ASSERT_NE(outputs.open("--tones", (dir_ / "new.txt").string(), &error), nullptr) << error;
+    ASSERT_TRUE(outputs.open("--transcript", (dir_ / "kept.txt").string()));
+    ASSERT_TRUE(outputs.open("--tones", (dir_ / "new.txt").string()));
   }
   EXPECT_EQ(read("kept.txt"), visit);
   EXPECT_FALSE(fs::exists(dir_ / "new.txt"));
   {
     app::RunOutputs outputs("zedra");
-    std::ostream* out = outputs.open("--transcript", (dir_ / "kept.txt").string(), &error);
-    ASSERT_NE(out, nullptr) << error;
-    ASSERT_NE(outputs.open("--tones", (dir_ / "new.txt").string(), &error), nullptr) << error;
+    const pc::Result<std::ostream*> out = outputs.open("--transcript", (dir_ / "kept.txt").string());
+    ASSERT_TRUE(out) << out.error();
+    ASSERT_TRUE(outputs.open("--tones", (dir_ / "new.txt").string()));
     outputs.start();
-    *out << "1.000 COM1 TX 0A\n" << std::flush;
+    **out << "1.000 COM1 TX 0A\n" << std::flush;
     outputs.close();
   }
   EXPECT_EQ(read("kept.txt"), "1.000 COM1 TX 0A\n");
@@ -162,10 +157,11 @@ TEST_F(RunOutputsTest, AnOutputIsNoPortAndNoInput) {
   };
   for (const auto& c : cases) {
     app::RunOutputs outputs("zedra");
-    ASSERT_NE(outputs.open("--transcript", c.output, &error), nullptr) << error;
-    EXPECT_EQ(outputs.keep_apart(apart, &error), c.says.empty()) << c.output;
+    ASSERT_TRUE(outputs.open("--transcript", c.output));
+    const pc::Status apart_from_inputs = outputs.keep_apart(apart);
+    EXPECT_EQ(apart_from_inputs.ok(), c.says.empty()) << c.output;
     if (!c.says.empty()) {
-      EXPECT_EQ(error, c.says);
+      EXPECT_EQ(apart_from_inputs.error(), c.says);
     }
   }
   EXPECT_EQ(read("visit.txt"), "1.000 COM1 TX 0A\n");

@@ -9,9 +9,8 @@ namespace {
 using Kind = app::ScriptCommand::Kind;
 
 std::vector<app::ScriptCommand> parsed(const std::string& text) {
-  std::string error;
-  auto s = app::parse_script(text, &error);
-  EXPECT_TRUE(s) << error;
+  const pc::Result<std::vector<app::ScriptCommand>> s = app::parse_script(text);
+  EXPECT_TRUE(s) << s.error();
   return s ? *s : std::vector<app::ScriptCommand>{};
 }
 
@@ -66,9 +65,9 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
       {"unit silent\n", "line 1: unit needs"}, {"press 1\n", "line 1: unknown command press"},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_FALSE(app::parse_script(c.text, &error)) << c.text;
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave " << error;
+    const pc::Result<std::vector<app::ScriptCommand>> s = app::parse_script(c.text);
+    EXPECT_FALSE(s) << c.text;
+    EXPECT_NE(s.error().find(c.error), std::string::npos) << c.text << " gave " << s.error();
   }
 }
 
@@ -87,9 +86,9 @@ TEST(ScriptParse, MalformedLinesShowTheirBytesEscaped) {
       {"key back\\slash\x7f\n", "line 1: unknown key back\\\\slash\\x7F"},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_FALSE(app::parse_script(c.text, &error)) << c.error;
-    EXPECT_EQ(error, c.error);
+    const pc::Result<std::vector<app::ScriptCommand>> s = app::parse_script(c.text);
+    EXPECT_FALSE(s) << c.error;
+    EXPECT_EQ(s.error(), c.error);
   }
 }
 
@@ -109,9 +108,9 @@ TEST(ScriptRun, KeysArriveAtTheMachineTimeReached) {
   pc::Machine m(pc::TimeBase::simulated);
   std::vector<std::string> shots;
   app::ScriptRunner::Hooks hooks;
-  hooks.shot = [&](const std::string& f, std::string*) {
+  hooks.shot = [&](const std::string& f) {
     shots.push_back(f + "@" + std::to_string(pc::Machine::current().now().count() / 1000));
-    return true;
+    return pc::Status();
   };
   app::ScriptRunner run(m, parsed("key a\nidle\nwait 1500\nshot s.png\nkey Up\nidle\nkey x\n"), hooks);
   run.start();
@@ -197,10 +196,7 @@ TEST(ScriptRun, IdleThatRunsOutGives125) {
 TEST(ScriptRun, AFailingHookStopsWithTheLine) {
   pc::Machine m(pc::TimeBase::simulated);
   app::ScriptRunner::Hooks hooks;
-  hooks.unit = [](const std::string& s, std::string* error) {
-    *error = "unknown unit setting " + s;
-    return false;
-  };
+  hooks.unit = [](const std::string& s) { return pc::Status(pc::Failure{"unknown unit setting " + s}); };
   app::ScriptRunner run(m, parsed("idle\nunit bogus=1\n"), hooks);
   run.start();
   Reader r;

@@ -359,9 +359,9 @@ TEST_P(InCorso, ScreenShowsTheMessageWhileCopying) {
   pc::Video schermo;
   schermo.set_mode(pc::VideoMode::graphics);
   schermo.graphics = *in_corso;
-  std::string errore;
   const std::string png = std::string(SHOTS_DIR) + "/in_corso_" + std::to_string(c.lingua) + ".png";
-  EXPECT_TRUE(pc::write_screen_png(schermo, png, &errore)) << errore;
+  const pc::Status scritto = pc::write_screen_png(schermo, png);
+  EXPECT_TRUE(scritto) << scritto.error();
 }
 
 INSTANTIATE_TEST_SUITE_P(Installatore, InCorso,

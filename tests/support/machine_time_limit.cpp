@@ -41,10 +41,9 @@ class Limite : public pc::Poller {
 
   [[gnu::noinline]] void Stop() {
     const std::string shot = MachineTimeShot(shots_dir_);
-    std::string error;
-    const bool saved = pc::write_screen_png(machine_.video(), shot, &error);
+    const pc::Status saved = pc::write_screen_png(machine_.video(), shot);
     ADD_FAILURE() << "the run did not end within " << limit_.count() / 1000000 << " s of machine time; the screen "
-                  << (saved ? "is saved in " + shot : "could not be saved: " + error) << "; the text screen:\n"
+                  << (saved ? "is saved in " + shot : "could not be saved: " + saved.error()) << "; the text screen:\n"
                   << pc::text_screen_utf8(machine_.video().text);
     machine_.stop(pc::MachineStop::Why::script_error, pc::kStatusScriptError, "machine time limit");
   }

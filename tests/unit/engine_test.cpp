@@ -35,7 +35,7 @@ std::vector<LiveBlock> watch(unit::Unit& u, pc::Micros period, pc::Micros durati
 std::vector<LiveBlock> watch_with(const std::vector<std::string>& settings, std::uint64_t seed,
                                   pc::Micros period = pc::Millis(50), pc::Micros duration = pc::Millis(600000)) {
   unit::Unit u(kCustomer, seed);
-  for (const std::string& s : settings) EXPECT_EQ(u.apply(s), std::nullopt) << s;
+  for (const std::string& s : settings) EXPECT_EQ(u.apply(s).error(), "") << s;
   return watch(u, period, duration);
 }
 

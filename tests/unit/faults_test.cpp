@@ -116,7 +116,7 @@ TEST_P(FaultRun, AnswersAreTheHealthyOnesSpoiltAsTheFaultsInForceSay) {
          {"silent=" + std::to_string(silent), "probe=" + std::to_string(!unanswered_probe),
           "refuse=" + std::to_string(refuse), "refuse-hw=" + std::to_string(refuse_hw),
           "badsum=" + std::to_string(badsum), "drop=" + std::to_string(drop), "delay=" + std::to_string(delay)})
-      ASSERT_EQ(sick.apply(s), std::nullopt) << s;
+      ASSERT_EQ(sick.apply(s).error(), "") << s;
 
     Bytes want = to_healthy.send(q.request);
     bool checksummed = q.checksummed;
@@ -142,11 +142,11 @@ INSTANTIATE_TEST_SUITE_P(Unit, FaultRun, testing::ValuesIn(kSeeds), seed_name);
 
 TEST(Fault, DelayLeavesTheAnswerAsItIsAndSaysHowLate) {
   unit::Unit u(kCustomer, kSeed);
-  ASSERT_EQ(u.apply("delay=30"), std::nullopt);
+  ASSERT_EQ(u.apply("delay=30").error(), "");
   Peer peer(u);
   EXPECT_EQ(peer.send(kReadA6), kFactoryA6);
   EXPECT_EQ(peer.delay(), pc::Millis(30));
-  ASSERT_EQ(u.apply("delay=0"), std::nullopt);
+  ASSERT_EQ(u.apply("delay=0").error(), "");
   peer.send(kReadA6);
   EXPECT_EQ(peer.delay(), pc::Micros(0));
 }
@@ -158,7 +158,7 @@ TEST(Fault, MemFileLoadsTheConfigurationAddresses) {
     for (int i = 0; i < 62; ++i) f.put(static_cast<char>(i * 3 + 1));
   }
   unit::Unit u(kCustomer, kSeed);
-  ASSERT_EQ(u.apply("mem=" + path), std::nullopt);
+  ASSERT_EQ(u.apply("mem=" + path).error(), "");
   for (int i = 0; i < 62; ++i)
     EXPECT_EQ(u.memory().read_address(static_cast<std::uint8_t>(0xA2 + i)), i * 3 + 1) << "offset " << i;
   EXPECT_EQ(u.memory().read_address(0x7A), 0);  // the status is not part of the file

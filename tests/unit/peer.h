@@ -67,7 +67,7 @@ struct Conversation {
 inline void run_steps(unit::Unit& unit, const std::vector<Step>& steps) {
   Peer peer(unit);
   for (const Step& step : steps) {
-    for (const std::string& s : step.settings) ASSERT_EQ(unit.apply(s), std::nullopt) << s;
+    for (const std::string& s : step.settings) ASSERT_EQ(unit.apply(s).error(), "") << s;
     EXPECT_EQ(hex(peer.send(step.request)), hex(step.answer)) << "request " << hex(step.request);
   }
 }

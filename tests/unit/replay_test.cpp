@@ -66,8 +66,8 @@ TEST(Replay, AnswersAsTheRecordedUnitAndKeepsItsOwnValuesForTheRest) {
 TEST(Replay, ARecordingWithoutLiveBlocksLeavesTheEngineAndALiveSettingEndsTheReplay) {
   // The engine runs on the replayed configuration, as on the same settings made by hand.
   unit::Unit engine(0x11), replayed(0x11);
-  ASSERT_EQ(engine.apply("cell:80=02"), std::nullopt);
-  ASSERT_EQ(engine.apply("addr:A6=50"), std::nullopt);
+  ASSERT_EQ(engine.apply("cell:80=02").error(), "");
+  ASSERT_EQ(engine.apply("addr:A6=50").error(), "");
   unit::Recording r = Car();
   r.live.clear();
   replayed.replay(r);
@@ -75,11 +75,11 @@ TEST(Replay, ARecordingWithoutLiveBlocksLeavesTheEngineAndALiveSettingEndsTheRep
   EXPECT_EQ(unit_test::hex(a.send({0x0B, 0x0B})), unit_test::hex(b.send({0x0B, 0x0B})));
 
   replayed.replay(Car());
-  ASSERT_EQ(replayed.apply("live=engine"), std::nullopt);
+  ASSERT_EQ(replayed.apply("live=engine").error(), "");
   EXPECT_EQ(unit_test::hex(a.send({0x0B, 0x0B})), unit_test::hex(b.send({0x0B, 0x0B})));
   // A bad live setting changes nothing: the replay goes on.
   replayed.replay(Car());
-  EXPECT_NE(replayed.apply("live=1,2"), std::nullopt);
+  EXPECT_FALSE(replayed.apply("live=1,2").ok());
   EXPECT_EQ(unit_test::hex(b.send({0x0B, 0x0B})), unit_test::hex(Data({1, 2, 3, 4, 5, 6, 7, 8, 9})));
 }
 

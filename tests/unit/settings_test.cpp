@@ -27,10 +27,11 @@ TEST_P(Settings, RefusedWithAReason) {
   unit::Unit u(kCustomer, kSeed);
   std::ostringstream before, after;
   u.dump(before);
-  auto error = u.apply(GetParam().setting);
-  ASSERT_TRUE(error.has_value());
-  EXPECT_NE(error->find(GetParam().setting), std::string::npos) << *error;
-  EXPECT_NE(error->find(GetParam().why), std::string::npos) << *error;
+  const pc::Status applied = u.apply(GetParam().setting);
+  ASSERT_FALSE(applied);
+  const std::string& error = applied.error();
+  EXPECT_NE(error.find(GetParam().setting), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
   u.dump(after);
   EXPECT_EQ(before.str(), after.str());
   // Nor did the identification or the answers change.

@@ -81,7 +81,7 @@ TEST_F(OnTheLine, AnswerStartsAfterTheTurnaroundOneByteTimeApart) {
 }
 
 TEST_F(OnTheLine, DelaySettingMakesTheAnswerLate) {
-  ASSERT_EQ(unit_.apply("delay=30"), std::nullopt);
+  ASSERT_EQ(unit_.apply("delay=30").error(), "");
   program(24, 0x03);
   send({0x07, 0xA6, 0xAD});
   auto tx = recorder_.of(pc::LineMonitor::Direction::tx);
@@ -91,7 +91,7 @@ TEST_F(OnTheLine, DelaySettingMakesTheAnswerLate) {
 }
 
 TEST_F(OnTheLine, TwoAnswersDoNotOverlap) {
-  ASSERT_EQ(unit_.apply("delay=10"), std::nullopt);
+  ASSERT_EQ(unit_.apply("delay=10").error(), "");
   program(24, 0x03);
   for (std::uint8_t b : Bytes{0x09, 0x09, 0x09, 0x09}) {
     while (!(machine_.com(0).peek_lsr() & pc::Uart8250::kThre)) machine_.run_for(pc::Micros(1));
@@ -106,7 +106,7 @@ TEST_F(OnTheLine, TwoAnswersDoNotOverlap) {
 // The last answer, then 82 every four byte times without end, deaf to requests; silent=0
 // stops it.
 TEST_F(OnTheLine, BabblingUnitNeverStopsSending) {
-  ASSERT_EQ(unit_.apply("babble-after=1"), std::nullopt);
+  ASSERT_EQ(unit_.apply("babble-after=1").error(), "");
   program(24, 0x03);
   send({0x09, 0x09});
   send({0x09, 0x09});  // unanswered; 400 ms of line in all
@@ -116,7 +116,7 @@ TEST_F(OnTheLine, BabblingUnitNeverStopsSending) {
     EXPECT_EQ(rx[k].byte, 0x82) << k;
     EXPECT_EQ(rx[k].at - rx[k - 1].at, unit::SimulatedLine::kBabbleGap) << k;
   }
-  ASSERT_EQ(unit_.apply("silent=0"), std::nullopt);
+  ASSERT_EQ(unit_.apply("silent=0").error(), "");
   machine_.run_for(pc::Millis(20));
   const std::size_t stopped = recorder_.of(pc::LineMonitor::Direction::rx).size();
   machine_.run_for(pc::Millis(100));
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Unit, WrongFormat,
                          test_support::CaseName());
 
 TEST_F(OnTheLine, AnswerReachingAPortOfAnotherFormatHasAFramingError) {
-  ASSERT_EQ(unit_.apply("delay=50"), std::nullopt);
+  ASSERT_EQ(unit_.apply("delay=50").error(), "");
   program(24, 0x03);
   for (std::uint8_t b : Bytes{0x09, 0x09}) {
     while (!(machine_.com(0).peek_lsr() & pc::Uart8250::kThre)) machine_.run_for(pc::Micros(1));

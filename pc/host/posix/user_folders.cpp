@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -31,6 +32,9 @@ std::string program_file(const char* argv0) {
 
 std::string shared_data_file(const std::string& name) { return "/usr/share/" + name; }
 
-bool make_new_folder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+Status make_new_folder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return {};
+  return system_failure("cannot make " + path, errno);
+}
 
 }  // namespace pc::host

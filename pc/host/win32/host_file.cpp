@@ -17,18 +17,22 @@ namespace pc {
 
 namespace {
 
+// The failure errno says of the C library's call just made.
+Failure failed(const std::string& what) { return system_failure(what, errno); }
+
+Status done_or_failed(bool done, const std::string& what) {
+  if (done) return {};
+  return failed(what);
+}
+
 // A descriptor of the C library for `handle`, in binary mode: text mode would turn every line
 // feed written into CR LF and end a read at the first ^Z.
-int descriptor_of(HANDLE handle, int flags) {
-  if (handle == INVALID_HANDLE_VALUE) {
-    errno = host::errno_of_last_error();
-    return -1;
-  }
+Result<int> descriptor_of(HANDLE handle, int flags, const std::string& what) {
+  if (handle == INVALID_HANDLE_VALUE) return system_failure(what, host::errno_of_last_error());
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
   if (fd < 0) {
     ::CloseHandle(handle);
-    errno = EMFILE;
-    return -1;
+    return system_failure(what, EMFILE);
   }
   ::_setmode(fd, _O_BINARY);
   return fd;
@@ -49,47 +53,49 @@ HANDLE open_not_following(const std::string& path, DWORD access, DWORD dispositi
   return h;
 }
 
-bool done_or_errno(BOOL ok) {
-  if (!ok) errno = host::errno_of_last_error();
-  return ok != 0;
+// A call of Windows' own that failed or not, its failure in errno's terms.
+Status done_or_last_error(BOOL ok, const std::string& what) {
+  if (ok) return {};
+  return system_failure(what, host::errno_of_last_error());
 }
 
 }  // namespace
 
-int open_temporary_beside(const std::string& target, mode_t mode, std::string* temp) {
+Result<TemporaryFile> open_temporary_beside(const std::string& target, mode_t mode) {
   // The process id keeps two processes apart, the sequence two calls of one process; a name
   // taken all the same (a file left by a process of the same id, something planted) is passed.
   static std::atomic<unsigned> sequence{0};
   const std::filesystem::path t(host::wide(target));
+  const std::string what = "cannot make a temporary file beside " + target;
+  Result<int> fd = Failure{what, 0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temp = host::utf8((t.parent_path() / (L"." + t.filename().wstring() + L"." + std::to_wstring(::_getpid()) + L"-" +
-                                           std::to_wstring(++sequence) + L".tmp"))
-                           .wstring());
-    const int fd = descriptor_of(open_not_following(*temp, GENERIC_READ | GENERIC_WRITE, CREATE_NEW), 0);
-    if (fd >= 0) {
-      if (!(mode & 0200)) ::SetFileAttributesW(host::wide(*temp).c_str(), FILE_ATTRIBUTE_READONLY);
-      return fd;
+    const std::string temp =
+        host::utf8((t.parent_path() / (L"." + t.filename().wstring() + L"." + std::to_wstring(::_getpid()) + L"-" +
+                                       std::to_wstring(++sequence) + L".tmp"))
+                       .wstring());
+    fd = descriptor_of(open_not_following(temp, GENERIC_READ | GENERIC_WRITE, CREATE_NEW), 0, what);
+    if (fd) {
+      if (!(mode & 0200)) ::SetFileAttributesW(host::wide(temp).c_str(), FILE_ATTRIBUTE_READONLY);
+      return TemporaryFile{*fd, temp};
     }
-    if (errno != EEXIST) break;
+    if (fd.system_error() != EEXIST) break;
   }
-  const int cause = errno;
-  temp->clear();
-  errno = cause;
-  return -1;
+  return fd.failure();
 }
 
 std::filesystem::path host_path(const std::string& utf8) { return host::wide(utf8); }
 
-int open_output(const std::string& path, bool* created) {
+Result<OutputFile> open_output(const std::string& path) {
   const std::wstring name = host::wide(path);
   constexpr int kFlags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
   int fd = ::_wopen(name.c_str(), kFlags);
-  *created = false;
+  bool created = false;
   if (fd < 0 && errno == ENOENT) {
     fd = ::_wopen(name.c_str(), kFlags | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
-    *created = fd >= 0;
+    created = fd >= 0;
   }
-  return fd;
+  if (fd < 0) return failed("cannot write " + path);
+  return OutputFile{fd, created};
 }
 
 // Two handles name one file when its volume and its index on that volume are the same.
@@ -106,58 +112,72 @@ bool same_host_file(int fd, const std::string& path) {
          a.nFileIndexLow == b.nFileIndexLow;
 }
 
-int open_existing(const std::string& path, bool writing) {
+Result<int> open_existing(const std::string& path, bool writing) {
+  const std::string what = "cannot open " + path;
   if (!writing) {
     HANDLE h =
         ::CreateFileW(host::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return descriptor_of(h, _O_RDONLY);
+    return descriptor_of(h, _O_RDONLY, what);
   }
-  return descriptor_of(open_not_following(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING), 0);
+  return descriptor_of(open_not_following(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING), 0, what);
 }
 
 // MoveFileEx without MOVEFILE_REPLACE_EXISTING fails when the name is taken, in one step.
-bool rename_into_free_name(const std::string& from, const std::string& to) {
-  return done_or_errno(::MoveFileExW(host::wide(from).c_str(), host::wide(to).c_str(), MOVEFILE_WRITE_THROUGH));
+Status rename_into_free_name(const std::string& from, const std::string& to) {
+  return done_or_last_error(::MoveFileExW(host::wide(from).c_str(), host::wide(to).c_str(), MOVEFILE_WRITE_THROUGH),
+                            "cannot rename " + from + " to " + to);
 }
 
-bool rename_over(const std::string& from, const std::string& to) {
-  return done_or_errno(::MoveFileExW(host::wide(from).c_str(), host::wide(to).c_str(),
-                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+Status rename_over(const std::string& from, const std::string& to) {
+  return done_or_last_error(::MoveFileExW(host::wide(from).c_str(), host::wide(to).c_str(),
+                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
+                            "cannot rename " + from + " to " + to);
 }
 
-bool remove_host_file(const std::string& path) { return done_or_errno(::DeleteFileW(host::wide(path).c_str())); }
+Status remove_host_file(const std::string& path) {
+  return done_or_last_error(::DeleteFileW(host::wide(path).c_str()), "cannot remove " + path);
+}
 
-std::int64_t read_some(int fd, void* into, std::size_t size) {
+Result<std::size_t> read_some(int fd, void* into, std::size_t size) {
   const unsigned chunk = size > 0x40000000 ? 0x40000000u : static_cast<unsigned>(size);
-  return ::_read(fd, into, chunk);
+  const int n = ::_read(fd, into, chunk);
+  if (n < 0) return failed("cannot read");
+  return static_cast<std::size_t>(n);
 }
 
-bool write_all(int fd, const void* data, std::size_t size, std::size_t* written) {
+Status write_all(int fd, const void* data, std::size_t size, std::size_t* written) {
   const char* at = static_cast<const char*>(data);
   std::size_t done = 0;
-  bool ok = true;
+  Status status;
   while (done < size) {
     const std::size_t left = size - done;
     const int n = ::_write(fd, at + done, left > 0x40000000 ? 0x40000000u : static_cast<unsigned>(left));
     if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      ok = false;
+      status = system_failure("cannot write", n == 0 ? ENOSPC : errno);
       break;
     }
     done += static_cast<std::size_t>(n);
   }
   if (written) *written = done;
-  return ok;
+  return status;
 }
 
-std::int64_t position_of(int fd) { return ::_lseeki64(fd, 0, SEEK_CUR); }
+Result<std::uint64_t> position_of(int fd) {
+  const __int64 at = ::_lseeki64(fd, 0, SEEK_CUR);
+  if (at < 0) return failed("cannot tell the position");
+  return static_cast<std::uint64_t>(at);
+}
 
-std::int64_t length_of(int fd) { return ::_filelengthi64(fd); }
+Result<std::uint64_t> length_of(int fd) {
+  const __int64 length = ::_filelengthi64(fd);
+  if (length < 0) return failed("cannot tell the length");
+  return static_cast<std::uint64_t>(length);
+}
 
-bool flush_to_disk(int fd) { return ::_commit(fd) == 0; }
+Status flush_to_disk(int fd) { return done_or_failed(::_commit(fd) == 0, "cannot put the file on the disk"); }
 
-bool close_host_file(int fd) { return ::_close(fd) == 0; }
+Status close_host_file(int fd) { return done_or_failed(::_close(fd) == 0, "cannot close the file"); }
 
 // Windows has no run bits, and a file DOS may replace is one the user may write: the new file
 // keeps the host's defaults.

@@ -57,10 +57,9 @@ std::string shared_data_file(const std::string& name) {
   return utf8(beside.wstring());
 }
 
-bool make_new_folder(const std::string& path) {
-  if (::CreateDirectoryW(wide(path).c_str(), nullptr)) return true;
-  errno = errno_of_last_error();
-  return false;
+Status make_new_folder(const std::string& path) {
+  if (::CreateDirectoryW(wide(path).c_str(), nullptr)) return {};
+  return system_failure("cannot make " + path, errno_of_last_error());
 }
 
 }  // namespace pc::host
