@@ -1,7 +1,5 @@
 // The session folders of --record: their names, their making (one a run, even for runs started
 // at once), and the removal of the oldest, which never touches what the program did not make.
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,8 @@
 
 #include "app/sessions.h"
 #include "app/user_drive.h"
+#include "tests/support/host_link.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ const auto kStart = sys_days{std::chrono::year{2027} / 1 / 5} + std::chrono::hou
 class Folder {
  public:
   Folder() {
-    std::string name = (fs::temp_directory_path() / "zedra-sessions-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
+    std::string name = test_support::new_temp_folder("zedra-sessions");
     path_ = name;
   }
   ~Folder() { fs::remove_all(path_); }
@@ -106,10 +105,10 @@ TEST(Sessions, ARunAfterAPruningInTheSameSecondIsTheNewest) {
   std::string error;
   std::vector<std::string> made;
   for (int i = 0; i < 5; ++i) {
-    auto folder = app::make_session_folder(dir.path(), kStart, &error);
+    auto folder = app::make_session_folder(dir.path().string(), kStart, &error);
     ASSERT_TRUE(folder) << error;
     made.push_back(*folder);
-    app::prune_sessions(dir.path(), 3);
+    app::prune_sessions(dir.path().string(), 3);
     EXPECT_TRUE(fs::is_directory(*folder)) << "run " << i << ": its own folder went";
   }
   EXPECT_EQ(fs::path(made.back()).filename().string(), "2027-01-05T09-14-03Z-5");
@@ -123,11 +122,11 @@ TEST(Sessions, TheFolderJustMadeIsNeverPruned) {
   Folder dir;
   std::string error;
   for (int s = 0; s < 4; ++s)
-    ASSERT_TRUE(
-        app::make_session_folder(dir.path(), kStart + std::chrono::hours(24 * 365) + std::chrono::seconds(s), &error));
-  auto folder = app::make_session_folder(dir.path(), kStart, &error);
+    ASSERT_TRUE(app::make_session_folder(dir.path().string(),
+                                         kStart + std::chrono::hours(24 * 365) + std::chrono::seconds(s), &error));
+  auto folder = app::make_session_folder(dir.path().string(), kStart, &error);
   ASSERT_TRUE(folder) << error;
-  EXPECT_EQ(app::prune_sessions(dir.path(), 3, *folder), 2u);
+  EXPECT_EQ(app::prune_sessions(dir.path().string(), 3, *folder), 2u);
   EXPECT_TRUE(fs::is_directory(*folder));
   EXPECT_EQ(dir.names(),
             (std::set<std::string>{"2027-01-05T09-14-03Z", "2028-01-05T09-14-05Z", "2028-01-05T09-14-06Z"}));
@@ -138,7 +137,7 @@ TEST(Sessions, TheFolderJustMadeIsNeverPruned) {
 TEST(Sessions, AFolderDatesItsRunByItsDatalogOrItsName) {
   Folder dir;
   std::string error;
-  const auto folder = app::make_session_folder(dir.path(), kStart, &error);
+  const auto folder = app::make_session_folder(dir.path().string(), kStart, &error);
   ASSERT_TRUE(folder) << error;
   EXPECT_EQ(app::session_start(*folder), std::chrono::floor<std::chrono::seconds>(kStart));
   EXPECT_EQ(app::session_start(*folder + "/"), std::chrono::floor<std::chrono::seconds>(kStart));
@@ -159,9 +158,9 @@ TEST(Sessions, OnlyTheOldestSessionFoldersGoAndNothingElse) {
   std::string error;
   std::vector<std::string> made;  // oldest first: two seconds, then ten runs in one second
   for (int s = 0; s < 2; ++s)
-    made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(s), &error));
+    made.push_back(*app::make_session_folder(dir.path().string(), kStart + std::chrono::seconds(s), &error));
   for (int i = 0; i < 10; ++i)
-    made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(5), &error));
+    made.push_back(*app::make_session_folder(dir.path().string(), kStart + std::chrono::seconds(5), &error));
   // What the program did not make: a session name without the marker, a marker under another
   // name, a file of a session's name, a link to a session folder.
   const fs::path& d = dir.path();
@@ -169,7 +168,7 @@ TEST(Sessions, OnlyTheOldestSessionFoldersGoAndNothingElse) {
   fs::create_directory(d / "old-visit");
   std::ofstream(d / "old-visit" / app::kSessionMarker) << "x";
   std::ofstream(d / "2020-01-01T00-00-01Z") << "x";
-  fs::create_directory_symlink(made[5], d / "2020-01-01T00-00-02Z");
+  if (!test_support::make_link(made[5], d / "2020-01-01T00-00-02Z", true)) GTEST_SKIP() << test_support::kNoLinks;
 
   EXPECT_EQ(app::prune_sessions(d.string(), 7), 5u);
   std::set<std::string> left = dir.names();

@@ -3,6 +3,7 @@
 // memory they are kept in, bounded however long the run, keeping what the picture must show.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,9 +94,9 @@ TEST(PlotLines, AGapOfMoreThanASecondBreaksTheLine) {
 // steps, and the marks are counted whole.
 TEST(PlotData, ALongRunStaysBoundedAndKeepsItsExtremes) {
   PlotData data;
-  const long blocks = 10L * 3600 * 1000 / 30;
-  const long spike = blocks / 3;
-  for (long i = 0; i < blocks; ++i) {
+  const std::int64_t blocks = std::int64_t{10} * 3600 * 1000 / 30;  // 64 bits: Windows' long is 32
+  const std::int64_t spike = blocks / 3;
+  for (std::int64_t i = 0; i < blocks; ++i) {
     const double speed = i == spike ? 6500.0 : 800.0 + static_cast<double>(i % 500);
     data.add(Block(pc::Micros(i * 30000), static_cast<int>(i / 100000) % 4, speed));
     if (i % 7 == 0) data.add(trace::Mark{pc::Micros(i * 30000), trace::Mark::Kind::time_out});
