@@ -27,7 +27,8 @@ DosFiles::DosFiles() : machine(std::make_unique<pc::Machine>(pc::TimeBase::simul
 }
 
 DosFiles::~DosFiles() {
-#ifdef _WIN32  // Windows removes no read-only file: each is made writable first
+#ifdef _WIN32  // Windows removes no file that is open or read-only: the machine closes its files first
+  machine.reset();
   std::error_code ec;
   for (const auto& e : fs::recursive_directory_iterator(base, ec))
     fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);

@@ -224,9 +224,6 @@ TEST_F(DosFiles, FileLengthOfNoOpenFileIsABadHandle) {
   EXPECT_EQ(dos::doserrno(), dos::ERR_BADHANDLE);
 }
 
-// Under Wine 8 this one never ends, spinning in the C runtime's _wfindnext (FindNextFileW) as an
-// open looks for the name: not run on Windows until that is understood.
-#ifndef _WIN32
 TEST_F(DosFiles, OpenFilesAreLimitedAndHandlesReused) {
   std::vector<int> handles;
   for (std::size_t i = 0; i < pc::DosFs::kMaxOpen; ++i)
@@ -237,7 +234,6 @@ TEST_F(DosFiles, OpenFilesAreLimitedAndHandlesReused) {
   dos::close(handles[3]);
   EXPECT_EQ(dos::open("C:\\ZEDRA\\NOTES.TXT", dos::OPEN_READ), handles[3]);
 }
-#endif
 
 TEST_F(DosFiles, DirectoriesDrivesAndTheCurrentDirectory) {
   EXPECT_EQ(dos::mkdir("C:\\ZEDRA"), -1);
