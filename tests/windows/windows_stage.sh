@@ -32,7 +32,11 @@ prefix=$("$ZEDRA_ROOT/tools/windows-libs" "$build/libs") || status=$?
 ZEDRA_WINDOWS_PREFIX=$prefix zedra_build "$build" Release -DCMAKE_TOOLCHAIN_FILE="$ZEDRA_ROOT/tools/mingw-w64-x86_64.cmake"
 # The test programs the Windows build has (tests/CMakeLists.txt names them), each run whole.
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# A case that needs what this host or Wine has not (a link, say) is skipped, and counted.
+# The test programs reach their own folder and their data through the prefix's z: drive, which
+# same_as_linux.sh takes away for its runs: it is put back first, for a build folder kept from
+# a run before (under Wine a program on no drive does not know its own path). A case that
+# needs what this host or Wine has not (a link, say) is skipped, and counted.
+[ ! -d "$WINEPREFIX/dosdevices" ] || ln -sfn / "$WINEPREFIX/dosdevices/z:"
 started=$SECONDS
 while read -r name; do
   program=$build/app/$name.exe
