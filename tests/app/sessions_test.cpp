@@ -1,7 +1,5 @@
 // The session folders of --record: their names, their making (one a run, even for runs started
 // at once), and the removal of the oldest, which never touches what the program did not make.
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,8 @@
 
 #include "app/sessions.h"
 #include "app/user_drive.h"
+#include "tests/support/host_link.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ const auto kStart = sys_days{std::chrono::year{2027} / 1 / 5} + std::chrono::hou
 class Folder {
  public:
   Folder() {
-    std::string name = (fs::temp_directory_path() / "zedra-sessions-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
+    std::string name = test_support::new_temp_folder("zedra-sessions");
     path_ = name;
   }
   ~Folder() { fs::remove_all(path_); }
@@ -105,10 +104,10 @@ TEST(Sessions, ARunAfterAPruningInTheSameSecondIsTheNewest) {
   Folder dir;
   std::vector<std::string> made;
   for (int i = 0; i < 5; ++i) {
-    const pc::Result<std::string> folder = app::make_session_folder(dir.path(), kStart);
+    const pc::Result<std::string> folder = app::make_session_folder(dir.path().string(), kStart);
     ASSERT_TRUE(folder) << folder.error();
     made.push_back(*folder);
-    app::prune_sessions(dir.path(), 3);
+    app::prune_sessions(dir.path().string(), 3);
     EXPECT_TRUE(fs::is_directory(*folder)) << "run " << i << ": its own folder went";
   }
   EXPECT_EQ(fs::path(made.back()).filename().string(), "2027-01-05T09-14-03Z-5");
@@ -121,10 +120,10 @@ TEST(Sessions, ARunAfterAPruningInTheSameSecondIsTheNewest) {
 TEST(Sessions, TheFolderJustMadeIsNeverPruned) {
   Folder dir;
   for (int s = 0; s < 4; ++s)
-    ASSERT_TRUE(app::make_session_folder(dir.path(), kStart + std::chrono::hours(24 * 365) + std::chrono::seconds(s)));
-  const pc::Result<std::string> folder = app::make_session_folder(dir.path(), kStart);
+    ASSERT_TRUE(app::make_session_folder(dir.path().string(), kStart + std::chrono::hours(24 * 365) + std::chrono::seconds(s)));
+  const pc::Result<std::string> folder = app::make_session_folder(dir.path().string(), kStart);
   ASSERT_TRUE(folder) << folder.error();
-  EXPECT_EQ(app::prune_sessions(dir.path(), 3, *folder), 2u);
+  EXPECT_EQ(app::prune_sessions(dir.path().string(), 3, *folder), 2u);
   EXPECT_TRUE(fs::is_directory(*folder));
   EXPECT_EQ(dir.names(),
             (std::set<std::string>{"2027-01-05T09-14-03Z", "2028-01-05T09-14-05Z", "2028-01-05T09-14-06Z"}));
@@ -134,7 +133,7 @@ TEST(Sessions, TheFolderJustMadeIsNeverPruned) {
 // time), to the millisecond; by its name, to the second, when the datalog has no row.
 TEST(Sessions, AFolderDatesItsRunByItsDatalogOrItsName) {
   Folder dir;
-  const pc::Result<std::string> folder = app::make_session_folder(dir.path(), kStart);
+  const pc::Result<std::string> folder = app::make_session_folder(dir.path().string(), kStart);
   ASSERT_TRUE(folder) << folder.error();
   EXPECT_EQ(app::session_start(*folder), std::chrono::floor<std::chrono::seconds>(kStart));
   EXPECT_EQ(app::session_start(*folder + "/"), std::chrono::floor<std::chrono::seconds>(kStart));
@@ -153,8 +152,8 @@ TEST(Sessions, AFolderDatesItsRunByItsDatalogOrItsName) {
 TEST(Sessions, OnlyTheOldestSessionFoldersGoAndNothingElse) {
   Folder dir;
   std::vector<std::string> made;  // oldest first: two seconds, then ten runs in one second
-  for (int s = 0; s < 2; ++s) made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(s)));
-  for (int i = 0; i < 10; ++i) made.push_back(*app::make_session_folder(dir.path(), kStart + std::chrono::seconds(5)));
+  for (int s = 0; s < 2; ++s) made.push_back(*app::make_session_folder(dir.path().string(), kStart + std::chrono::seconds(s)));
+  for (int i = 0; i < 10; ++i) made.push_back(*app::make_session_folder(dir.path().string(), kStart + std::chrono::seconds(5)));
   // What the program did not make: a session name without the marker, a marker under another
   // name, a file of a session's name, a link to a session folder.
   const fs::path& d = dir.path();
@@ -162,7 +161,7 @@ TEST(Sessions, OnlyTheOldestSessionFoldersGoAndNothingElse) {
   fs::create_directory(d / "old-visit");
   std::ofstream(d / "old-visit" / app::kSessionMarker) << "x";
   std::ofstream(d / "2020-01-01T00-00-01Z") << "x";
-  fs::create_directory_symlink(made[5], d / "2020-01-01T00-00-02Z");
+  if (!test_support::make_link(made[5], d / "2020-01-01T00-00-02Z", true)) GTEST_SKIP() << test_support::kNoLinks;
 
   EXPECT_EQ(app::prune_sessions(d.string(), 7), 5u);
   std::set<std::string> left = dir.names();

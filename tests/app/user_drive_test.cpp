@@ -5,7 +5,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/inotify.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "app/user_drive.h"
+#include "tests/support/host_link.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -65,8 +69,7 @@ std::vector<std::string> Names(const fs::path& dir) {
 class DriverDirectory : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "user-drive-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    std::string pattern = test_support::new_temp_folder("user-drive");
     dir_ = pattern;
     fs::create_directories(data());
     fs::create_directories(drive());
@@ -131,8 +134,12 @@ TEST_F(DriverDirectory, ACopyThatFailsLeavesNothingUnderItsName) {
   std::ofstream(data() / name) << "a font";
   std::string error;
   EXPECT_FALSE(SetUpDrive(&error));
-  EXPECT_EQ(error, "cannot copy " + (data() / name).string() + " to " + (drive() / "ZEDRA" / name).string() +
-                       ": File name too long");
+#ifdef _WIN32
+  const char* const too_long = ": No such file or directory";  // a name past 255 characters is no path there
+#else
+  const char* const too_long = ": File name too long";
+#endif
+  EXPECT_EQ(error, "cannot copy " + (data() / name).string() + " to " + (drive() / "ZEDRA" / name).string() + too_long);
   EXPECT_FALSE(fs::exists(drive() / "ZEDRA" / name));
 }
 
@@ -142,7 +149,7 @@ TEST_F(DriverDirectory, APlantedLinkIsNeverWrittenThrough) {
   fs::create_directories(drive() / "ZEDRA");
   std::ofstream(dir_ / "victim") << "kept";
   for (const char* planted : {".TRIP.CHR.part", ".TRIP.CHR.tmp"})
-    fs::create_symlink(dir_ / "victim", drive() / "ZEDRA" / planted);
+    if (!test_support::make_link(dir_ / "victim", drive() / "ZEDRA" / planted)) GTEST_SKIP() << test_support::kNoLinks;
   std::string error;
   ASSERT_TRUE(SetUpDrive(&error)) << error;
   EXPECT_EQ(Read(dir_ / "victim"), "kept");
@@ -180,7 +187,9 @@ TEST_F(DriverDirectory, FirstRunsAtOnceAllSucceed) {
 // A copy is put in place only while its name is free: a file that appears there while the copy
 // is written (the user's own, or another program's) is kept, and the copy dropped. The test
 // plays the user, writing the file the moment the copy's temporary file appears beside it; a
-// trial where the copy was in place first shows nothing, and another is tried.
+// trial where the copy was in place first shows nothing, and another is tried. The moment is
+// watched with inotify: not on Windows.
+#ifndef _WIN32
 TEST_F(DriverDirectory, ACopyNeverReplacesAFileThatAppearedMeanwhile) {
   std::ofstream(data() / "TRIP.CHR") << std::string(8 << 20, 'F');
   const fs::path target = drive() / "ZEDRA/TRIP.CHR";
@@ -223,7 +232,8 @@ TEST_F(DriverDirectory, ACopyNeverReplacesAFileThatAppearedMeanwhile) {
 }
 
 // The drive is made with its parents inside XDG_DATA_HOME, and a folder that cannot be made is
-// said with its path.
+// said with its path. Windows keeps the drive in its local application data folder, which no
+// variable of the process moves.
 class UserDrive : public DriverDirectory {
  protected:
   void TearDown() override {
@@ -250,10 +260,16 @@ TEST_F(UserDrive, ThatCannotBeMadeIsSaid) {
   const std::string& error = drive.error();
   EXPECT_EQ(error.rfind("cannot make the user's drive C " + (dir_ / "a-file/zedra/C").string() + ": ", 0), 0u) << error;
 }
+#endif
 
 TEST(DriverFilesFolder, IsTheDataFolderBesideTheProgramsFolder) {
+#ifdef _WIN32
+  // As paths: the folder is joined with a '/' inside it, which Windows reads as '\\'.
+  EXPECT_EQ(fs::path(app::driver_files_folder("C:\\zedra\\bin")), fs::path("C:\\zedra\\share\\zedra\\ZEDRA"));
+#else
   EXPECT_EQ(app::driver_files_folder("/usr/bin"), "/usr/share/zedra/ZEDRA");
   EXPECT_EQ(app::driver_files_folder("/opt/zedra/bin"), "/opt/zedra/share/zedra/ZEDRA");
+#endif
 }
 
 }  // namespace

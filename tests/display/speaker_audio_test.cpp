@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "tests/support/environment.h"
 
 namespace {
 
 using pc::Micros;
 
 TEST(SpeakerAudio, FollowsTheSpeakerUntilClosed) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device that plays nowhere
+  test_support::set_environment("SDL_AUDIODRIVER", "dummy");  // a device that plays nowhere
   pc::Speaker speaker;
   speaker.sound(880, Micros(0));  // already playing when the device opens
   auto audio = pc::SpeakerAudio::open(speaker);
@@ -23,17 +23,17 @@ TEST(SpeakerAudio, FollowsTheSpeakerUntilClosed) {
   speaker.sound(1000, Micros(3000));  // the closed device is no longer told
   speaker.nosound(Micros(4000));
   EXPECT_EQ(speaker.log().size(), 3u);
-  unsetenv("SDL_AUDIODRIVER");
+  test_support::unset_environment("SDL_AUDIODRIVER");
 }
 
 TEST(SpeakerAudio, NoDeviceMeansSilenceNotFailure) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  test_support::set_environment("SDL_AUDIODRIVER", "no-such-driver");
   pc::Speaker speaker;
   EXPECT_EQ(pc::SpeakerAudio::open(speaker), nullptr);
   speaker.sound(1000, Micros(0));
   speaker.nosound(Micros(500));
   EXPECT_EQ(speaker.log().size(), 1u);
-  unsetenv("SDL_AUDIODRIVER");
+  test_support::unset_environment("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "dosfs_fixture.h"
 
 #include "pc/machine.h"
+#include "tests/support/host_link.h"
 
 namespace dosfs_test {
 
@@ -19,13 +20,21 @@ DosFiles::DosFiles() : machine(std::make_unique<pc::Machine>(pc::TimeBase::simul
   put(root / "ZEDRA" / "notes.text", "x");  // a DOS name but for its extension of four
   put(root / "ZEDRA" / ".hidden", "x");
   put(outside / "secret", "s");
-  fs::create_directory_symlink(outside, root / "OUT");
+  linked_out = test_support::make_link(outside, root / "OUT", true);
   machine->fs().map('C', root.string());
   machine->fs().map('A', (base / "a").string());
   fs::create_directories(base / "a");
 }
 
-DosFiles::~DosFiles() { fs::remove_all(base); }
+DosFiles::~DosFiles() {
+#ifdef _WIN32  // Windows removes no file that is open or read-only: the machine closes its files first
+  machine.reset();
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(base, ec))
+    fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+#endif
+  fs::remove_all(base);
+}
 
 pc::DosFs& DosFiles::drives() { return machine->fs(); }
 pc::Micros DosFiles::now() const { return machine->now(); }

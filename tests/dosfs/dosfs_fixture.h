@@ -34,11 +34,12 @@ inline std::string contents(const fs::path& p) {
 
 // Every host entry below `dir` by its relative path, with what it is: "file:" and its bytes,
 // "link:" and where it points, or "dir". Two pictures taken before and after a call show all
-// it did to the disk, a temporary file left behind included.
+// it did to the disk, a temporary file left behind included. Paths are written with '/' on
+// every host.
 inline std::map<std::string, std::string> tree(const fs::path& dir) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    std::string rel = e.path().lexically_relative(dir).string();
+    std::string rel = e.path().lexically_relative(dir).generic_string();
     if (e.is_symlink())
       out[rel] = "link:" + fs::read_symlink(e.path()).string();
     else if (e.is_directory())
@@ -69,6 +70,9 @@ class DosFiles : public ::testing::Test {
   }
 
   fs::path base, root, outside;
+  // Whether the link OUT was made: not where the host makes no links (Wine), which leaves OUT
+  // missing, so that what goes through it is refused all the same, and only C:\OUT is free.
+  bool linked_out = false;
   std::unique_ptr<pc::Machine> machine;
 };
 

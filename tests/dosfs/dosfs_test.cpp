@@ -1,5 +1,6 @@
 // The DOS file services over host directories: names, patterns and attributes as DOS shows
 // them, files by handle, directories, and paths that try to leave their drive.
+#include <cctype>
 #include <functional>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "dosfs_fixture.h"
 #include "pc/machine.h"
+#include "tests/support/host_link.h"
 
 namespace dosfs_test {
 namespace {
@@ -32,6 +34,18 @@ TEST(DosPattern, MatchesAsDosDoes) {
   };
   // clang-format on
   for (const Case& c : cases) EXPECT_EQ(pc::DosFs::matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+// A host path as the host's files tell names apart: Windows ignores their case and reads '/' as
+// '\\', so that a name reached in another spelling is the same file there.
+std::string HostNames(const fs::path& path) {
+#ifdef _WIN32
+  std::string names = path.lexically_normal().string();
+  std::transform(names.begin(), names.end(), names.begin(), [](unsigned char c) { return std::tolower(c); });
+  return names;
+#else
+  return path.string();
+#endif
 }
 
 TEST_F(DosFiles, ResolvesInsideTheDriveOnly) {
@@ -57,9 +71,9 @@ TEST_F(DosFiles, ResolvesInsideTheDriveOnly) {
   for (const Case& c : cases) {
     auto host = drives().resolve(c.path);
     if (!c.host)
-      EXPECT_FALSE(host) << c.path << " gave " << host.value_or("");
+      EXPECT_FALSE(host && (linked_out || std::string(c.path) != "C:\\OUT")) << c.path << " gave " << host.value_or("");
     else
-      EXPECT_EQ(host.value_or("(refused)"), (root / c.host).string()) << c.path;
+      EXPECT_EQ(HostNames(host.value_or("(refused)")), HostNames(root / c.host)) << c.path;
   }
 }
 
@@ -269,7 +283,8 @@ TEST_F(DosFiles, NothingIsMadeOrReadOutsideTheDrive) {
     EXPECT_EQ(dos::access(p), -1);
   }
   // A link left dangling would let a new file appear wherever it points.
-  fs::create_symlink(outside / "made_by_link", root / "ZEDRA" / "LINK.ZDR");
+  if (!test_support::make_link(outside / "made_by_link", root / "ZEDRA" / "LINK.ZDR"))
+    GTEST_SKIP() << test_support::kNoLinks;
   EXPECT_EQ(dos::creat("C:\\ZEDRA\\LINK.ZDR"), -1);
   EXPECT_FALSE(fs::exists(base / "ESCAPE"));
   EXPECT_FALSE(fs::exists(outside / "ESCAPE"));
@@ -279,7 +294,8 @@ TEST_F(DosFiles, NothingIsMadeOrReadOutsideTheDrive) {
 
 // A host entry that is neither a file nor a directory (a named pipe) is not listed and is no
 // file: opening it would wait for a writer and hold the machine, deleting it would remove what
-// was never shown. The name is taken all the same.
+// was never shown. The name is taken all the same. Windows has no named pipes among its files.
+#ifndef _WIN32
 TEST_F(DosFiles, NamedPipeIsNoFile) {
   const fs::path pipe = root / "ZEDRA" / "PIPE.ZDR";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -302,6 +318,7 @@ TEST_F(DosFiles, NamedPipeIsNoFile) {
   EXPECT_EQ(search("C:\\ZEDRA\\*.ZDR", 0x37), std::vector<std::string>{"CONF.ZDR"});
   EXPECT_EQ(dos::access("C:\\ZEDRA\\PIPE.ZDR"), 0);
 }
+#endif
 
 TEST_F(DosFiles, EveryCallTakesMachineTime) {
   char cwd[80];

@@ -9,6 +9,7 @@
 
 #include "dosfs_fixture.h"
 #include "pc/host/host_file.h"
+#include "tests/support/host_link.h"
 
 namespace dosfs_test {
 namespace {
@@ -26,7 +27,8 @@ TEST_F(DosFiles, ATemporaryFileIsNeverOpenedThroughAPlantedLink) {
   const unsigned used = static_cast<unsigned>(std::stoul(first.substr(stem.size())));
   put(outside / "victim", "kept");
   for (unsigned n = used + 1; n <= used + 10; ++n)
-    fs::create_symlink(n % 2 ? outside / "victim" : outside / "missing", stem + std::to_string(n) + ".tmp");
+    if (!test_support::make_link(n % 2 ? outside / "victim" : outside / "missing", stem + std::to_string(n) + ".tmp"))
+      GTEST_SKIP() << test_support::kNoLinks;
   const auto before = tree(base);
 
   const pc::Result<pc::TemporaryFile> next = pc::open_temporary_beside(target, 0600);

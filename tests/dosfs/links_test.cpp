@@ -7,6 +7,7 @@
 
 #include "dosfs_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/host_link.h"
 
 namespace dosfs_test {
 namespace {
@@ -17,11 +18,12 @@ const std::string kFont = "stroked font, not a configuration";
 // C:\CONFS to C:\ZEDRA, and C:\ZEDRA\SECRET.ZDR, a file link leading out of the drive.
 class LinkedFiles : public DosFiles {
  protected:
-  LinkedFiles() {
+  void SetUp() override {
     put(root / "ZEDRA" / "TRIP.CHR", kFont);
-    fs::create_symlink(root / "ZEDRA" / "TRIP.CHR", root / "TRIP.ZDR");
-    fs::create_directory_symlink("ZEDRA", root / "CONFS");
-    fs::create_symlink(outside / "secret", root / "ZEDRA" / "SECRET.ZDR");
+    if (!test_support::make_link(root / "ZEDRA" / "TRIP.CHR", root / "TRIP.ZDR"))
+      GTEST_SKIP() << test_support::kNoLinks;
+    test_support::make_link("ZEDRA", root / "CONFS", true);
+    test_support::make_link(outside / "secret", root / "ZEDRA" / "SECRET.ZDR");
   }
 };
 
@@ -86,7 +88,7 @@ TEST_F(LinkedFiles, LinksInsideTheDriveAreListedAndRead) {
 }
 
 TEST_F(LinkedFiles, DriveReachedThroughALinkIsWrittenAsAnyOther) {
-  fs::create_directory_symlink(root, base / "drive_link");
+  test_support::make_link(root, base / "drive_link", true);
   drives().map('D', (base / "drive_link").string());
   int h = dos::creat("D:\\ZEDRA\\NEW.ZDR");
   ASSERT_GE(h, 5);

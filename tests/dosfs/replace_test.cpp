@@ -6,7 +6,9 @@
 #include <string>
 
 #include "dosfs_fixture.h"
+#ifndef _WIN32
 #include "file_size_limit.h"
+#endif
 #include "pc/machine.h"
 #include "tests/support/case_name.h"
 
@@ -33,7 +35,9 @@ TEST_F(DosFiles, ReplacedFileKeepsItsBytesUntilClosedThenTakesTheNewOnes) {
 
   EXPECT_EQ(dos::close(h), 0);
   EXPECT_EQ(contents(conf), "new bytes");
+#ifndef _WIN32  // Windows keeps only whether the file may be written
   EXPECT_EQ(fs::status(conf).permissions(), mode);
+#endif
   auto after = before;
   after["ZEDRA/Conf.zdr"] = "file:new bytes";
   EXPECT_EQ(tree(root), after);
@@ -79,7 +83,9 @@ TEST_F(DosFiles, NewFileDoesNotTakeANameTakenBeforeItsClose) {
 }
 
 // A write that fails for want of room: the call says so, the close too, and the disk is as it
-// was before the open, the old file byte for byte and no temporary file left.
+// was before the open, the old file byte for byte and no temporary file left. The full disk is
+// made by the file size limit, which Windows has not.
+#ifndef _WIN32
 struct FailedWrite {
   const char* name;
   int (*open)(const char*);
@@ -117,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(DosFiles, DiskFull,
                                            FailedWrite{"creating", dos::creat, "C:\\ZEDRA\\NEW.ZDR", 62},
                                            FailedWrite{"creating_new", dos::creatnew, "C:\\ZEDRA\\NEW.ZDR", 1}),
                          test_support::CaseName());
+#endif
 
 // A program that ends without closing what it was writing: the old file stays, and once the
 // machine is gone no temporary file is left.

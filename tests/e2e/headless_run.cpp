@@ -10,15 +10,14 @@
 #include <stdexcept>
 
 #include "pc/video.h"
+#include "tests/support/temp_folder.h"
 
 namespace e2e {
 
 namespace fs = std::filesystem;
 
 HeadlessRun::HeadlessRun() {
-  std::string pattern = (fs::temp_directory_path() / "zedra-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  folder_ = pattern;
+  folder_ = test_support::new_temp_folder("zedra-e2e");
   drive_c_ = folder_ + "/c";
   empty_drive_ = folder_ + "/empty";
   fs::create_directories(empty_drive_);

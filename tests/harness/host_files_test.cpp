@@ -12,23 +12,31 @@
 
 #include "app/host_files.h"
 #include "tests/support/case_name.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of the test's own holding a file "script.txt" and a folder "sub".
+// A folder of the test's own holding a file "script.txt" and a folder "sub"; on Windows also
+// "read-only.txt", read-only by its attribute, which holds for every user.
 class HostFiles : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "host-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    std::string pattern = test_support::new_temp_folder("host-files");
     dir_ = pattern;
     fs::create_directory(dir_ / "sub");
-    std::ofstream(dir_ / "script.txt") << "idle\nkey q\n";
+    std::ofstream(dir_ / "script.txt", std::ios::binary) << "idle\nkey q\n";
+#ifdef _WIN32
+    std::ofstream(dir_ / "read-only.txt") << "";
+    fs::permissions(dir_ / "read-only.txt", fs::perms::all, fs::perm_options::remove);
+#endif
   }
   void TearDown() override {
     std::error_code ec;
+#ifdef _WIN32
+    fs::permissions(dir_ / "read-only.txt", fs::perms::all, fs::perm_options::add, ec);  // or it cannot go
+#endif
     fs::remove_all(dir_, ec);
   }
   std::string in(const std::string& name) const { return (dir_ / name).string(); }
@@ -61,13 +69,16 @@ TEST_P(BadInput, IsRefusedNamingThePathAndTheCause) {
   EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Script, BadInput,
-                         testing::Values(BadPath{"directory", "@/sub", "it is a directory"},
-                                         BadPath{"missing", "@/none.txt", "No such file"},
-                                         BadPath{"in_a_missing_folder", "@/none/script.txt", "No such file"},
-                                         BadPath{"endless_device", "/dev/zero", "it is a device"},
-                                         BadPath{"empty_device", "/dev/null", "it is a device"}),
-                         test_support::CaseName());
+const BadPath kBadInputs[] = {
+    {"directory", "@/sub", "it is a directory"},
+    {"missing", "@/none.txt", "No such file"},
+    {"in_a_missing_folder", "@/none/script.txt", "No such file"},
+#ifndef _WIN32  // devices are files of a POSIX host's
+    {"endless_device", "/dev/zero", "it is a device"},
+    {"empty_device", "/dev/null", "it is a device"},
+#endif
+};
+INSTANTIATE_TEST_SUITE_P(Script, BadInput, testing::ValuesIn(kBadInputs), test_support::CaseName());
 
 TEST_F(HostFiles, InputIsReadWhole) {
   const pc::Result<std::string> read = app::read_input_file(in("script.txt"));
@@ -75,7 +86,9 @@ TEST_F(HostFiles, InputIsReadWhole) {
   EXPECT_EQ(*read, "idle\nkey q\n");
 }
 
-// A pipe, as a shell's process substitution hands one over, is read to its end.
+// A pipe, as a shell's process substitution hands one over, is read to its end. It is named by
+// /proc/self/fd, which Windows has not.
+#ifndef _WIN32
 TEST_F(HostFiles, InputFromAPipeIsReadToItsEnd) {
   int p[2];
   ASSERT_EQ(::pipe(p), 0);
@@ -86,6 +99,7 @@ TEST_F(HostFiles, InputFromAPipeIsReadToItsEnd) {
   EXPECT_EQ(*read, "wait 10\n");
   ::close(p[0]);
 }
+#endif
 
 TEST_F(HostFiles, InputLongerThanTheBoundIsRefused) {
   std::ofstream(in("long.txt")) << std::string(app::kMaxInputFile + 1, '#');
@@ -99,6 +113,11 @@ TEST_F(HostFiles, InputLongerThanTheBoundIsRefused) {
 }
 
 TEST_P(BadOutput, IsRefusedNamingThePathAndTheCause) {
+#ifdef _WIN32
+  // Wine keeps the attribute as the file's mode, which root writes through.
+  if (std::string(GetParam().name) == "read_only_for_everyone" && std::ofstream(in("read-only.txt"), std::ios::app))
+    GTEST_SKIP() << "this host writes a read-only file all the same";
+#endif
   std::string path = Placed(GetParam().path, dir_.string());
   std::string says = Placed(GetParam().says, dir_.string());
   const pc::Result<pc::OutputFile> opened = app::open_output_file(path);
@@ -109,14 +128,18 @@ TEST_P(BadOutput, IsRefusedNamingThePathAndTheCause) {
   EXPECT_FALSE(fs::exists(in("none"))) << "nothing was created";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Output, BadOutput,
-    testing::Values(BadPath{"directory", "@/sub", "it is a directory"},
-                    BadPath{"in_a_missing_folder", "@/none/tones.txt", "the folder @/none does not exist"},
-                    BadPath{"under_a_file", "@/script.txt/tones.txt", "@/script.txt is not a folder"},
-                    // sysfs keeps a read-only file read-only even for root.
-                    BadPath{"read_only_for_everyone", "/sys/kernel/notes", "Permission denied"}),
-    test_support::CaseName());
+const BadPath kBadOutputs[] = {
+    {"directory", "@/sub", "it is a directory"},
+    {"in_a_missing_folder", "@/none/tones.txt", "the folder @/none does not exist"},
+    {"under_a_file", "@/script.txt/tones.txt", "@/script.txt is not a folder"},
+#ifdef _WIN32
+    {"read_only_for_everyone", "@/read-only.txt", "Permission denied"},
+#else
+    // sysfs keeps a read-only file read-only even for root.
+    {"read_only_for_everyone", "/sys/kernel/notes", "Permission denied"},
+#endif
+};
+INSTANTIATE_TEST_SUITE_P(Output, BadOutput, testing::ValuesIn(kBadOutputs), test_support::CaseName());
 
 // An output is opened as it is: emptying it is for when the run starts. Whether opening made
 // it is told.
@@ -135,7 +158,8 @@ TEST_F(HostFiles, OutputIsOpenedAsItWas) {
 }
 
 // A FIFO that nobody reads would keep the open waiting for ever: it is refused at once. One
-// with a reader is written.
+// with a reader is written. Windows has no named pipes among its files.
+#ifndef _WIN32
 TEST_F(HostFiles, AFifoIsWrittenOnlyWhenItHasAReader) {
   const std::string fifo = in("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -150,9 +174,14 @@ TEST_F(HostFiles, AFifoIsWrittenOnlyWhenItHasAReader) {
   ::close(read->fd);
   ::close(reader);
 }
+#endif
 
 TEST_F(HostFiles, OutputInTheWorkingFolderAndOnADeviceIsTaken) {
+#ifdef _WIN32
+  const pc::Result<pc::OutputFile> null = app::open_output_file("NUL");
+#else
   const pc::Result<pc::OutputFile> null = app::open_output_file("/dev/null");
+#endif
   EXPECT_TRUE(null) << null.error();
   fs::path before = fs::current_path();
   fs::current_path(dir_);

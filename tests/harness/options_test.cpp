@@ -22,8 +22,13 @@ TEST(Options, DefaultsAreTheHostPortsInAWindow) {
   auto o = parse({}, &error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->com[0].kind, PortChoice::Kind::host_default);
+#ifdef _WIN32
+  EXPECT_EQ(o->com[0].path, "COM1");
+  EXPECT_EQ(o->com[1].path, "COM2");
+#else
   EXPECT_EQ(o->com[0].path, "/dev/ttyS0");
   EXPECT_EQ(o->com[1].path, "/dev/ttyS1");
+#endif
   EXPECT_FALSE(o->headless);
   EXPECT_FALSE(o->simulated_time());
 }

@@ -1,7 +1,5 @@
 // The outputs a run records as it goes: the first write that fails is said at once and stops
 // that output alone, and turns the run's 0 into 3.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "app/run_outputs.h"
 #include "pc/line/host_tty.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/tty_opened.h"
 
 namespace {
@@ -20,8 +19,7 @@ namespace fs = std::filesystem;
 class RunOutputsTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "run-outputs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    std::string pattern = test_support::new_temp_folder("run-outputs");
     dir_ = pattern;
   }
   void TearDown() override {
@@ -135,25 +133,31 @@ TEST_F(RunOutputsTest, AnOutputIsEmptiedOnlyWhenTheRunStarts) {
 }
 
 // No output may be a port's device (reached by any path) or a file the run reads (reached by
-// any name): the first that is is refused, named.
+// any name): the first that is is refused, named. The port is a pseudo-terminal's device, which
+// Windows has not: there the files alone are kept apart, by volume and file ID.
 TEST_F(RunOutputsTest, AnOutputIsNoPortAndNoInput) {
+#ifndef _WIN32
   const pc::tty::Pty pty = test_support::new_pty();
   ASSERT_GE(pty.master, 0);
-  std::string error;
+  fs::create_symlink(pty.slave_path, dir_ / "cable");
+#endif
   std::ofstream(dir_ / "visit.txt") << "1.000 COM1 TX 0A\n";
   fs::create_hard_link(dir_ / "visit.txt", dir_ / "same-visit.txt");
-  fs::create_symlink(pty.slave_path, dir_ / "cable");
   const std::vector<app::RunOutputs::Apart> apart{{(dir_ / "cable").string(), "the serial device of --com1"},
                                                   {(dir_ / "visit.txt").string(), "the file --script reads"}};
   const struct {
     std::string output;
     std::string says;  // empty: taken
   } cases[] = {
+#ifndef _WIN32
       {pty.slave_path, "--transcript: cannot write " + pty.slave_path + ": it is the serial device of --com1"},
+      {"/dev/null", ""},
+#else
+      {"NUL", ""},
+#endif
       {(dir_ / "same-visit.txt").string(),
        "--transcript: cannot write " + (dir_ / "same-visit.txt").string() + ": it is the file --script reads"},
       {(dir_ / "other.txt").string(), ""},
-      {"/dev/null", ""},
   };
   for (const auto& c : cases) {
     app::RunOutputs outputs("zedra");
@@ -165,7 +169,9 @@ TEST_F(RunOutputsTest, AnOutputIsNoPortAndNoInput) {
     }
   }
   EXPECT_EQ(read("visit.txt"), "1.000 COM1 TX 0A\n");
+#ifndef _WIN32
   pc::tty::close_pty_master(pty.master);
+#endif
 }
 
 }  // namespace

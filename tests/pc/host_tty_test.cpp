@@ -15,6 +15,7 @@
 
 #include "pc/line/host_tty.h"
 #include "tests/support/recorded_requests.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ TEST(HostTty, OpeningFailuresNameTheDeviceAndTheCause) {
 // Only a character device is opened, and only a terminal among them is kept: a folder, a file,
 // a pipe or /dev/null is "not a serial device".
 TEST(HostTty, WhatIsNoTerminalIsNotASerialDevice) {
-  std::string folder = (std::filesystem::temp_directory_path() / "host-tty-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  std::string folder = test_support::new_temp_folder("host-tty");
   const std::string file = folder + "/file", pipe = folder + "/pipe";
   std::ofstream(file) << "bytes";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -196,8 +196,7 @@ using test_support::RecordedRequests;
 class DeviceRequestsTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string folder = (std::filesystem::temp_directory_path() / "device-requests-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    std::string folder = test_support::new_temp_folder("device-requests");
     folder_ = folder;
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }

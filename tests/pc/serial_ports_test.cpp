@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "pc/line/host_tty.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ namespace fs = std::filesystem;
 class SerialPorts : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "zedra-ports-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    std::string name = test_support::new_temp_folder("zedra-ports");
     root_ = name;
     search_.by_id = root_ / "by-id";
     search_.sysfs = root_ / "sys";

@@ -24,6 +24,7 @@
 
 #include "pc/line/host_tty.h"
 #include "pc/line/serial_ports.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ long GonePid() {
 class LockFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "zedra-locks-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    std::string name = test_support::new_temp_folder("zedra-locks");
     folder_ = name;
     ::setenv("ZEDRA_LOCK_DIR", folder_.c_str(), 1);
   }

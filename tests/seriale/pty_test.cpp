@@ -16,6 +16,7 @@
 #include "pc/line/host_serial.h"
 #include "pc/line/host_tty.h"
 #include "seriale_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace seriale_test {
 namespace {
@@ -176,8 +177,7 @@ TEST_F(PtyTest, AnFFByteInAnAnswerArrivesOnce) {
 // (the adapter pulled), the link then points at a second one (plugged in again), and the line
 // opens the same path again with the settings the driver made.
 TEST_F(PtyTest, LineOpensTheSamePathAgainAfterTheDeviceWentAway) {
-  std::string dir = (fs::temp_directory_path() / "seriale-pty-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  std::string dir = test_support::new_temp_folder("seriale-pty");
   const fs::path link = fs::path(dir) / "ttyUSB0";
   auto first = std::make_unique<CentralinaPty>();
   fs::create_symlink(first->slave_path(), link);

@@ -94,7 +94,7 @@ TEST(PlotLines, AGapOfMoreThanASecondBreaksTheLine) {
 // steps, and the marks are counted whole.
 TEST(PlotData, ALongRunStaysBoundedAndKeepsItsExtremes) {
   PlotData data;
-  const std::int64_t blocks = std::int64_t{10} * 3600 * 1000 / 30;
+  const std::int64_t blocks = std::int64_t{10} * 3600 * 1000 / 30;  // 64 bits: Windows' long is 32
   const std::int64_t spike = blocks / 3;
   for (std::int64_t i = 0; i < blocks; ++i) {
     const double speed = i == spike ? 6500.0 : 800.0 + static_cast<double>(i % 500);

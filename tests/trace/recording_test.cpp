@@ -1,7 +1,6 @@
 // A recorded visit as a unit to replay: what the transcript's exchanges read, port by port, and
 // the refusals of a transcript that holds no unit where the replay looks for one.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/trace/hand_transcript.h"
 #include "trace/recording.h"
 #include "trace/transcript_reader.h"
@@ -24,8 +24,7 @@ using trace_test::Transcript;
 class Folder {
  public:
   Folder() {
-    std::string name = (std::filesystem::temp_directory_path() / "zedra-recording-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
+    std::string name = test_support::new_temp_folder("zedra-recording");
     path_ = name;
   }
   ~Folder() { std::filesystem::remove_all(path_); }

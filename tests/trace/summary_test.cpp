@@ -198,6 +198,7 @@ TEST(SummaryTime, TheVisitInLocalTimeOrMachineTimes) {
       << bare;
   EXPECT_NE(Section(bare, kLog).find("  2.060 s cut-off position"), std::string::npos) << bare;
 
+#ifndef _WIN32  // Windows takes the local zone from the system's settings, not from TZ by name
   const char* zone = getenv("TZ");
   const std::string saved = zone ? zone : "";
   setenv("TZ", "Europe/Rome", 1);
@@ -216,6 +217,7 @@ TEST(SummaryTime, TheVisitInLocalTimeOrMachineTimes) {
   EXPECT_NE(Section(dated, kLog).find("  10:14:05 cut-off position: not read -> 64"), std::string::npos) << dated;
   EXPECT_NE(Section(dated, kChanged).find("written at 10:14:05\n"), std::string::npos) << dated;
   EXPECT_EQ(in_summer.rfind("service report\nvisit: 2027-07-05 11:00:00 CEST\n", 0), 0u) << in_summer;
+#endif
 }
 
 }  // namespace

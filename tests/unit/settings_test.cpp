@@ -60,13 +60,16 @@ std::string file_holding(const std::string& name, const std::string& bytes) {
   return path;
 }
 
-// A named pipe that no program writes: opening it to read would wait for ever.
+// A named pipe that no program writes: opening it to read would wait for ever. Windows has no
+// named pipes among its files.
+#ifndef _WIN32
 std::string fifo() {
   std::string path = own_path("fifo");
   ::unlink(path.c_str());
   ::mkfifo(path.c_str(), 0600);
   return path;
 }
+#endif
 
 const BadSetting kBad[] = {
     {"frobnicate=1", "unknown setting"},
@@ -104,8 +107,10 @@ const BadSetting kBad[] = {
     {"mem=" + file_holding("short", "forty bytes, a file of another origin.."), "holds 39 bytes"},
     {"mem=" + file_holding("long", std::string(63, '\x11')), "holds more than 62 bytes"},
     {"mem=/", "/ is a directory"},
+#ifndef _WIN32  // devices and named pipes are files of a POSIX host's
     {"mem=/dev/zero", "/dev/zero is not a regular file"},
     {"mem=" + fifo(), "is not a regular file"},
+#endif
     {"mem=", "cannot read"},
 };
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/case_name.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/unit_sim_process.h"
 
 #include <chrono>
@@ -116,8 +117,7 @@ TEST(UnitSim, EachStopSignalEndsItWithTheDumpWritten) {
 
 // Replaying a recorded unit: its identification and its live block, from a transcript.
 TEST(UnitSim, ReplaysARecordedUnit) {
-  std::string folder = testing::TempDir() + "zedra-replay-XXXXXX";
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  std::string folder = test_support::new_temp_folder("zedra-replay");
   const std::string recorded = folder + "/visit.txt";
   std::ofstream(recorded) << "30.000 COM1 TX 0A 0A\n30.100 COM1 RX 82\n"
                              "60.000 COM2 TX 01 01\n60.100 COM2 RX 2A 2B\n"

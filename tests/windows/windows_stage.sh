@@ -13,8 +13,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 ZEDRA_ROOT=$(cd "$here/../.." && pwd)
-build=$1
-linux=$2
+build=$(realpath -m "$1")  # absolute: Wine takes no other prefix
+linux=$(realpath -m "$2")
 source "$ZEDRA_ROOT/tools/deps.sh"
 
 skip() {
@@ -33,12 +33,21 @@ prefix=$("$ZEDRA_ROOT/tools/windows-libs" "$build/libs") || status=$?
 ZEDRA_WINDOWS_PREFIX=$prefix zedra_build "$build" Release -DCMAKE_TOOLCHAIN_FILE="$ZEDRA_ROOT/tools/mingw-w64-x86_64.cmake"
 # The test programs the Windows build has (tests/CMakeLists.txt names them), each run whole.
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The test programs reach their own folder and their data through the prefix's z: drive, which
+# same_as_linux.sh takes away for its runs: it is put back first, for a build folder kept from
+# a run before (under Wine a program on no drive does not know its own path). A case that
+# needs what this host or Wine has not (a link, say) is skipped, and counted.
+[ ! -d "$WINEPREFIX/dosdevices" ] || ln -sfn / "$WINEPREFIX/dosdevices/z:"
+started=$SECONDS
 while read -r name; do
   program=$build/app/$name.exe
   DISPLAY='' wine "$program" --gtest_brief=1 >"$build/$name.log" 2>&1 ||
     { tail -n 30 "$build/$name.log" >&2; echo "Windows stage FAILED: $name under Wine" >&2; exit 1; }
-  echo "== under Wine: $name, $(grep -o '[0-9]* tests from' "$build/$name.log" | head -n 1 | cut -d' ' -f1) tests passed"
+  ran=$(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran' "$build/$name.log" | cut -d' ' -f1)
+  skipped=$(grep -o 'SKIPPED \] [0-9]*' "$build/$name.log" | grep -o '[0-9]*$' || true)
+  echo "== under Wine: $name, $ran tests ran, ${skipped:-0} of them skipped"
 done <"$build/windows_tests.txt"
+echo "== under Wine: the test programs took $((SECONDS - started)) s"
 "$here/same_as_linux.sh" "$linux" "$build"
 "$here/serial_under_wine.sh" "$linux" "$build"
 "$here/package_under_wine.sh" "$linux" "$build"
