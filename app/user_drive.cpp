@@ -114,7 +114,7 @@ pc::Result<std::string> user_drive_c() {
 }
 
 std::string driver_files_folder(const std::string& program_folder) {
-  return (pc::host_path(program_folder).parent_path() / "share/zedra" / kDriverDirectory).string();
+  return (pc::host_path(program_folder).parent_path() / "share" / "zedra" / kDriverDirectory).string();
 }
 
 pc::Status set_up_driver_directory(const std::string& from, const std::string& drive) {

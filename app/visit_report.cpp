@@ -12,6 +12,7 @@ namespace app {
 
 void find_plot_library_data() {
   trace::set_plot_library_data(pc::host::shared_data_file(trace::plot_library_data_name()));
+  trace::set_plot_scratch_file(&pc::scratch_file);
 }
 
 pc::Result<std::string> visit_report_page(const std::string& file, const trace::Visit& visit) {

@@ -12,7 +12,8 @@ namespace app {
 inline constexpr const char* kSessionReport = "report.html";
 
 // Tells the plotting library where this host keeps its data files (its fonts), for the plots
-// drawn after: Debian's on Linux, the distribution's own on Windows.
+// drawn after: Debian's on Linux, the distribution's own on Windows; and where its scratch
+// files go: the host's temporary folder.
 void find_plot_library_data();
 
 // The page of the transcript `file` (a regular file), with the visit's start and vehicle line;

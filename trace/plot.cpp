@@ -40,6 +40,8 @@ constexpr double kLeft = 0.11, kRight = 0.72;
 // colour maps. Kept where set_plot_library_data() said; PLplot looks in $PLPLOT_LIB first.
 constexpr const char* kFontFile = "plxtnd5.fnt";
 std::string plot_library_folder;
+// Where the svg driver's picture is written before it is read back.
+ScratchFile open_scratch = [] { return std::tmpfile(); };
 
 // Marks after the last live block stretch the time axis while each follows the one before
 // within this (the unit falling silent at the end of the visit), not when they come from
@@ -206,6 +208,8 @@ void set_plot_library_data(const std::string& folder) {
   ::putenv(variable.data());
 }
 
+void set_plot_scratch_file(ScratchFile open) { open_scratch = open; }
+
 namespace {
 
 // The pixels of the memory driver's picture. The driver draws a point of the page's right or
@@ -291,7 +295,7 @@ std::optional<std::string> draw_live(const PlotData& data, const std::string& fi
   }
   // The svg driver writes into a file of its own: a scratch file, where no write fails
   // half-way into the picture's own file, read back before the library closes it.
-  std::FILE* out = std::tmpfile();
+  std::FILE* out = open_scratch();
   if (!out) {
     *error = "cannot plot: " + std::string(std::strerror(errno));
     return std::nullopt;

@@ -5,6 +5,7 @@
 // needs more than the library itself, on Linux and on Windows alike.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ std::string plot_library_data_name();
 // Where the plotting library finds its data files, for every picture drawn after: the host's
 // copy of plot_library_data_name().
 void set_plot_library_data(const std::string& folder);
+
+// What opens the scratch file an SVG picture is drawn into and read back from: a file open for
+// reading and writing that is gone once closed, or null with errno set. std::tmpfile unless
+// told; the host's own where its C library makes that file where a user may not write.
+using ScratchFile = std::FILE* (*)();
+void set_plot_scratch_file(ScratchFile open);
 
 // The picture, as the bytes of a .png or an .svg file by `file`'s extension, drawn in memory.
 // The time axis runs from the first live block to the last block or mark. A picture drawn from

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -114,6 +115,11 @@ Status replace_file(const std::string& file, std::string_view bytes);
 // would write each line feed as CR LF and end a read at the first ^Z; nothing to do on a POSIX
 // host.
 void binary_standard_streams();
+
+// A scratch file, open for reading and writing in binary mode, that is gone once closed: in the
+// host's temporary folder (Windows' C library would make one in the root of the current drive,
+// which a user may not write). Null with errno set when none can be made.
+std::FILE* scratch_file();
 
 // Makes the directory entries of `dir` durable (a rename into it), where the host allows.
 void sync_directory(const std::string& dir);

@@ -120,7 +120,8 @@ TEST(Sessions, ARunAfterAPruningInTheSameSecondIsTheNewest) {
 TEST(Sessions, TheFolderJustMadeIsNeverPruned) {
   Folder dir;
   for (int s = 0; s < 4; ++s)
-    ASSERT_TRUE(app::make_session_folder(dir.path().string(), kStart + std::chrono::hours(24 * 365) + std::chrono::seconds(s)));
+    ASSERT_TRUE(
+        app::make_session_folder(dir.path().string(), kStart + std::chrono::hours(24 * 365) + std::chrono::seconds(s)));
   const pc::Result<std::string> folder = app::make_session_folder(dir.path().string(), kStart);
   ASSERT_TRUE(folder) << folder.error();
   EXPECT_EQ(app::prune_sessions(dir.path().string(), 3, *folder), 2u);
@@ -152,8 +153,10 @@ TEST(Sessions, AFolderDatesItsRunByItsDatalogOrItsName) {
 TEST(Sessions, OnlyTheOldestSessionFoldersGoAndNothingElse) {
   Folder dir;
   std::vector<std::string> made;  // oldest first: two seconds, then ten runs in one second
-  for (int s = 0; s < 2; ++s) made.push_back(*app::make_session_folder(dir.path().string(), kStart + std::chrono::seconds(s)));
-  for (int i = 0; i < 10; ++i) made.push_back(*app::make_session_folder(dir.path().string(), kStart + std::chrono::seconds(5)));
+  for (int s = 0; s < 2; ++s)
+    made.push_back(*app::make_session_folder(dir.path().string(), kStart + std::chrono::seconds(s)));
+  for (int i = 0; i < 10; ++i)
+    made.push_back(*app::make_session_folder(dir.path().string(), kStart + std::chrono::seconds(5)));
   // What the program did not make: a session name without the marker, a marker under another
   // name, a file of a session's name, a link to a session folder.
   const fs::path& d = dir.path();

@@ -5,12 +5,15 @@
 #include <png.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "pc/host/host_file.h"
 #include "pc/host/user_folders.h"
 #include "tests/support/temp_folder.h"
 #include "trace/plot.h"
@@ -97,6 +100,7 @@ class PlotPicture : public testing::Test {
   void TearDown() override { UseHostData(); }
   static void UseHostData() {
     trace::set_plot_library_data(pc::host::shared_data_file(trace::plot_library_data_name()));
+    trace::set_plot_scratch_file(&pc::scratch_file);
   }
 };
 
@@ -196,6 +200,31 @@ TEST_F(PlotPicture, TheLibrarysDataComesFromTheFolderGiven) {
   }
   std::filesystem::remove_all(copy);
   std::filesystem::remove_all(empty);
+}
+
+// The svg driver draws into a scratch file: the one the host gives (on Windows in its temporary
+// folder, not the C library's root of the drive), opened once a picture; none to be had is a
+// picture refused with the reason.
+int scratch_files_opened = 0;
+std::FILE* CountedScratchFile() {
+  ++scratch_files_opened;
+  return pc::scratch_file();
+}
+std::FILE* NoScratchFile() {
+  errno = EACCES;
+  return nullptr;
+}
+
+TEST_F(PlotPicture, AnSvgIsDrawnThroughTheHostsScratchFile) {
+  trace::set_plot_scratch_file(&CountedScratchFile);
+  const std::string svg = Draw(Visit(), "visit.svg");
+  EXPECT_EQ(scratch_files_opened, 1);
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+  trace::set_plot_scratch_file(&NoScratchFile);
+  std::string error;
+  EXPECT_FALSE(trace::draw_live(Visit(), "visit.svg", &error));
+  EXPECT_EQ(error, std::string("cannot plot: ") + std::strerror(EACCES));
 }
 
 TEST_F(PlotPicture, WhatCannotBeDrawnSaysWhy) {

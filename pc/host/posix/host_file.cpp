@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 namespace pc {
@@ -158,6 +159,8 @@ bool read_only_on_host(const std::string& path) {
 
 // A POSIX host's streams are bytes already.
 void binary_standard_streams() {}
+
+std::FILE* scratch_file() { return std::tmpfile(); }
 
 void sync_directory(const std::string& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -204,6 +204,32 @@ void binary_standard_streams() {
   ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
+std::FILE* scratch_file() {
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH || ::GetTempFileNameW(folder, L"zed", 0, name) == 0) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  // Removed by the system once the last handle to it is closed, whatever ends the program.
+  const HANDLE handle = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    ::DeleteFileW(name);
+    errno = EACCES;
+    return nullptr;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = ::_fdopen(fd, "w+b");
+  if (!file) ::_close(fd);
+  return file;
+}
+
 bool is_host_link(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(host::wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
