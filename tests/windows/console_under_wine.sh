@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The Windows configurator on the consoles Windows gives it, under Wine (console_run, the
+# stage's helper, starts it as Windows' own launchers do):
+# - started alone on a console of its own, as from the Start menu, a refusal to start (status 2)
+#   shows in a box, on an X server of the script's own, until the user dismisses it (its text
+#   is Wine's to draw, and not read here); from a console it shares (cmd, PowerShell), or
+#   headless, it is said on standard error only;
+# - Ctrl+C pressed on its console at the main menu stops a real-time run as SIGINT does on
+#   Linux: headless status 130, "stopped by SIGINT", the transcript as it was before the key,
+#   whole, and the unit dump written.
+#
+#   console_under_wine.sh WINDOWS_BUILD
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+export LC_ALL=C
+windows=$(cd "$1" && pwd)
+export WINEPREFIX=$windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$here/xvfb.sh"
+console_run=$windows/app/console_run.exe
+configurator=$windows/app/configurator-en.exe
+
+die() {
+  echo "console_under_wine FAILED: $*" >&2
+  exit 1
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zedra-windows-console-XXXXXX")
+cleanup() {
+  stop_xvfb
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+[ -d "$WINEPREFIX/dosdevices" ] || wineboot -i >/dev/null 2>&1
+start_xvfb "$work" || die "Xvfb cannot start here: $(cat "$work/xvfb.err" 2>/dev/null)"
+
+# A folder $work/$1 with a drive C holding the driver files.
+case_folder() {
+  mkdir -p "$work/$1/C/ZEDRA"
+  cp "$windows"/share/zedra/ZEDRA/* "$work/$1/C/ZEDRA/"
+  echo "$work/$1"
+}
+
+reason='--com1: cannot open COM9: there is no such port'
+refusal=(--com1=COM9 --com2=none --drive=C=C)
+
+# From the Start menu: the box, titled as the program's window, holds the run until dismissed.
+# Return is sent to it again until the program has ended: a key sent before the box reads keys
+# is lost. With no window manager, Wine gives keys to the window it has made active: the box is
+# raised and clicked on (away from its button) first.
+dir=$(case_folder box)
+(cd "$dir" && exec wine "$console_run" alone "$configurator" "${refusal[@]}" >stdout 2>stderr) &
+program=$!
+box=
+for _ in $(seq 200); do
+  box=$(xdotool search --name '^ZEDRA configurator$' 2>/dev/null | head -n 1 || true)
+  [ -z "$box" ] || break
+  kill -0 $program 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$box" ] || die "a refusal from the Start menu showed no box"
+kill -0 $program 2>/dev/null || die "the program did not wait for its box to be dismissed"
+sent=0
+while kill -0 $program 2>/dev/null && [ $sent -lt 100 ]; do
+  xdotool windowraise "$box" mousemove --window "$box" 20 20 click 1 2>/dev/null || true
+  sleep 0.2
+  xdotool key Return 2>/dev/null || true
+  sent=$((sent + 1))
+  sleep 0.2
+done
+kill -0 $program 2>/dev/null && { kill $program; die "the box was not dismissed by Return"; }
+status=0
+wait $program || status=$?
+[ "$status" = 2 ] || die "a refusal from the Start menu ended with $status, not 2"
+echo "== Windows console: a refusal from the Start menu in a box, dismissed by Return ($sent sent)"
+
+# Without a box: the run ends by itself, with the reason on standard error where that is the
+# script's; a box would hold it until the time limit (status 124).
+for way in "shared" "alone --headless --realtime"; do
+  read -r start extra <<<"$way"
+  dir=$(case_folder "nobox-$start${extra:+-headless}")
+  status=0
+  # shellcheck disable=SC2086
+  (cd "$dir" && timeout 60 wine "$console_run" "$start" "$configurator" "${refusal[@]}" $extra >stdout 2>stderr) ||
+    status=$?
+  [ "$status" = 2 ] || die "a refusal started $way ended with $status, not 2: $(cat "$dir/stderr")"
+  [ "$start" = alone ] || grep -qF -- "$reason" "$dir/stderr" ||
+    die "a refusal started $way was not said on standard error: $(cat "$dir/stderr")"
+  [ -z "$(xdotool search --name '^ZEDRA configurator$' 2>/dev/null)" ] || die "a refusal started $way left a box"
+  echo "== Windows console: a refusal started $way ended by itself with 2, in no box"
+done
+
+# Ctrl+C at the main menu of a real-time headless run. The start-up's exchanges end with the
+# unit's answer, and the menu waits for a key: the key is pressed once the transcript holds as
+# many lines as the start-up gives in simulated time and ends with that answer.
+dir=$(case_folder interrupt)
+printf 'idle\n' >"$dir/startup-script"
+(cd "$dir" && wine "$configurator" --headless --com1=sim --com2=none --drive=C=C --script=startup-script \
+  --transcript=startup >/dev/null 2>&1) || true
+startup=$(wc -l <"$dir/startup")
+[ "$startup" -gt 2 ] || die "the simulated start-up wrote $startup lines"
+printf 'idle\nwait 600000\n' >"$dir/script"
+(cd "$dir" && exec wine "$console_run" ctrl-c go "$configurator" --headless --realtime --com1=sim --com2=none \
+  --drive=C=C --script=script --transcript=transcript --unit-dump=dump.txt >stdout 2>stderr) &
+program=$!
+for _ in $(seq 600); do
+  if [ -s "$dir/transcript" ] && [ "$(wc -l <"$dir/transcript")" -ge "$startup" ] &&
+    [ "$(tail -n 1 "$dir/transcript" | cut -d' ' -f2-3)" = "COM1 RX" ]; then
+    break
+  fi
+  kill -0 $program 2>/dev/null || break
+  sleep 0.1
+done
+cp "$dir/transcript" "$dir/before" 2>/dev/null || true
+[ "$(tail -n 1 "$dir/before" 2>/dev/null | cut -d' ' -f2-3)" = "COM1 RX" ] ||
+  { kill $program 2>/dev/null; die "the real-time run never reached its main menu: $(cat "$dir/stderr")"; }
+touch "$dir/go"
+status=0
+wait $program || status=$?
+[ "$status" = 130 ] || die "Ctrl+C ended the run with $status, not 130: $(cat "$dir/stderr")"
+grep -qF 'stopped by SIGINT' "$dir/stderr" || die "Ctrl+C's stop was not said: $(cat "$dir/stderr")"
+cmp -s "$dir/before" "$dir/transcript" || die "the transcript changed at Ctrl+C: $(diff "$dir/before" "$dir/transcript")"
+[ -s "$dir/dump.txt" ] || die "Ctrl+C's stop wrote no unit dump"
+echo "== Windows console: Ctrl+C stops the run with 130, its transcript whole"
