@@ -16,8 +16,10 @@ export LC_ALL=C
 windows=$(cd "$1" && pwd)
 export WINEPREFIX=$windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 source "$here/xvfb.sh"
-console_run=$windows/app/console_run.exe
-configurator=$windows/app/configurator-en.exe
+# The programs through a drive of their own, as console_run starts them by a Windows name: the
+# Wine prefix may have no z: drive.
+console_run='t:\console_run.exe'
+configurator='t:\configurator-en.exe'
 
 die() {
   echo "console_under_wine FAILED: $*" >&2
@@ -28,11 +30,14 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zedra-windows-console-XXXXXX")
 cleanup() {
   stop_xvfb
   wineserver -k 2>/dev/null || true
+  rm -f "$WINEPREFIX/dosdevices/t:" "$WINEPREFIX/dosdevices/u:"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 [ -d "$WINEPREFIX/dosdevices" ] || wineboot -i >/dev/null 2>&1
+ln -sfn "$windows/app" "$WINEPREFIX/dosdevices/t:"
+ln -sfn "$work" "$WINEPREFIX/dosdevices/u:"
 start_xvfb "$work" || die "Xvfb cannot start here: $(cat "$work/xvfb.err" 2>/dev/null)"
 
 # A folder $work/$1 with a drive C holding the driver files.

@@ -27,11 +27,14 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zedra-windows-window-XXXXXX")
 cleanup() {
   stop_xvfb
   wineserver -k 2>/dev/null || true
+  rm -f "$WINEPREFIX/dosdevices/w:"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 [ -d "$WINEPREFIX/dosdevices" ] || wineboot -i >/dev/null 2>&1
+# The runs' folders on a drive of their own: the Wine prefix may have no z: drive.
+ln -sfn "$work" "$WINEPREFIX/dosdevices/w:"
 start_xvfb "$work" || die "Xvfb cannot start here: $(cat "$work/xvfb.err" 2>/dev/null)"
 
 # The script shoots the main menu, then waits while the user chooses the diagnosis (key 3), and
@@ -73,11 +76,27 @@ window_run() {
     "${run[@]}" --scale=1 --com1=sim --com2=none --drive=C=C --script=script --transcript=transcript \
     >stdout 2>stderr) &
   local program=$!
-  # The diagnosis, once, while the script waits after the main menu's text shot: the window
-  # has read keys since before that menu. Q, again until the run has ended, once the script has
-  # shot the main menu again.
-  local sent=
-  appears "$dir/menu.txt" && key 3 && appears "$dir/back.txt" && sent=3
+  # The diagnosis while the script waits after the main menu's text shot. Choosing it talks to
+  # the unit at once: 3 is sent again, a little later, only while the transcript has not grown
+  # (a key sent as the window takes the focus may be lost). Q, again until the run has ended,
+  # once the script has shot the main menu again.
+  local sent='' menu_lines
+  appears "$dir/menu.txt" || { kill $program; die "$side: the window's run shot no main menu"; }
+  # The start-up's last answer is written once the line has been quiet a while.
+  for _ in $(seq 50); do
+    [ "$(tail -n 1 "$dir/transcript" | cut -d' ' -f2-3)" != "COM1 RX" ] || break
+    sleep 0.1
+  done
+  menu_lines=$(wc -l <"$dir/transcript")
+  while [ ${#sent} -lt 4 ] && [ "$(wc -l <"$dir/transcript")" -le "$menu_lines" ]; do
+    key 3 || true
+    sent+=3
+    for _ in $(seq 20); do
+      [ "$(wc -l <"$dir/transcript")" -le "$menu_lines" ] || break
+      sleep 0.1
+    done
+  done
+  appears "$dir/back.txt" || sent=
   while [ -n "$sent" ] && kill -0 $program 2>/dev/null && [ ${#sent} -lt 100 ]; do
     key q || true
     sent+=q
@@ -90,7 +109,7 @@ window_run() {
   local status=0
   wait $program || status=$?
   [ "$status" = 0 ] || die "$side: the window's run ended with $status: $(cat "$dir/stderr")"
-  ! cmp -s "$dir/menu.txt" "$dir/before.txt" || die "$side: the window did not take the key 3 (still the main menu)"
+  ! cmp -s "$dir/menu.png" "$dir/before.png" || die "$side: the window did not take the key 3 (still the main menu)"
   [ ! -s "$dir/stderr" ] || die "$side: the window's run said on standard error: $(cat "$dir/stderr")"
   grep -q 'COM1 RX' "$dir/transcript" || die "$side: the transcript holds no exchange"
 }

@@ -2,10 +2,10 @@
 # The Windows stage of tools/test: the libraries cross-built from Debian's source packages
 # (tools/windows-libs, kept in BUILD/libs), every Windows program cross-built in BUILD with
 # tools/mingw-w64-x86_64.cmake, then under Wine the test programs whose subject is portable,
-# the scripted runs against the Linux build's
-# (same_as_linux.sh), the Win32 serial line against unit-sim (serial_under_wine.sh), the
-# window against the Linux build's (window_under_wine.sh), and the consoles: the refusal box,
-# Ctrl+C (console_under_wine.sh).
+# the scripted runs against the Linux build's (same_as_linux.sh), the Win32 serial line against
+# unit-sim (serial_under_wine.sh), the port search (ports_under_wine.sh), the window against the
+# Linux build's (window_under_wine.sh), and the consoles: the refusal box, Ctrl+C
+# (console_under_wine.sh).
 #
 #   windows_stage.sh BUILD LINUX_BUILD
 #
@@ -42,5 +42,6 @@ while read -r name; do
 done <"$build/windows_tests.txt"
 "$here/same_as_linux.sh" "$linux" "$build"
 "$here/serial_under_wine.sh" "$linux" "$build"
+"$here/ports_under_wine.sh" "$linux" "$build"
 "$here/window_under_wine.sh" "$linux" "$build"
 "$here/console_under_wine.sh" "$build"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # An X server of a script's own, for the Windows stage's scripts that need a display: sourced,
 # `start_xvfb FOLDER` starts Xvfb on a display number drawn from a wide range (never the lowest
 # free one, which a server still shutting down may just have given back; a number taken makes
