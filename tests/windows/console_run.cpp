@@ -11,7 +11,7 @@
 //                                        Ctrl+C sent to it, as a user presses it
 //
 // (Wine 8 sends no Ctrl+Break from GenerateConsoleCtrlEvent, error 6, and closing its console
-// window ends this program without the event reaching the program: neither is offered.)
+// window ends every program on it at once, with no close event: neither is offered.)
 //
 // Shared, the program's standard handles are this program's. Status 125 when the program cannot be
 // started or the event not sent, 124 when it does not end within a minute of the event.
