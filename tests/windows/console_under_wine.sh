@@ -2,9 +2,9 @@
 # The Windows configurator on the consoles Windows gives it, under Wine (console_run, the
 # stage's helper, starts it as Windows' own launchers do):
 # - started alone on a console of its own, as from the Start menu, a refusal to start (status 2)
-#   shows in a box, on an X server of the script's own, until the user dismisses it (its text
-#   is Wine's to draw, and not read here); from a console it shares (cmd, PowerShell), or
-#   headless, it is said on standard error only;
+#   shows in a box, on an X server of the script's own, saying why (read by box_text, the
+#   stage's other helper), until the user dismisses it; from a console it shares (cmd,
+#   PowerShell), or headless, it is said on standard error only;
 # - Ctrl+C pressed on its console at the main menu stops a real-time run as SIGINT does on
 #   Linux: headless status 130, "stopped by SIGINT", the transcript as it was before the key,
 #   whole, and the unit dump written.
@@ -19,6 +19,7 @@ source "$here/xvfb.sh"
 # The programs through a drive of their own, as console_run starts them by a Windows name: the
 # Wine prefix may have no z: drive.
 console_run='t:\console_run.exe'
+box_text='t:\box_text.exe'
 configurator='t:\configurator-en.exe'
 
 die() {
@@ -66,6 +67,13 @@ for _ in $(seq 200); do
 done
 [ -n "$box" ] || die "a refusal from the Start menu showed no box"
 kill -0 $program 2>/dev/null || die "the program did not wait for its box to be dismissed"
+# What the program said, its lines broken at spaces to fit the box, and the box's one button.
+said=$(wine "$box_text" 'ZEDRA configurator' | tr -d '\r') || die "the box's text cannot be read"
+expected="configurator-en.exe: $reason (is the
+adapter plugged in?)
+
+OK"
+[ "$said" = "$expected" ] || die "the box says: $said"
 sent=0
 while kill -0 $program 2>/dev/null && [ $sent -lt 100 ]; do
   xdotool windowraise "$box" mousemove --window "$box" 20 20 click 1 2>/dev/null || true
@@ -78,7 +86,7 @@ kill -0 $program 2>/dev/null && { kill $program; die "the box was not dismissed 
 status=0
 wait $program || status=$?
 [ "$status" = 2 ] || die "a refusal from the Start menu ended with $status, not 2"
-echo "== Windows console: a refusal from the Start menu in a box, dismissed by Return ($sent sent)"
+echo "== Windows console: a refusal from the Start menu in a box that says why, dismissed by Return ($sent sent)"
 
 # Without a box: the run ends by itself, with the reason on standard error where that is the
 # script's; a box would hold it until the time limit (status 124).
