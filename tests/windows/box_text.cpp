@@ -15,8 +15,8 @@ BOOL CALLBACK print_text(HWND control, LPARAM) {
   const int length = ::GetWindowTextW(control, text, sizeof text / sizeof text[0]);
   if (length <= 0) return TRUE;
   std::string utf8(static_cast<std::size_t>(length) * 4, '\0');
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), static_cast<int>(utf8.size()), nullptr,
-                                         nullptr);
+  const int size =
+      ::WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
   utf8.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fputs("\n\n", stdout);

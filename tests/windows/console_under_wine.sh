@@ -5,9 +5,9 @@
 #   shows in a box, on an X server of the script's own, saying why (read by box_text, the
 #   stage's other helper), until the user dismisses it; from a console it shares (cmd,
 #   PowerShell), or headless, it is said on standard error only;
-# - Ctrl+C pressed on its console at the main menu stops a real-time run as SIGINT does on
-#   Linux: headless status 130, "stopped by SIGINT", the transcript as it was before the key,
-#   whole, and the unit dump written.
+# - Ctrl+C pressed on its console at the main menu stops a real-time run, headless or in a
+#   window, as SIGINT does on Linux: status 130, "stopped by SIGINT", the transcript as it was
+#   before the key, whole, and the unit dump written.
 #
 #   console_under_wine.sh WINDOWS_BUILD
 set -euo pipefail
@@ -29,8 +29,10 @@ die() {
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zedra-windows-console-XXXXXX")
 cleanup() {
-  stop_xvfb
+  # Wine's programs end before their display does.
   wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  stop_xvfb
   rm -f "$WINEPREFIX/dosdevices/t:" "$WINEPREFIX/dosdevices/u:"
   rm -rf "$work"
 }
@@ -40,6 +42,9 @@ trap cleanup EXIT
 ln -sfn "$windows/app" "$WINEPREFIX/dosdevices/t:"
 ln -sfn "$work" "$WINEPREFIX/dosdevices/u:"
 start_xvfb "$work" || die "Xvfb cannot start here: $(cat "$work/xvfb.err" 2>/dev/null)"
+# Wine's server and desktop started on that display before the runs: a box asked for while
+# they are still starting was once not shown.
+wine "$box_text" 'no such box' || true
 
 # A folder $work/$1 with a drive C holding the driver files.
 case_folder() {
@@ -65,7 +70,11 @@ for _ in $(seq 200); do
   kill -0 $program 2>/dev/null || break
   sleep 0.1
 done
-[ -n "$box" ] || die "a refusal from the Start menu showed no box"
+if [ -z "$box" ]; then
+  status=0
+  wait $program || status=$?
+  die "a refusal from the Start menu showed no box (status $status)"
+fi
 kill -0 $program 2>/dev/null || die "the program did not wait for its box to be dismissed"
 # What the program said, its lines broken at spaces to fit the box, and the box's one button.
 said=$(wine "$box_text" 'ZEDRA configurator' | tr -d '\r') || die "the box's text cannot be read"
@@ -104,35 +113,41 @@ for way in "shared" "alone --headless --realtime"; do
   echo "== Windows console: a refusal started $way ended by itself with 2, in no box"
 done
 
-# Ctrl+C at the main menu of a real-time headless run. The start-up's exchanges end with the
-# unit's answer, and the menu waits for a key: the key is pressed once the transcript holds as
-# many lines as the start-up gives in simulated time and ends with that answer.
-dir=$(case_folder interrupt)
-printf 'idle\n' >"$dir/startup-script"
-(cd "$dir" && wine "$configurator" --headless --com1=sim --com2=none --drive=C=C --script=startup-script \
-  --transcript=startup >/dev/null 2>&1) || true
-startup=$(wc -l <"$dir/startup")
+# Ctrl+C at the main menu of a real-time run, headless (128 + SIGINT) and in a window (130, as
+# for a window closed). The start-up's exchanges end with the unit's answer, and the menu waits
+# for a key: the key is pressed once the transcript holds as many lines as the start-up gives in
+# simulated time and ends with that answer.
+dir=$(case_folder startup)
+printf 'idle\n' >"$dir/script"
+(cd "$dir" && wine "$configurator" --headless --com1=sim --com2=none --drive=C=C --script=script \
+  --transcript=transcript >/dev/null 2>&1) || true
+startup=$(wc -l <"$dir/transcript")
 [ "$startup" -gt 2 ] || die "the simulated start-up wrote $startup lines"
-printf 'idle\nwait 600000\n' >"$dir/script"
-(cd "$dir" && exec wine "$console_run" ctrl-c go "$configurator" --headless --realtime --com1=sim --com2=none \
-  --drive=C=C --script=script --transcript=transcript --unit-dump=dump.txt >stdout 2>stderr) &
-program=$!
-for _ in $(seq 600); do
-  if [ -s "$dir/transcript" ] && [ "$(wc -l <"$dir/transcript")" -ge "$startup" ] &&
-    [ "$(tail -n 1 "$dir/transcript" | cut -d' ' -f2-3)" = "COM1 RX" ]; then
-    break
-  fi
-  kill -0 $program 2>/dev/null || break
-  sleep 0.1
+for mode in "--headless --realtime" --scale=1; do
+  dir=$(case_folder "interrupt${mode%% *}")
+  printf 'idle\nwait 600000\n' >"$dir/script"
+  # shellcheck disable=SC2086
+  (cd "$dir" && exec wine "$console_run" ctrl-c go "$configurator" $mode --com1=sim --com2=none --drive=C=C \
+    --script=script --transcript=transcript --unit-dump=dump.txt >stdout 2>stderr) &
+  program=$!
+  for _ in $(seq 600); do
+    if [ -s "$dir/transcript" ] && [ "$(wc -l <"$dir/transcript")" -ge "$startup" ] &&
+      [ "$(tail -n 1 "$dir/transcript" | cut -d' ' -f2-3)" = "COM1 RX" ]; then
+      break
+    fi
+    kill -0 $program 2>/dev/null || break
+    sleep 0.1
+  done
+  cp "$dir/transcript" "$dir/before" 2>/dev/null || true
+  [ "$(tail -n 1 "$dir/before" 2>/dev/null | cut -d' ' -f2-3)" = "COM1 RX" ] ||
+    { kill $program 2>/dev/null; die "$mode: the real-time run never reached its main menu: $(cat "$dir/stderr")"; }
+  touch "$dir/go"
+  status=0
+  wait $program || status=$?
+  [ "$status" = 130 ] || die "$mode: Ctrl+C ended the run with $status, not 130: $(cat "$dir/stderr")"
+  grep -qF 'stopped by SIGINT' "$dir/stderr" || die "$mode: Ctrl+C's stop was not said: $(cat "$dir/stderr")"
+  cmp -s "$dir/before" "$dir/transcript" ||
+    die "$mode: the transcript changed at Ctrl+C: $(diff "$dir/before" "$dir/transcript")"
+  [ -s "$dir/dump.txt" ] || die "$mode: Ctrl+C's stop wrote no unit dump"
+  echo "== Windows console: Ctrl+C stops the run ($mode) with 130, its transcript whole"
 done
-cp "$dir/transcript" "$dir/before" 2>/dev/null || true
-[ "$(tail -n 1 "$dir/before" 2>/dev/null | cut -d' ' -f2-3)" = "COM1 RX" ] ||
-  { kill $program 2>/dev/null; die "the real-time run never reached its main menu: $(cat "$dir/stderr")"; }
-touch "$dir/go"
-status=0
-wait $program || status=$?
-[ "$status" = 130 ] || die "Ctrl+C ended the run with $status, not 130: $(cat "$dir/stderr")"
-grep -qF 'stopped by SIGINT' "$dir/stderr" || die "Ctrl+C's stop was not said: $(cat "$dir/stderr")"
-cmp -s "$dir/before" "$dir/transcript" || die "the transcript changed at Ctrl+C: $(diff "$dir/before" "$dir/transcript")"
-[ -s "$dir/dump.txt" ] || die "Ctrl+C's stop wrote no unit dump"
-echo "== Windows console: Ctrl+C stops the run with 130, its transcript whole"

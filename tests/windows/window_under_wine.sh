@@ -25,8 +25,10 @@ die() {
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zedra-windows-window-XXXXXX")
 cleanup() {
-  stop_xvfb
+  # Wine's programs end before their display does.
   wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  stop_xvfb
   rm -f "$WINEPREFIX/dosdevices/w:"
   rm -rf "$work"
 }
