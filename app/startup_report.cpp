@@ -1,11 +1,10 @@
 #include "app/startup_report.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <iostream>
 
 #include "pc/display/message_box.h"
+#include "pc/host/console.h"
 
 namespace app {
 
@@ -61,7 +60,7 @@ std::string wrapped(const std::string& text, std::size_t width) {
 
 StartupReport::StartupReport(const std::vector<std::string>& args) {
   const bool headless = std::find(args.begin(), args.end(), "--headless") != args.end();
-  if (headless || isatty(STDERR_FILENO)) return;
+  if (headless || pc::host::standard_error_seen()) return;
   tee_ = std::make_unique<Tee>(std::cerr.rdbuf());
   std::cerr.rdbuf(tee_.get());
 }

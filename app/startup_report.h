@@ -23,8 +23,9 @@ inline constexpr std::size_t kBoxLine = 80;
 class StartupReport {
  public:
   // From now on keeps what is written to std::cerr, still writing it there, when the run is to
-  // have a window (`args`, the command line, hold no --headless) and standard error is not a
-  // terminal; otherwise keeps nothing.
+  // have a window (`args`, the command line, hold no --headless) and nobody may see standard
+  // error (pc/host/console.h: not a terminal; on Windows, a console of the program's own, as
+  // the Start menu gives it); otherwise keeps nothing.
   explicit StartupReport(const std::vector<std::string>& args);
   ~StartupReport();  // std::cerr writes only to standard error again
   StartupReport(const StartupReport&) = delete;

@@ -24,9 +24,9 @@ inline const char* stop_signal_name(int signal) {
 
 // While one is there, the requests to stop no longer end the process: each is kept for take(),
 // and waitable() becomes ready. Only one at a time: the handlers are the process's. On Windows a
-// console closing, a logoff or a shutdown end the process once the handler returns, so the
-// handler waits (for at most the few seconds Windows gives it) until this object is gone, that
-// is until the run has unwound; the process's status is then the one Windows gives it.
+// console closing, a logoff or a shutdown end the process, with a status of Windows' own, once
+// the handler returns, so the handler holds on (for at most the few seconds Windows gives it)
+// while the run unwinds and the program exits with the run's status.
 class StopRequests {
  public:
   StopRequests();

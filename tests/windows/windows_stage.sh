@@ -2,9 +2,11 @@
 # The Windows stage of tools/test: the libraries cross-built from Debian's source packages
 # (tools/windows-libs, kept in BUILD/libs), every Windows program cross-built in BUILD with
 # tools/mingw-w64-x86_64.cmake, then under Wine the test programs whose subject is portable,
-# the scripted runs against the Linux build's
-# (same_as_linux.sh), the Win32 serial line against unit-sim (serial_under_wine.sh), and the
-# zip and installer that CPack makes, installed and removed again (package_under_wine.sh).
+# the scripted runs against the Linux build's (same_as_linux.sh), the Win32 serial line against
+# unit-sim (serial_under_wine.sh), the port search (ports_under_wine.sh), the window against the
+# Linux build's (window_under_wine.sh), the consoles: the refusal box, Ctrl+C
+# (console_under_wine.sh), and the zip and installer that CPack makes, installed and removed
+# again (package_under_wine.sh).
 #
 #   windows_stage.sh BUILD LINUX_BUILD
 #
@@ -50,4 +52,7 @@ done <"$build/windows_tests.txt"
 echo "== under Wine: the test programs took $((SECONDS - started)) s"
 "$here/same_as_linux.sh" "$linux" "$build"
 "$here/serial_under_wine.sh" "$linux" "$build"
+"$here/ports_under_wine.sh" "$linux" "$build"
+"$here/window_under_wine.sh" "$linux" "$build"
+"$here/console_under_wine.sh" "$build"
 "$here/package_under_wine.sh" "$linux" "$build"

@@ -16,9 +16,6 @@ constexpr DWORD kUnwindMs = 4000;
 // event, which the clock waits on, wakes a machine asleep in a wait.
 std::atomic<int> g_signal{0};
 HANDLE g_wake = nullptr;
-// Set once the run has unwound. Made once and kept: a handler may still be waiting on it when
-// the StopRequests is gone.
-HANDLE g_gone = nullptr;
 
 BOOL WINAPI on_console_event(DWORD event) {
   int signal = 0;
@@ -32,8 +29,11 @@ BOOL WINAPI on_console_event(DWORD event) {
   }
   g_signal = signal;
   ::SetEvent(g_wake);
-  // Returning ends the process for these three: the run unwinds first.
-  if (signal != kStopInterrupt) ::WaitForSingleObject(g_gone, kUnwindMs);
+  // Returning ends the process for these three, with a status of Windows' own. The handler
+  // holds on instead while the run unwinds and the program exits with the run's status, as on
+  // a POSIX host, which ends this thread with the rest; a run that has not ended by then is
+  // ended by Windows.
+  if (signal != kStopInterrupt) ::Sleep(kUnwindMs);
   return TRUE;
 }
 
@@ -44,15 +44,11 @@ void ignore_broken_pipes() {}
 StopRequests::StopRequests() {
   g_signal = 0;
   g_wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (g_gone == nullptr) g_gone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ::ResetEvent(g_gone);
   ::SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
 StopRequests::~StopRequests() {
   ::SetConsoleCtrlHandler(on_console_event, FALSE);
-  // A handler waiting for the run lets the process end now.
-  ::SetEvent(g_gone);
   ::CloseHandle(g_wake);
   g_wake = nullptr;
 }
