@@ -251,67 +251,65 @@ void draw(plstream& pls, const PlotData& data) {
   draw_key(pls, data, marks, x);
 }
 
-}  // namespace
-
-std::optional<std::string> draw_live(const PlotData& data, const std::string& file, std::string* error) {
-  if (data.empty()) {
-    *error = "nothing to plot: the transcript holds no live-data block";
-    return std::nullopt;
-  }
-  const std::string ext = lower_extension(file);
-  const char* device = ext == "png" ? "mem" : ext == "svg" ? "svg" : nullptr;
-  if (!device) {
-    *error = "cannot plot into " + file + ": the picture is a .png or an .svg file";
-    return std::nullopt;
-  }
-  if (!has_device(device)) {
-    *error = std::string("cannot plot: PLplot has no ") + device + " driver";
-    return std::nullopt;
-  }
+// Why the picture cannot be drawn into `file` with the driver `device`, if it cannot.
+std::optional<std::string> why_not_drawn(const PlotData& data, const std::string& file, const char* device) {
+  if (data.empty()) return "nothing to plot: the transcript holds no live-data block";
+  if (!device) return "cannot plot into " + file + ": the picture is a .png or an .svg file";
+  if (!has_device(device)) return std::string("cannot plot: PLplot has no ") + device + " driver";
   // Without its font the library would end the program.
   if (!plot_library_folder.empty()) {
     const std::string font = plot_library_folder + "/" + kFontFile;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> found(std::fopen(font.c_str(), "rb"), std::fclose);
-    if (!found) {
-      *error = "cannot plot: PLplot's font " + font + " is missing";
-      return std::nullopt;
-    }
+    if (!found) return "cannot plot: PLplot's font " + font + " is missing";
   }
-  if (ext == "png") {
-    // Drawn into our own pixels, written with the tree's PNG writer.
-    Canvas canvas;
-    {
-      plstream pls;
-      pls.sdev(device);
-      pls.smem(kWidth, kHeight, canvas.rgb.data());
-      draw(pls, data);
-    }
-    pc::Result<std::string> png = pc::png_bytes(canvas.image());
-    if (!png) {
-      *error = png.error();
-      return std::nullopt;
-    }
-    return std::move(*png);
+  return std::nullopt;
+}
+
+// Drawn by the memory driver into our own pixels, written with the tree's PNG writer.
+std::optional<std::string> draw_png(const PlotData& data, std::string* error) {
+  Canvas canvas;
+  {
+    plstream pls;
+    pls.sdev("mem");
+    pls.smem(kWidth, kHeight, canvas.rgb.data());
+    draw(pls, data);
   }
-  // The svg driver writes into a file of its own: a scratch file, where no write fails
-  // half-way into the picture's own file, read back before the library closes it.
+  pc::Result<std::string> png = pc::png_bytes(canvas.image());
+  if (!png) {
+    *error = png.error();
+    return std::nullopt;
+  }
+  return std::move(*png);
+}
+
+// The svg driver writes into a file of its own: a scratch file, where no write fails half-way
+// into the picture's own file, read back before the library closes it.
+std::optional<std::string> draw_svg(const PlotData& data, std::string* error) {
   std::FILE* out = open_scratch();
   if (!out) {
     *error = "cannot plot: " + std::string(std::strerror(errno));
     return std::nullopt;
   }
-  std::string bytes;
-  {
-    plstream pls;
-    pls.sdev(device);
-    pls.sfile(out);
-    pls.spage(0, 0, kWidth, kHeight, 0, 0);
-    draw(pls, data);
-    pls.eop();
-    std::fflush(out);
-    bytes = contents(out);
+  plstream pls;
+  pls.sdev("svg");
+  pls.sfile(out);
+  pls.spage(0, 0, kWidth, kHeight, 0, 0);
+  draw(pls, data);
+  pls.eop();
+  std::fflush(out);
+  return contents(out);
+}
+
+}  // namespace
+
+std::optional<std::string> draw_live(const PlotData& data, const std::string& file, std::string* error) {
+  const std::string ext = lower_extension(file);
+  const char* device = ext == "png" ? "mem" : ext == "svg" ? "svg" : nullptr;
+  if (std::optional<std::string> why = why_not_drawn(data, file, device)) {
+    *error = std::move(*why);
+    return std::nullopt;
   }
-  return bytes;
+  return ext == "png" ? draw_png(data, error) : draw_svg(data, error);
 }
 
 }  // namespace trace
