@@ -11,7 +11,8 @@
 namespace app {
 
 void find_plot_library_data() {
-  trace::set_plot_library_data(pc::host::shared_data_file(trace::plot_library_data_name()));
+  // PLplot opens its fonts by the C library's narrow calls.
+  trace::set_plot_library_data(pc::narrow_name(pc::host::shared_data_file(trace::plot_library_data_name())));
   trace::set_plot_scratch_file(&pc::scratch_file);
 }
 

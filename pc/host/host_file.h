@@ -116,6 +116,12 @@ Status replace_file(const std::string& file, std::string_view bytes);
 // host.
 void binary_standard_streams();
 
+// The name `path` (UTF-8) as a library we link opens it with the C library's narrow calls: the
+// name itself on POSIX; on Windows, where such a call reads the name in the user's code page,
+// its short (8.3) name when that is ASCII, else the name in that code page when it can spell
+// it, else the name as given (which then cannot be opened). PLplot finds its fonts so.
+std::string narrow_name(const std::string& path);
+
 // A scratch file, open for reading and writing in binary mode, that is gone once closed: in the
 // host's temporary folder (Windows' C library would make one in the root of the current drive,
 // which a user may not write). Null with errno set when none can be made.

@@ -104,6 +104,21 @@ if [ -e "$unpacked/bin/zedra-trace.exe" ]; then
     die "zedra-trace.exe without PLplot's licence and its relink kit"
 fi
 
+# The plot, by the zip's zedra-trace unpacked into a folder whose name the C library's narrow
+# calls cannot spell as UTF-8 (as a user named with an accent has %LOCALAPPDATA%): PLplot must
+# still find its fonts there, and draw the Linux build's picture.
+if [ -e "$unpacked/bin/zedra-trace.exe" ]; then
+  golden=$here/../golden/expected/en_live_faults/transcript.txt
+  cp -r "$unpacked" "$work/Città"
+  cp "$golden" "$work/visit.txt"
+  "$linux/app/zedra-trace" --plot="$work/linux-plot.png" "$golden" >/dev/null ||
+    die "the Linux zedra-trace could not plot the golden visit"
+  wine 'y:\Città\bin\zedra-trace.exe' --plot='y:\plot.png' 'y:\visit.txt' >"$work/trace.out" 2>"$work/trace.err" ||
+    die "zedra-trace in a folder named Città: $(cat "$work/trace.err")"
+  cmp -s "$work/linux-plot.png" "$work/plot.png" || die "zedra-trace in a folder named Città drew another plot"
+  echo "== zip: zedra-trace in a folder named Città draws the Linux plot"
+fi
+
 # The relink kits: each program linked again with the build's PLplot as the user's own, then
 # run: the same answer to --help as the one shipped.
 for kit in "$unpacked"/relink/*/; do

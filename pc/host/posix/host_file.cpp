@@ -162,6 +162,8 @@ void binary_standard_streams() {}
 
 std::FILE* scratch_file() { return std::tmpfile(); }
 
+std::string narrow_name(const std::string& path) { return path; }
+
 void sync_directory(const std::string& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;

@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "pc/host/win32/wide.h"
 
@@ -202,6 +204,32 @@ void binary_standard_streams() {
   std::fflush(stdout);
   ::_setmode(::_fileno(stdin), _O_BINARY);
   ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+namespace {
+
+bool ascii(std::wstring_view name) {
+  return std::all_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x80; });
+}
+
+}  // namespace
+
+std::string narrow_name(const std::string& path) {
+  const std::wstring name = host::wide(path);
+  if (ascii(name)) return path;
+  const DWORD length = ::GetShortPathNameW(name.c_str(), nullptr, 0);
+  if (length > 0) {
+    std::wstring short_name(length, L'\0');
+    short_name.resize(::GetShortPathNameW(name.c_str(), short_name.data(), length));
+    if (!short_name.empty() && ascii(short_name)) return host::utf8(short_name);
+  }
+  BOOL lossy = FALSE;
+  const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, nullptr, 0, nullptr, &lossy);
+  if (size <= 1 || lossy) return path;
+  std::string in_code_page(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, in_code_page.data(), size, nullptr, &lossy);
+  in_code_page.resize(static_cast<std::size_t>(size - 1));
+  return in_code_page;
 }
 
 std::FILE* scratch_file() {
