@@ -71,10 +71,15 @@ class Child {
     return failed == 0;
   }
 
+  // A child that has not ended within our patience of SIGTERM is killed, so that a program
+  // that hangs fails its test instead of holding it until the test runner's time-out.
   ~Child() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+      if (wait_exit() == -1 && pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+      }
     }
     if (output_ >= 0) close(output_);
   }
