@@ -261,13 +261,13 @@ void WindowDisplay::present_loop(int scale, std::string title, std::promise<std:
 }
 
 bool WindowDisplay::create_window(int scale, const std::string& title, std::string* error) {
+  host::pass_over_wake_ups_to_closed_windows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = sdl_failure("cannot open the window");
     return false;
   }
   g_open_window.store(this);
   host::on_lost_display(&WindowDisplay::display_lost);
-  host::pass_over_wake_ups_to_closed_windows();
   scale_ = scale == 0 ? fitting_scale() : scale;
   for (Uint32 flags : {0u, static_cast<Uint32>(SDL_RENDERER_SOFTWARE)}) {
     if (flags == SDL_RENDERER_SOFTWARE) {
