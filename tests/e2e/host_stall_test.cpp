@@ -23,6 +23,18 @@ std::vector<std::string> Requests(const HeadlessRun& e) {
   return tx;
 }
 
+// The bytes the unit sent after the PC's last request, as one run: a program kept from reading
+// its line for more than two byte times (three busy loops share its processor) sees one answer
+// in two runs of the transcript, the second stamped when it was read.
+std::string AnswerToTheLastRequest(const HeadlessRun& e) {
+  std::string bytes;
+  for (const std::string& line : e.transcript()) {
+    if (line.rfind("COM1 TX ", 0) == 0) bytes.clear();
+    if (line.rfind("COM1 RX ", 0) == 0) bytes += (bytes.empty() ? "" : " ") + line.substr(8);
+  }
+  return bytes;
+}
+
 // To the main menu, the diagnosis menu's reads, back and quit.
 constexpr const char* kVisit = "idle 20000\nkey 3\nidle 20000\nkey Esc\nidle 20000\nkey q\n";
 
@@ -76,8 +88,7 @@ TEST_P(Stalled, AUnitSimJustInTimeCompletesEveryTransaction) {
   const std::vector<std::string> tx = Requests(real_);
   ASSERT_FALSE(tx.empty());
   EXPECT_EQ(tx.back(), "COM1 TX 09 09");
-  const std::vector<std::string> all = real_.transcript();
-  EXPECT_EQ(all.back(), "COM1 RX 82 82");
+  EXPECT_EQ(AnswerToTheLastRequest(real_), "82 82");
   // The screen read its values: neither the time-out screen's red nor its frame.
   const e2e::Shot s = e2e::read_png(real_.path("diagnosi.png"));
   EXPECT_NE(s.at(1, 1), 14) << "the time-out screen's frame";
