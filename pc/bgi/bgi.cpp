@@ -61,6 +61,17 @@ Surface Bgi::surface() {
   return Surface{video_.graphics, v.left, v.top, state_.clip ? v : kWholeScreen};
 }
 
+TextLayout Bgi::text_layout() const {
+  TextLayout l;
+  l.bitmap = bitmap_font();
+  l.stroked = state_.stroked;
+  l.size = state_.char_size < 1 ? 1 : state_.char_size;
+  l.scale = stroke_scale(state_.char_size);
+  l.horizontal = state_.horizontal;
+  l.vertical = state_.vertical;
+  return l;
+}
+
 const StrokeFont* Bgi::load_stroke_font(int font) {
   const char* file = stroke_font_file(font);
   const StrokeFont* data = stroke_font(font);

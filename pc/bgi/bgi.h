@@ -1,6 +1,6 @@
 // The graphics adapter's state under the BGI calls: the framebuffer it draws into, the drawing
-// state (colours, styles, fonts, justification, viewport, current position), the driver
-// directory of the open session and the last error.
+// state (colours, styles, fonts, justification, viewport), the driver directory of the open
+// session and the last error.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +22,9 @@ struct GraphState {
   std::uint8_t fill_colour = 15;
   const StrokeFont* stroked = nullptr;  // the stroked font in use; nullptr: the default font
   int char_size = 1;
-  CharScale user_char_size = kDefaultUserCharSize;  // the magnification of size 0
-  int horizontal = 0, vertical = 2;                 // left, top
+  int horizontal = 0, vertical = 2;  // left, top
   PixelRect viewport = kWholeScreen;
   bool clip = true;
-  int x = 0, y = 0;  // the current position, viewport-relative
 };
 
 class Bgi {
@@ -48,6 +46,8 @@ class Bgi {
   const GraphState& state() const { return state_; }
   // The framebuffer through the current viewport.
   Surface surface();
+  // How text is set in the current font, size and justification.
+  TextLayout text_layout() const;
 
   // The data of stroked font `font`, or nullptr with the error set to grFontNotFound when its
   // file is not in the driver directory or the adapter does not carry it. A font found once

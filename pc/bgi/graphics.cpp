@@ -45,17 +45,6 @@ pc::Brush brush_of(const pc::GraphState& st) {
   return pc::Brush{pc::fill_pattern(st.fill_style), st.fill_colour, st.background};
 }
 
-pc::TextLayout layout_of(const pc::GraphState& st) {
-  pc::TextLayout l;
-  l.bitmap = pc::bitmap_font();
-  l.stroked = st.stroked;
-  l.size = st.char_size < 1 ? 1 : st.char_size;
-  l.scale = pc::stroke_scale(st.char_size, st.user_char_size);
-  l.horizontal = st.horizontal;
-  l.vertical = st.vertical;
-  return l;
-}
-
 std::uint16_t style_pattern(int style, unsigned user) {
   switch (style) {
     case DOTTED_LINE: return 0xCCCC;
@@ -95,12 +84,10 @@ void cleardevice() {
   pc::Bgi* b = session();
   if (!b) return;
   fill_screen_rect(*b, pc::kWholeScreen);
-  b->state().x = b->state().y = 0;
 }
 
 void setbkcolor(int colour) { adapter().state().background = palette_number(colour); }
 void setcolor(int colour) { adapter().state().colour = palette_number(colour); }
-int getcolor() { return adapter().state().colour; }
 
 int getmaxx() {
   adapter();
@@ -142,50 +129,18 @@ void setviewport(int left, int top, int right, int bottom, int clip) {
   pc::GraphState& st = b.state();
   st.viewport = {left, top, right, bottom};
   st.clip = clip != 0;
-  st.x = st.y = 0;
 }
 
 void clearviewport() {
   pc::Bgi* b = session();
   if (!b) return;
   fill_screen_rect(*b, b->state().viewport);
-  b->state().x = b->state().y = 0;
-}
-
-void putpixel(int x, int y, int colour) {
-  pc::Bgi* b = session();
-  if (b) b->surface().plot(pc::to_16bit(x), pc::to_16bit(y), palette_number(colour));
-}
-
-unsigned getpixel(int x, int y) {
-  pc::Bgi* b = session();
-  if (!b) return 0;
-  const int sx = b->state().viewport.left + pc::to_16bit(x), sy = b->state().viewport.top + pc::to_16bit(y);
-  return pc::kWholeScreen.contains(sx, sy) ? b->video().graphics.get(sx, sy) : 0;
 }
 
 void line(int x1, int y1, int x2, int y2) {
   pc::Bgi* b = session();
   if (b) pc::draw_line(b->surface(), x1, y1, x2, y2, pen_of(b->state()));
 }
-
-void moveto(int x, int y) {
-  pc::GraphState& st = adapter().state();
-  st.x = pc::to_16bit(x);
-  st.y = pc::to_16bit(y);
-}
-
-void lineto(int x, int y) {
-  pc::Bgi* b = session();
-  if (!b) return;
-  pc::GraphState& st = b->state();
-  pc::draw_line(b->surface(), st.x, st.y, x, y, pen_of(st));
-  st.x = pc::to_16bit(x);
-  st.y = pc::to_16bit(y);
-}
-
-int getx() { return adapter().state().x; }
-int gety() { return adapter().state().y; }
 
 void rectangle(int left, int top, int right, int bottom) {
   pc::Bgi* b = session();
@@ -240,35 +195,10 @@ void settextjustify(int horizontal, int vertical) {
   b.state().vertical = vertical;
 }
 
-void setusercharsize(int mult_x, int div_x, int mult_y, int div_y) {
-  pc::Bgi& b = adapter();
-  if (mult_x <= 0 || div_x <= 0 || mult_y <= 0 || div_y <= 0) {
-    b.fail(grError);
-    return;
-  }
-  b.state().user_char_size = pc::CharScale{mult_x, div_x, mult_y, div_y};
-}
-
 void outtextxy(int x, int y, const char* text) {
   pc::Bgi* b = session();
-  if (b && text) pc::draw_text(b->surface(), x, y, layout_of(b->state()), text, b->state().colour);
+  if (b && text) pc::draw_text(b->surface(), x, y, b->text_layout(), text, b->state().colour);
 }
-
-void outtext(const char* text) {
-  pc::Bgi* b = session();
-  if (!b || !text) return;
-  pc::GraphState& st = b->state();
-  const pc::TextLayout l = layout_of(st);
-  pc::draw_text(b->surface(), st.x, st.y, l, text, st.colour);
-  if (st.horizontal == LEFT_TEXT) st.x = pc::to_16bit(st.x + pc::text_width(l, text));
-}
-
-int textwidth(const char* text) {
-  pc::Bgi& b = adapter();
-  return text ? pc::text_width(layout_of(b.state()), text) : 0;
-}
-
-int textheight(const char*) { return pc::text_height(layout_of(adapter().state())); }
 
 unsigned imagesize(int left, int top, int right, int bottom) {
   adapter();

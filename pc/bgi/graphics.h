@@ -68,7 +68,6 @@ void closegraph();
 void cleardevice();
 void setbkcolor(int colour);
 void setcolor(int colour);
-int getcolor();
 int getmaxx();
 int getmaxy();
 void setlinestyle(int style, unsigned pattern, int thickness);
@@ -77,31 +76,18 @@ void setviewport(int left, int top, int right, int bottom, int clip);
 void clearviewport();
 
 // Drawing.
-void putpixel(int x, int y, int colour);
-unsigned getpixel(int x, int y);
 void line(int x1, int y1, int x2, int y2);
-void moveto(int x, int y);
-void lineto(int x, int y);
-int getx();
-int gety();
 void rectangle(int left, int top, int right, int bottom);
 void circle(int x, int y, int radius);
 void bar(int left, int top, int right, int bottom);
 void floodfill(int x, int y, int border);
 
 // Text, horizontal only: the default 8x8 font at sizes 1-10, the triplex and complex stroked
-// fonts at size 0 (the user character size, 9/10 of the fonts' own size until set) or 1-10 (4
-// is the fonts' own size).
+// fonts at size 0 (the user character size, 9/10 of the fonts' own size) or 1-10 (4 is the
+// fonts' own size).
 void settextstyle(int font, int direction, int size);
 void settextjustify(int horizontal, int vertical);
-// The magnification of stroked fonts at character size 0: mult_x / div_x wide, mult_y / div_y
-// high (9/10 until a session sets another; 1/1 is one font unit a pixel). A new session starts
-// from 9/10 again.
-void setusercharsize(int mult_x, int div_x, int mult_y, int div_y);
 void outtextxy(int x, int y, const char* text);
-void outtext(const char* text);
-int textwidth(const char* text);
-int textheight(const char* text);
 
 // Images: a saved area is a 4-byte header (width - 1, height - 1) followed by its pixels in four
 // bit planes a row, as the VGA holds them. An area above 64 KB (a far block) is refused:

@@ -74,8 +74,8 @@ void draw_stroked(const Surface& s, int x, int baseline, const TextLayout& l, st
 
 }  // namespace
 
-CharScale stroke_scale(int size, const CharScale& user) {
-  if (size < 1 || size > static_cast<int>(kStrokeSizes.size())) return user;
+CharScale stroke_scale(int size) {
+  if (size < 1 || size > static_cast<int>(kStrokeSizes.size())) return kUserCharSize;
   return kStrokeSizes[static_cast<std::size_t>(size - 1)];
 }
 

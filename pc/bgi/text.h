@@ -21,17 +21,17 @@ struct CharScale {
   int mult_x = 1, div_x = 1, mult_y = 1, div_y = 1;
 };
 
-// The magnification of character size 0 until setusercharsize sets another: nine tenths of
-// the font's own size. At one font unit a pixel the triplex sets the installer's 35-character
+// The magnification of character size 0, the user character size: nine tenths of the font's
+// own size. At one font unit a pixel the triplex sets the installer's 35-character
 // title 682 pixels wide, more than the screen; at 9/10 it takes 614 and stays inside the
 // screen's frame, while the narrower texts placed at size 0 (the main menu's title in its
 // frame, the time-out message in its box, the parameter display's caption over its bars) keep
 // their places with room to spare. Capitals are 19 pixels high.
-constexpr CharScale kDefaultUserCharSize{9, 10, 9, 10};
+constexpr CharScale kUserCharSize{9, 10, 9, 10};
 
-// The magnification of a stroked font at a character size: 0 takes `user`, 1 to 10 a fixed
+// The magnification of a stroked font at a character size: 0 is kUserCharSize, 1 to 10 a fixed
 // table in which size 4 is the font's own size (one font unit a pixel).
-CharScale stroke_scale(int size, const CharScale& user);
+CharScale stroke_scale(int size);
 
 struct TextLayout {
   const PsfFont* bitmap = nullptr;  // used when `stroked` is null

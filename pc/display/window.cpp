@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,8 @@ bool draws_on_software_gl(SDL_Renderer* renderer) {
 
 // The open window, for Xlib's handler of a lost display, which is given no data of its own.
 std::atomic<WindowDisplay*> g_open_window{nullptr};
+// Set on the presenter's thread, which that handler may find itself on, or on the waker's.
+thread_local bool t_presenter = false;
 
 int fitting_scale() {
   SDL_Rect usable{};
@@ -86,6 +89,7 @@ Status WindowDisplay::start(int scale, const std::string& title) {
     presenter_.join();
     return Failure{why};
   }
+  waker_thread_ = std::thread(&WindowDisplay::wake_loop, waker_, wake_event_);
   machine_.add_poller(*this);
   machine_.clock().watch(*this);
   return {};
@@ -94,22 +98,33 @@ Status WindowDisplay::start(int scale, const std::string& title) {
 WindowDisplay::~WindowDisplay() {
   machine_.remove_poller(*this);
   machine_.clock().unwatch(*this);
-  g_open_window.store(nullptr);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    exchange_.stopping = true;
+  }
+  {
+    std::lock_guard<std::mutex> lock(waker_->mutex);
+    waker_->done = true;
+  }
+  waker_->asked.notify_one();
   if (display_lost_.load()) {
-    // The presenter waits in Xlib's handler for good, and any call to SDL's video would
-    // break on the lost connection again: the process's exit ends them both.
-    presenter_.detach();
+    // The presenter waits in Xlib's handler for good, the waker may too, and any call to SDL's
+    // video would break on the lost connection again: the process's exit ends them. When the
+    // waker met the lost connection first, the presenter meets it at its next look at the
+    // window, within its patience; until then it still uses this window's exchange.
+    for (int waited = 0; !presenter_parked_.load() && waited < 20 * kPresenterPatienceMs; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    g_open_window.store(nullptr);
+    if (presenter_.joinable()) presenter_.detach();
+    if (waker_thread_.joinable()) waker_thread_.detach();
     audio_.reset();
     return;
   }
-  if (presenter_.joinable()) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      exchange_.stopping = true;
-    }
-    wake_presenter();
-    presenter_.join();
-  }
+  // The waker's last wake-up lets the presenter see that the machine is done; once the waker
+  // has ended, nothing pushes events while the presenter closes SDL's video.
+  if (waker_thread_.joinable()) waker_thread_.join();
+  if (presenter_.joinable()) presenter_.join();
+  g_open_window.store(nullptr);
   audio_.reset();
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -171,9 +186,27 @@ void WindowDisplay::set_title(const std::string& title) {
 }
 
 void WindowDisplay::wake_presenter() {
-  SDL_Event event{};
-  event.type = wake_event_;
-  SDL_PushEvent(&event);
+  {
+    std::lock_guard<std::mutex> lock(waker_->mutex);
+    waker_->wake = true;
+  }
+  waker_->asked.notify_one();
+}
+
+void WindowDisplay::wake_loop(std::shared_ptr<Waker> waker, std::uint32_t event) {
+  for (;;) {
+    bool last = false;
+    {
+      std::unique_lock<std::mutex> lock(waker->mutex);
+      waker->asked.wait(lock, [&waker] { return waker->wake || waker->done; });
+      waker->wake = false;
+      last = waker->done;
+    }
+    SDL_Event wake{};
+    wake.type = event;
+    SDL_PushEvent(&wake);
+    if (last) return;
+  }
 }
 
 void WindowDisplay::wake_machine() {
@@ -182,6 +215,7 @@ void WindowDisplay::wake_machine() {
 }
 
 void WindowDisplay::present_loop(int scale, std::string title, std::promise<std::string> started) {
+  t_presenter = true;
   if (const Status created = create_window(scale, title); !created) {
     destroy_window();
     started.set_value(created.error());
@@ -218,12 +252,12 @@ void WindowDisplay::present_loop(int scale, std::string title, std::promise<std:
 }
 
 Status WindowDisplay::create_window(int scale, const std::string& title) {
+  host::pass_over_wake_ups_to_closed_windows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return Failure{sdl_failure("cannot open the window")};
   }
   g_open_window.store(this);
   host::on_lost_display(&WindowDisplay::display_lost);
-  host::pass_over_wake_ups_to_closed_windows();
   scale_ = scale == 0 ? fitting_scale() : scale;
   for (Uint32 flags : {0u, static_cast<Uint32>(SDL_RENDERER_SOFTWARE)}) {
     if (flags == SDL_RENDERER_SOFTWARE) {
@@ -299,10 +333,11 @@ int WindowDisplay::display_lost(void*) {
   host::skip_library_clean_up_at_exit();
   if (WindowDisplay* window = g_open_window.load()) {
     window->display_lost_.store(true);
+    if (t_presenter) window->presenter_parked_.store(true);
     window->wake_machine();
   }
-  // Returning would let Xlib end the process: the presenter stays here, and the machine
-  // stops the program in its own time, its files written and closed, its status its own.
+  // Returning would let Xlib end the process: the presenter (or the waker) stays here, and the
+  // machine stops the program in its own time, its files written and closed, its status its own.
   host::park_thread();
 }
 

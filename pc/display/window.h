@@ -5,11 +5,14 @@
 // takes the host's window events and shows the frames the machine hands it. Showing a frame
 // takes milliseconds (more on a display without graphics acceleration), so the machine never
 // waits for it: at a pump point it only copies the screen when it has changed, at most once a
-// refresh of the monitor, and takes the keys the presenter has queued. The program still runs
-// on one thread, and in simulated time nothing of this exists.
+// refresh of the monitor, and takes the keys the presenter has queued; a second small thread,
+// the waker, wakes the presenter for it, so that the machine's thread never calls into the
+// display's libraries. The program still runs on one thread, and in simulated time nothing of
+// this exists.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -78,6 +81,20 @@ class WindowDisplay : public Poller, public HostInput {
     bool stopping = false;             // the machine is done with the window
   };
 
+  // The presenter's wake-ups the machine asks for, pushed by a thread of their own, the waker.
+  // SDL wakes a thread in its event wait with a message to the X server, and when the server
+  // has gone away, Xlib's handler keeps the thread that sent it for good: the machine's thread
+  // only asks, so that it never calls into SDL's video and a lost display never keeps it from
+  // switching the machine off. Shared with the waker, which outlives a window whose display was
+  // lost.
+  struct Waker {
+    std::mutex mutex;
+    std::condition_variable asked;
+    bool wake = false;  // a wake-up to push
+    bool done = false;  // the window is closing: one wake-up more, then the waker ends
+  };
+  static void wake_loop(std::shared_ptr<Waker> waker, std::uint32_t event);
+
   explicit WindowDisplay(Machine& machine);
   Status start(int scale, const std::string& title);
   void hand_frame();
@@ -92,7 +109,8 @@ class WindowDisplay : public Poller, public HostInput {
   void destroy_window();
   void handle(const SDL_Event& event, bool* exposed);
   void show(const Video* video);
-  // Xlib's handler of a broken connection to the X server, on the presenter's thread.
+  // Xlib's handler of a broken connection to the X server, on the presenter's thread or the
+  // waker's.
   static int display_lost(void* x_display);
 
   Machine& machine_;
@@ -109,10 +127,13 @@ class WindowDisplay : public Poller, public HostInput {
 
   std::mutex mutex_;
   Exchange exchange_;
-  std::atomic<bool> input_waiting_{false};  // the presenter queued keys or the closing
-  std::atomic<bool> display_lost_{false};   // the X server went away; the presenter is stuck
-  std::uint32_t wake_event_ = 0;            // the SDL event type that wakes the presenter
+  std::atomic<bool> input_waiting_{false};     // the presenter queued keys or the closing
+  std::atomic<bool> display_lost_{false};      // the X server went away
+  std::atomic<bool> presenter_parked_{false};  // the presenter is stuck in Xlib's handler for good
+  std::uint32_t wake_event_ = 0;               // the SDL event type that wakes the presenter
   std::thread presenter_;
+  std::shared_ptr<Waker> waker_ = std::make_shared<Waker>();
+  std::thread waker_thread_;
 
   // Touched by the presenter only.
   SDL_Window* window_ = nullptr;

@@ -19,8 +19,9 @@ void on_lost_display(int (*handler)(void*));
 // the window, on a connection of its own; when the window has just been closed (at the end of
 // a run, or when a window that drew through OpenGL is made again without it) the server may
 // see the close first and refuse the wake-up as BadWindow. That error, and only that one, is
-// passed over; any other goes to the handler there was before. Set where Xlib is loaded, as
-// on_lost_display is.
+// passed over; any other goes to the handler there was before. Set before SDL's video starts
+// (Xlib is loaded for it then): SDL puts back the handler it found there when its video stops,
+// and only then closes its wake-up connection, which reports a refusal still on its way.
 void pass_over_wake_ups_to_closed_windows();
 
 // For that handler: the libraries' own clean-up at exit would wait for the connection the

@@ -1,5 +1,6 @@
 #include "bgi_fixture.h"
 
+#include "pc/bgi/text.h"
 #include "pc/machine.h"
 
 namespace bgitest {
@@ -21,5 +22,7 @@ BgiTest::~BgiTest() { fs::remove_all(root); }
 pc::Video& BgiTest::video() { return machine->video(); }
 pc::DosFs& BgiTest::drives() { return machine->fs(); }
 pc::Micros BgiTest::now() const { return machine->now(); }
+int BgiTest::text_width(const char* text) { return pc::text_width(machine->bgi().text_layout(), text); }
+int BgiTest::text_height() { return pc::text_height(machine->bgi().text_layout()); }
 
 }  // namespace bgitest

@@ -63,6 +63,10 @@ class BgiTest : public ::testing::Test {
   pc::Video& video();
   pc::DosFs& drives();
   pc::Micros now() const;
+  // The width of `text` and the height of a capital in the current font, size and
+  // justification, as the adapter sets them.
+  int text_width(const char* text);
+  int text_height();
 
   // Opens graphics from "z:\zedra" on a blue screen.
   void open() {

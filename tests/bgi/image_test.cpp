@@ -64,12 +64,12 @@ class PutOps : public BgiTest, public ::testing::WithParamInterface<OpCase> {};
 
 TEST_P(PutOps, CombineSavedAndScreenPixels) {
   open();
-  bgi::putpixel(0, 0, 6);
+  video().graphics.set(0, 0, 6);
   std::vector<std::uint8_t> image(bgi::imagesize(0, 0, 0, 0));
   bgi::getimage(0, 0, 0, 0, image.data());
-  bgi::putpixel(5, 5, 10);
+  video().graphics.set(5, 5, 10);
   bgi::putimage(5, 5, image.data(), GetParam().op);
-  EXPECT_EQ(bgi::getpixel(5, 5), static_cast<unsigned>(GetParam().result));
+  EXPECT_EQ(fb().get(5, 5), GetParam().result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ops, PutOps,

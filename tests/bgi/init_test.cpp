@@ -69,7 +69,7 @@ TEST_F(BgiTest, DrawingOutsideASessionTouchesNothing) {
   bgi::line(0, 0, 100, 100);
   EXPECT_EQ(bgi::graphresult(), bgi::grNoInitGraph);
   open();
-  bgi::putpixel(1, 1, bgi::WHITE);
+  bgi::line(1, 1, 1, 1);
   bgi::closegraph();
   const auto after_close = fb().pixels;
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::RED);
@@ -98,10 +98,10 @@ TEST_F(BgiTest, AnewSessionStartsFromTheDefaults) {
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::setviewport(10, 10, 20, 20, 1);
   open();
-  EXPECT_EQ(bgi::getcolor(), bgi::WHITE);
-  EXPECT_EQ(bgi::textheight("H"), 8);
+  EXPECT_EQ(text_height(), 8);
   bgi::outtextxy(0, 0, "\xDB");
   EXPECT_EQ(bounds(lit()), (Box{0, 0, 7, 7}));
+  EXPECT_EQ(of_colour(bgi::WHITE).size(), 64u);
 }
 
 TEST_F(BgiTest, StrokedFontFilesAreLookedUpInTheDriverDirectory) {
@@ -110,13 +110,13 @@ TEST_F(BgiTest, StrokedFontFilesAreLookedUpInTheDriverDirectory) {
   open();
   bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 0);
   EXPECT_EQ(bgi::graphresult(), bgi::grFontNotFound);
-  EXPECT_EQ(bgi::textheight("H"), 8);  // the default font instead
+  EXPECT_EQ(text_height(), 8);  // the default font instead
   bgi::settextstyle(bgi::COMPLEX_FONT, bgi::HORIZ_DIR, 0);
   EXPECT_EQ(bgi::graphresult(), bgi::grOk);
-  EXPECT_EQ(bgi::textheight("H"), 19);
+  EXPECT_EQ(text_height(), 19);
   bgi::settextstyle(bgi::GOTHIC_FONT, bgi::HORIZ_DIR, 0);  // not carried by this adapter
   EXPECT_EQ(bgi::graphresult(), bgi::grFontNotFound);
-  EXPECT_EQ(bgi::textheight("H"), 8);
+  EXPECT_EQ(text_height(), 8);
 }
 
 TEST_F(BgiTest, AFontFoundStaysLoadedForTheSession) {

@@ -81,8 +81,11 @@ void line_styles() {
     bgi::line(480, 115 + 8 * i, 610, 115 + 8 * i + 4 * (i % 2));
   }
   bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
-  bgi::moveto(330, 170);
-  for (int i = 1; i <= 14; ++i) bgi::lineto(330 + 20 * i, i % 2 ? 160 : 172);
+  for (int i = 1, y = 170; i <= 14; ++i) {  // a zigzag, each stroke from where the last ended
+    const int next = i % 2 ? 160 : 172;
+    bgi::line(330 + 20 * (i - 1), y, 330 + 20 * i, next);
+    y = next;
+  }
 }
 
 void fill_patterns() {

@@ -21,8 +21,8 @@ TEST_P(BitmapJustification, PlacesTheCell) {
   bgi::outtextxy(320, 240, text.c_str());
   EXPECT_EQ(bounds(lit()), c.cell);
   EXPECT_EQ(lit().size(), std::size_t(16 * 8 * c.size * c.size));
-  EXPECT_EQ(bgi::textwidth(text.c_str()), 16 * c.size);
-  EXPECT_EQ(bgi::textheight(text.c_str()), 8 * c.size);
+  EXPECT_EQ(text_width(text.c_str()), 16 * c.size);
+  EXPECT_EQ(text_height(), 8 * c.size);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNine, BitmapJustification,
@@ -83,7 +83,7 @@ TEST_P(StrokedJustification, PlacesCapitalsByTopCentreAndBaseline) {
   const auto [h, v] = GetParam();
   bgi::settextjustify(h, v);
   bgi::outtextxy(320, 240, "HIH");
-  const int w = bgi::textwidth("HIH"), ht = bgi::textheight("HIH");
+  const int w = text_width("HIH"), ht = text_height();
   ASSERT_EQ(ht, 19);
   const int dx = h == bgi::LEFT_TEXT ? 0 : h == bgi::CENTER_TEXT ? -w / 2 : -w;
   const int dy = v == bgi::TOP_TEXT ? 0 : v == bgi::CENTER_TEXT ? -(ht - ht / 2) : -ht;
@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(AllNine, StrokedJustification,
                            return justification_name(info.param.horizontal, info.param.vertical);
                          });
 
-// Each character size draws capitals exactly textheight() high; size 0 is nine tenths of the
-// font's own size (size 4) until setusercharsize sets another scale.
+// Each character size draws capitals exactly as high as the adapter measures them; size 0 is
+// nine tenths of the font's own size (size 4).
 TEST_F(BgiTest, StrokedSizesScaleTheCapitals) {
   open();
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
@@ -130,24 +130,17 @@ TEST_F(BgiTest, StrokedSizesScaleTheCapitals) {
       bgi::outtextxy(20, 20, "H");
       const Box b = bounds(lit());
       EXPECT_EQ(b.top, 20) << "font " << font << " size " << size;
-      EXPECT_EQ(b.bottom, 20 + bgi::textheight("H")) << "font " << font << " size " << size;
+      EXPECT_EQ(b.bottom, 20 + text_height()) << "font " << font << " size " << size;
       if (size >= 2) {
-        EXPECT_GT(bgi::textheight("H"), last_height) << "size " << size;
+        EXPECT_GT(text_height(), last_height) << "size " << size;
       }
-      last_height = bgi::textheight("H");
+      last_height = text_height();
     }
     bgi::settextstyle(font, bgi::HORIZ_DIR, 4);
-    const int w4 = bgi::textwidth("SONDA"), h4 = bgi::textheight("H");
+    const int w4 = text_width("SONDA"), h4 = text_height();
     bgi::settextstyle(font, bgi::HORIZ_DIR, 0);
-    EXPECT_EQ(bgi::textwidth("SONDA"), (w4 * 9 + 5) / 10);
-    EXPECT_EQ(bgi::textheight("H"), (h4 * 9 + 5) / 10);
-    bgi::setusercharsize(1, 1, 1, 1);
-    EXPECT_EQ(bgi::textwidth("SONDA"), w4);
-    EXPECT_EQ(bgi::textheight("H"), h4);
-    bgi::setusercharsize(2, 1, 3, 1);
-    EXPECT_EQ(bgi::textwidth("SONDA"), 2 * w4);
-    EXPECT_EQ(bgi::textheight("H"), 3 * h4);
-    bgi::setusercharsize(9, 10, 9, 10);
+    EXPECT_EQ(text_width("SONDA"), (w4 * 9 + 5) / 10);
+    EXPECT_EQ(text_height(), (h4 * 9 + 5) / 10);
   }
   EXPECT_EQ(bgi::graphresult(), bgi::grOk);
 }
@@ -196,30 +189,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BgiTest, TriplexMeasuresAsItsDataAtOneUnitAPixelAndNineTenthsAtSizeZero) {
   open();
   bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 0);
-  EXPECT_EQ(bgi::textwidth("INSTALLAZIONE INTERFACCIA PER ZEDRA"), 614);
-  EXPECT_EQ(bgi::textwidth("SONDA LAMBDA AUTOREGISTRANTE"), 521);
-  EXPECT_EQ(bgi::textwidth("TIMEOUT ERROR !"), 267);
-  EXPECT_EQ(bgi::textwidth("INSTALLATION IN PROGRESS, WAIT..."), 545);
-  EXPECT_EQ(bgi::textheight("H"), 19);
-  bgi::setusercharsize(1, 1, 1, 1);
-  EXPECT_EQ(bgi::textwidth("INSTALLAZIONE INTERFACCIA PER ZEDRA"), 682);
-  EXPECT_EQ(bgi::textwidth("SONDA LAMBDA AUTOREGISTRANTE"), 579);
-  EXPECT_EQ(bgi::textwidth("TIMEOUT ERROR !"), 297);
-  EXPECT_EQ(bgi::textwidth("INSTALLATION IN PROGRESS, WAIT..."), 606);
-  EXPECT_EQ(bgi::textheight("H"), 21);
-}
-
-TEST_F(BgiTest, OuttextMovesTheCurrentPositionOnlyWhenLeftJustified) {
-  open();
-  bgi::moveto(10, 30);
-  bgi::outtext("\xDB\xDB");
-  EXPECT_EQ(bgi::getx(), 26);
-  EXPECT_EQ(bgi::gety(), 30);
-  bgi::settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
-  bgi::outtext("\xDB\xDB");
-  EXPECT_EQ(bgi::getx(), 26);
-  EXPECT_EQ(bounds(lit()).left, 10);
-  EXPECT_EQ(bounds(lit()).right, 33);  // the second pair of blocks spans 18..33
+  EXPECT_EQ(text_width("INSTALLAZIONE INTERFACCIA PER ZEDRA"), 614);
+  EXPECT_EQ(text_width("SONDA LAMBDA AUTOREGISTRANTE"), 521);
+  EXPECT_EQ(text_width("TIMEOUT ERROR !"), 267);
+  EXPECT_EQ(text_width("INSTALLATION IN PROGRESS, WAIT..."), 545);
+  EXPECT_EQ(text_height(), 19);
+  bgi::settextstyle(bgi::TRIPLEX_FONT, bgi::HORIZ_DIR, 4);  // the font's own size
+  EXPECT_EQ(text_width("INSTALLAZIONE INTERFACCIA PER ZEDRA"), 682);
+  EXPECT_EQ(text_width("SONDA LAMBDA AUTOREGISTRANTE"), 579);
+  EXPECT_EQ(text_width("TIMEOUT ERROR !"), 297);
+  EXPECT_EQ(text_width("INSTALLATION IN PROGRESS, WAIT..."), 606);
+  EXPECT_EQ(text_height(), 21);
 }
 
 TEST_F(BgiTest, BadTextSettingsAreRefusedAndChangeNothing) {
@@ -231,9 +211,7 @@ TEST_F(BgiTest, BadTextSettingsAreRefusedAndChangeNothing) {
   EXPECT_EQ(bgi::graphresult(), bgi::grInvalidFontNum);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::VERT_DIR, 1);
   EXPECT_EQ(bgi::graphresult(), bgi::grError);
-  bgi::setusercharsize(1, 0, 1, 1);
-  EXPECT_EQ(bgi::graphresult(), bgi::grError);
-  EXPECT_EQ(bgi::textheight("H"), 19);  // still the triplex at size 0
+  EXPECT_EQ(text_height(), 19);  // still the triplex at size 0
   bgi::outtextxy(0, 0, "H");
   EXPECT_EQ(bounds(lit()).top, 0);  // still left/top
 }

@@ -17,6 +17,7 @@
 #include "LIBRARY/VIEWPAR.h"
 #include "conf_banco.h"
 #include "pc/bgi/graphics.h"
+#include "pc/machine.h"
 #include "tests/support/case_name.h"
 
 namespace prova {
@@ -438,7 +439,7 @@ TEST_P(CampoDisegnato, DrawsTheCharactersAndErasesWithTheFill) {
   EXPECT_EQ(v.esegui([&] {
     bgi::setfillstyle(bgi::SOLID_FILL, c.riempimento);
     bgi::bar(x - 4, y - 8, x + l, y + 6);
-    for (const Segno& s : segni) bgi::putpixel(s.x, s.y, bgi::LIGHTRED);
+    for (const Segno& s : segni) pc::Machine::current().video().graphics.set(s.x, s.y, bgi::LIGHTRED);
     bgi::setcolor(c.colore);
     bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
     zedra::ImmissioneValore(c.codice, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y),

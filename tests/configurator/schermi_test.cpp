@@ -7,6 +7,7 @@
 #include "banco.h"
 #include "pc/bgi/graphics.h"
 #include "pc/dos/dos.h"
+#include "pc/machine.h"
 #include "tests/support/case_name.h"
 
 namespace prova {
@@ -131,7 +132,7 @@ TEST_P(Contorno, FramesTheTextCell) {
     bgi::setcolor(bgi::WHITE);
     zedra::ContornaTesto(c.testo, bgi::LIGHTRED, static_cast<std::int16_t>(c.h), static_cast<std::int16_t>(c.v),
                          static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y));
-    colore = bgi::getcolor();
+    colore = pc::Machine::current().bgi().state().colour;
     return 0;
   });
   EXPECT_EQ(colore, bgi::LIGHTRED);  // left in force even when nothing is drawn

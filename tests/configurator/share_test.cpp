@@ -5,14 +5,16 @@
 #include "banco.h"
 #include "pc/bgi/graphics.h"
 #include "pc/dos/dos.h"
+#include "pc/machine.h"
 
 namespace prova {
 namespace {
 
 // Every pixel different from its neighbours, the bottom row included.
 void DisegnaMotivo() {
+  pc::Framebuffer& schermo = pc::Machine::current().video().graphics;
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) bgi::putpixel(x, y, (x * 7 + y * 3 + x / 5) % 16);
+    for (int x = 0; x < 640; ++x) schermo.set(x, y, static_cast<std::uint8_t>((x * 7 + y * 3 + x / 5) % 16));
 }
 
 TEST(SchermoSalvato, ComesBackToThePixelAndFreesItsBlocks) {

@@ -9,6 +9,7 @@
 
 #include "pc/display/window.h"
 #include "pc/dos/dos.h"
+#include "pc/host/signals.h"
 #include "pc/machine.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: keyecho COUNT\n");
     return 2;
   }
+  // As the programs' runner sets itself up: a write to the X server's socket after the server
+  // went away fails, and Xlib says the display was lost, instead of SIGPIPE ending the process.
+  pc::host::ignore_broken_pipes();
   int count = std::atoi(argv[1]);
   pc::Machine machine(pc::TimeBase::real);
   const pc::Result<std::unique_ptr<pc::WindowDisplay>> window = pc::WindowDisplay::open(machine, 1, "keyecho");

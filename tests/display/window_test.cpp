@@ -71,10 +71,15 @@ class Child {
     return failed == 0;
   }
 
+  // A child that has not ended within our patience of SIGTERM is killed, so that a program
+  // that hangs fails its test instead of holding it until the test runner's time-out.
   ~Child() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+      if (wait_exit() == -1 && pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+      }
     }
     if (output_ >= 0) close(output_);
   }
@@ -99,7 +104,8 @@ class Child {
     }
   }
 
-  // Its exit status once it has ended, within our patience; -1 otherwise.
+  // Its exit status once it has ended, within our patience; -1 otherwise (ended_by() says
+  // why).
   int wait_exit() {
     Clock::time_point deadline = Clock::now() + kPatience;
     while (Clock::now() < deadline) {
@@ -107,6 +113,8 @@ class Child {
       pid_t done = waitpid(pid_, &status, WNOHANG);
       if (done == pid_) {
         pid_ = -1;
+        ended_by_ = WIFSIGNALED(status) ? std::string("it was ended by ") + strsignal(WTERMSIG(status))
+                                        : "it exited with status " + std::to_string(WEXITSTATUS(status));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -115,9 +123,12 @@ class Child {
   }
 
   pid_t pid() const { return pid_; }
+  // How it ended (a status, a signal), or that it did not end within our patience.
+  const std::string& ended_by() const { return ended_by_; }
 
  private:
   pid_t pid_ = -1;
+  std::string ended_by_ = "it did not end within the test's patience";
   int output_ = -1;
   std::string buffer_;
 };
@@ -243,7 +254,7 @@ TEST_F(WindowOnXvfb, KeysArriveAsDosCodesAndClosingSwitchesTheMachineOff) {
 
   ASSERT_TRUE(ask_window_to_close(display_, window));
   EXPECT_EQ(echo.read_line(), "stop 130 the window was closed");
-  EXPECT_EQ(echo.wait_exit(), 130);
+  EXPECT_EQ(echo.wait_exit(), 130) << echo.ended_by();
 }
 
 // When the X server goes away under the window (the user's session ended, a remote display
@@ -257,7 +268,7 @@ TEST_F(WindowOnXvfb, LosingTheDisplaySwitchesTheMachineOffSayingSo) {
   display_ = nullptr;
   xvfb_.stop();
   EXPECT_EQ(echo.read_line(), "stop 130 the display was lost (the X server went away)");
-  EXPECT_EQ(echo.wait_exit(), 130);
+  EXPECT_EQ(echo.wait_exit(), 130) << echo.ended_by();
 }
 
 // Showing a frame takes milliseconds on an X server without graphics acceleration, and any time
@@ -328,7 +339,7 @@ TEST_F(WindowOnXvfb, AHostWithoutSoundSaysNothingAboutIt) {
   ASSERT_FALSE(window_id.empty());
   ASSERT_TRUE(ask_window_to_close(display_, std::stoul(window_id)));
   EXPECT_EQ(echo.read_line(), "stop 130 the window was closed");
-  EXPECT_EQ(echo.wait_exit(), 130);
+  EXPECT_EQ(echo.wait_exit(), 130) << echo.ended_by();
   std::ifstream in(temp_file("quiet.err"));
   std::stringstream errors;
   errors << in.rdbuf();

@@ -3,8 +3,10 @@
 // 1 ms, last as long as in simulated time, so a unit too slow for them is never taken for one in
 // time, and one in time is never refused.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,46 @@ std::vector<std::string> Requests(const HeadlessRun& e) {
   for (const std::string& line : e.transcript())
     if (line.rfind("COM1 TX ", 0) == 0) tx.push_back(line);
   return tx;
+}
+
+// While it lives, this thread (and what it starts) keeps off the processor host_stalls.sh crowds,
+// the first one it may run on, when it may run on another. The host is to stall the program, not
+// unit-sim: its answers 18 ms late leave the tool's waits 1 ms to spare, and a unit-sim that
+// shared its processor with the three busy loops was late by more, now and then, for every try
+// of a transaction (the connection refused, or the time-out screen), on two processors.
+class OffTheCrowdedProcessor {
+ public:
+  OffTheCrowdedProcessor() {
+    if (sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+    cpu_set_t others = before_;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &others)) {
+        CPU_CLR(cpu, &others);
+        break;
+      }
+    moved_ = CPU_COUNT(&others) > 0 && sched_setaffinity(0, sizeof others, &others) == 0;
+  }
+  ~OffTheCrowdedProcessor() {
+    if (moved_) sched_setaffinity(0, sizeof before_, &before_);
+  }
+  OffTheCrowdedProcessor(const OffTheCrowdedProcessor&) = delete;
+  OffTheCrowdedProcessor& operator=(const OffTheCrowdedProcessor&) = delete;
+
+ private:
+  cpu_set_t before_{};
+  bool moved_ = false;
+};
+
+// The bytes the unit sent after the PC's last request, as one run: a program kept from reading
+// its line for more than two byte times (three busy loops share its processor) sees one answer
+// in two runs of the transcript, the second stamped when it was read.
+std::string AnswerToTheLastRequest(const HeadlessRun& e) {
+  std::string bytes;
+  for (const std::string& line : e.transcript()) {
+    if (line.rfind("COM1 TX ", 0) == 0) bytes.clear();
+    if (line.rfind("COM1 RX ", 0) == 0) bytes += (bytes.empty() ? "" : " ") + line.substr(8);
+  }
+  return bytes;
 }
 
 // To the main menu, the diagnosis menu's reads, back and quit.
@@ -64,8 +106,12 @@ TEST_P(Stalled, AUnitJustInTimeNeverRunsAWaitOut) {
 // still may be read too late for its wait (and asked again), but no transaction fails: the visit
 // ends with no time-out screen and the quit's disconnection acknowledged.
 TEST_P(Stalled, AUnitSimJustInTimeCompletesEveryTransaction) {
-  test_support::UnitSimProcess sim(UNIT_SIM, {"--pty", "delay=18"});
-  const std::string pty = sim.first_line(std::chrono::seconds(10));
+  std::optional<test_support::UnitSimProcess> sim;
+  {
+    const OffTheCrowdedProcessor apart;
+    sim.emplace(UNIT_SIM, std::vector<std::string>{"--pty", "delay=18"});
+  }
+  const std::string pty = sim->first_line(std::chrono::seconds(10));
   ASSERT_FALSE(pty.empty()) << "unit-sim printed no terminal";
   options_.push_back("--com1=" + pty);
   ASSERT_EQ(
@@ -76,8 +122,7 @@ TEST_P(Stalled, AUnitSimJustInTimeCompletesEveryTransaction) {
   const std::vector<std::string> tx = Requests(real_);
   ASSERT_FALSE(tx.empty());
   EXPECT_EQ(tx.back(), "COM1 TX 09 09");
-  const std::vector<std::string> all = real_.transcript();
-  EXPECT_EQ(all.back(), "COM1 RX 82 82");
+  EXPECT_EQ(AnswerToTheLastRequest(real_), "82 82");
   // The screen read its values: neither the time-out screen's red nor its frame.
   const e2e::Shot s = e2e::read_png(real_.path("diagnosi.png"));
   EXPECT_NE(s.at(1, 1), 14) << "the time-out screen's frame";

@@ -95,9 +95,16 @@ TEST(WindowLink, EveryLiveRequestWaitsForTheAnswerOfALateUnit) {
     }
   }
   // The visit's live part lasts most of its 10 s (the first reads of the display take about
-  // half a second); a live cycle is about 13 bytes on the line and the unit's 16 ms.
+  // half a second). A live cycle in time is about 13 bytes on the line and the unit's 16 ms,
+  // some 48 ms; one whose answer came too late for its wait lasts until the late answer is in
+  // and the line has then been quiet for the 100 ms the next request waits for, some 143 ms.
+  // However often the busy host makes unit-sim late, the requests keep coming at least at that
+  // pace, give or take 7 ms of the host's own lateness a cycle. (Beside eight busy loops and a
+  // full suite, runs had 172 to 189 requests in the span, and one only 138.)
+  constexpr double kLateCycleMs = 2 * kByteMs + 16.0 + 11 * kByteMs + 100.0;
+  constexpr double kHostLatenessMs = 7.0;
   EXPECT_GE(last - first, 9000);
-  ASSERT_GE(requests, 150);
+  ASSERT_GE(requests, static_cast<int>((last - first) / (kLateCycleMs + kHostLatenessMs)));
   EXPECT_GT(answered, 0) << "the late unit's answers were never taken";
 }
 

@@ -32,17 +32,19 @@ Micros ThreadCpu() {
 
 // A run of delays ends at the same machine time as in simulated time: the host's lateness in
 // ending each wait is not added to the program's time, so real time keeps the simulated pace.
+// The pace is the host's since the machine's clock started, not since the program's first
+// line: a host that was busy in between has the machine behind at once, and its first delays
+// make that up.
 TEST(RealTime, DelaysKeepTheSimulatedPace) {
   pc::Machine m(pc::TimeBase::real);
-  Micros host_start{0}, host_end{0};
+  Micros host_end{0};
   m.run([&] {
-    host_start = m.clock().host_now();
     for (int i = 0; i < 100; ++i) dos::delay(2);
     host_end = m.clock().host_now();
     return 0;
   });
   EXPECT_EQ(m.now(), Millis(200));
-  EXPECT_GE(host_end - host_start, Millis(200) - Micros(500));
+  EXPECT_GE(host_end, Millis(200) - Micros(500));
 }
 
 // A program that counts its own delays between looks at a port (the tool's answer wait does)

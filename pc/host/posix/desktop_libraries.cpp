@@ -43,14 +43,15 @@ void on_lost_display(int (*handler)(void*)) {
 }
 
 void pass_over_wake_ups_to_closed_windows() {
-  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  // Loaded here if SDL has not loaded it yet, and left loaded: the handler is the library's
+  // state, which SDL's own load then shares.
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY);
   if (!xlib) return;
   auto set_handler = reinterpret_cast<XErrorHandlerFn (*)(XErrorHandlerFn)>(::dlsym(xlib, "XSetErrorHandler"));
   if (set_handler) {
     const XErrorHandlerFn before = set_handler(&on_x_error);
     if (before != &on_x_error) g_x_error_before = before;
   }
-  ::dlclose(xlib);
 }
 
 void skip_library_clean_up_at_exit() {
