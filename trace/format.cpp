@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <mutex>
 
 namespace trace {
 
@@ -38,13 +40,15 @@ namespace {
 
 std::string local_text(std::chrono::system_clock::time_point t, const char* form) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
+  // std::localtime answers in one object the whole program shares; this is the program's only
+  // caller, and the lock keeps two threads' answers apart (the hosts' own thread-safe forms,
+  // localtime_r and localtime_s, differ).
+  static std::mutex mutex;
   std::tm local{};
-  // The C library's thread-safe local time: POSIX's localtime_r, the Windows CRT's localtime_s.
-#if defined(_WIN32)
-  localtime_s(&local, &seconds);
-#else
-  localtime_r(&seconds, &local);
-#endif
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const std::tm* shared = std::localtime(&seconds)) local = *shared;
+  }
   char text[96];
   if (std::strftime(text, sizeof text, form, &local) == 0) return "?";
   return text;
