@@ -110,9 +110,8 @@ pc::Result<std::string> apply_unit_setting(unit::Unit& unit, std::string_view se
   file = replay_transcript(file);
   if (const pc::Status readable = a_transcript(file); !readable)
     return pc::Failure{std::string(setting) + ": " + readable.error(), readable.system_error()};
-  std::string error;
-  auto recording = trace::read_recording(file, com, &error);
-  if (!recording) return pc::Failure{std::string(setting) + ": " + error};
+  const pc::Result<unit::Recording> recording = trace::read_recording(file, com);
+  if (!recording) return pc::Failure{std::string(setting) + ": " + recording.error()};
   unit.replay(*recording);
   return "replay of " + file + "@COM" + std::to_string(com.value_or(1)) + ": " + trace::replay_contents(*recording);
 }

@@ -204,23 +204,21 @@ pc::Result<std::size_t> decode(const Options& o, Input* input, trace::VisitDiges
 }
 
 // A picture or page put in place whole, so that a write that fails keeps the old one.
-pc::Status write_whole(const std::string& file, const std::optional<std::string>& bytes, const std::string& error) {
-  if (!bytes) return pc::Failure{error};
+pc::Status write_whole(const std::string& file, const pc::Result<std::string>& bytes) {
+  if (!bytes) return bytes.failure();
   return pc::replace_file(file, *bytes);
 }
 
 // The report's page, when asked for.
 pc::Status write_report(const Options& o, const trace::VisitDigest& digest) {
   if (o.report.empty()) return {};
-  return write_whole(o.report, trace::report_page(digest), "");
+  return write_whole(o.report, trace::report_page(digest));
 }
 
 // The plot, when asked for.
 pc::Status write_plot(const Options& o, const trace::VisitDigest& digest) {
   if (o.plot.empty()) return {};
-  std::string error;
-  const std::optional<std::string> picture = trace::draw_live(digest.plot, o.plot, &error);
-  return write_whole(o.plot, picture, error);
+  return write_whole(o.plot, trace::draw_live(digest.plot, o.plot));
 }
 
 // Says why the run stops, and ends it with `status`.

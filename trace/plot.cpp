@@ -252,21 +252,21 @@ void draw(plstream& pls, const PlotData& data) {
 }
 
 // Why the picture cannot be drawn into `file` with the driver `device`, if it cannot.
-std::optional<std::string> why_not_drawn(const PlotData& data, const std::string& file, const char* device) {
-  if (data.empty()) return "nothing to plot: the transcript holds no live-data block";
-  if (!device) return "cannot plot into " + file + ": the picture is a .png or an .svg file";
-  if (!has_device(device)) return std::string("cannot plot: PLplot has no ") + device + " driver";
+pc::Status drawable(const PlotData& data, const std::string& file, const char* device) {
+  if (data.empty()) return pc::Failure{"nothing to plot: the transcript holds no live-data block"};
+  if (!device) return pc::Failure{"cannot plot into " + file + ": the picture is a .png or an .svg file"};
+  if (!has_device(device)) return pc::Failure{std::string("cannot plot: PLplot has no ") + device + " driver"};
   // Without its font the library would end the program.
   if (!plot_library_folder.empty()) {
     const std::string font = plot_library_folder + "/" + kFontFile;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> found(std::fopen(font.c_str(), "rb"), std::fclose);
-    if (!found) return "cannot plot: PLplot's font " + font + " is missing";
+    if (!found) return pc::Failure{"cannot plot: PLplot's font " + font + " is missing"};
   }
-  return std::nullopt;
+  return {};
 }
 
 // Drawn by the memory driver into our own pixels, written with the tree's PNG writer.
-std::optional<std::string> draw_png(const PlotData& data, std::string* error) {
+pc::Result<std::string> draw_png(const PlotData& data) {
   Canvas canvas;
   {
     plstream pls;
@@ -274,22 +274,14 @@ std::optional<std::string> draw_png(const PlotData& data, std::string* error) {
     pls.smem(kWidth, kHeight, canvas.rgb.data());
     draw(pls, data);
   }
-  pc::Result<std::string> png = pc::png_bytes(canvas.image());
-  if (!png) {
-    *error = png.error();
-    return std::nullopt;
-  }
-  return std::move(*png);
+  return pc::png_bytes(canvas.image());
 }
 
 // The svg driver writes into a file of its own: a scratch file, where no write fails half-way
 // into the picture's own file, read back before the library closes it.
-std::optional<std::string> draw_svg(const PlotData& data, std::string* error) {
+pc::Result<std::string> draw_svg(const PlotData& data) {
   std::FILE* out = open_scratch();
-  if (!out) {
-    *error = "cannot plot: " + std::string(std::strerror(errno));
-    return std::nullopt;
-  }
+  if (!out) return pc::Failure{"cannot plot: " + std::string(std::strerror(errno)), errno};
   plstream pls;
   pls.sdev("svg");
   pls.sfile(out);
@@ -302,14 +294,11 @@ std::optional<std::string> draw_svg(const PlotData& data, std::string* error) {
 
 }  // namespace
 
-std::optional<std::string> draw_live(const PlotData& data, const std::string& file, std::string* error) {
+pc::Result<std::string> draw_live(const PlotData& data, const std::string& file) {
   const std::string ext = lower_extension(file);
   const char* device = ext == "png" ? "mem" : ext == "svg" ? "svg" : nullptr;
-  if (std::optional<std::string> why = why_not_drawn(data, file, device)) {
-    *error = std::move(*why);
-    return std::nullopt;
-  }
-  return ext == "png" ? draw_png(data, error) : draw_svg(data, error);
+  if (pc::Status can = drawable(data, file, device); !can) return can.failure();
+  return ext == "png" ? draw_png(data) : draw_svg(data);
 }
 
 }  // namespace trace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/machine_time.h"
+#include "pc/result.h"
 #include "trace/decoder.h"
 #include "trace/live.h"
 #include "trace/plot_data.h"
@@ -34,9 +35,9 @@ void set_plot_scratch_file(ScratchFile open);
 
 // The picture, as the bytes of a .png or an .svg file by `file`'s extension, drawn in memory.
 // The time axis runs from the first live block to the last block or mark. A picture drawn from
-// thinned data says so under its key. Empty with *error when there is no live block, the file
+// thinned data says so under its key. Fails when there is no live block, the file
 // is neither kind, the plotting library lacks the driver, or its font is not in the folder
 // set_plot_library_data() gave.
-std::optional<std::string> draw_live(const PlotData& data, const std::string& file, std::string* error);
+pc::Result<std::string> draw_live(const PlotData& data, const std::string& file);
 
 }  // namespace trace

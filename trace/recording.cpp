@@ -88,32 +88,21 @@ std::string replay_contents(const unit::Recording& r) {
   return text + "; the recording's refusals and time-outs are not replayed";
 }
 
-std::optional<unit::Recording> read_recording(const std::string& file, std::optional<int> com, std::string* error) {
+pc::Result<unit::Recording> read_recording(const std::string& file, std::optional<int> com) {
   std::ifstream in(file);
-  if (!in) {
-    *error = "cannot read " + file;
-    return std::nullopt;
-  }
+  if (!in) return pc::Failure{"cannot read " + file};
   RecordingCollector collector;
   Decoder decoder([&](const Exchange& e) { collector.add(e); });
   decode_transcript(in, decoder, [](std::size_t, const std::string&) {});
-  if (in.bad()) {
-    *error = "cannot read " + file + " to its end";
-    return std::nullopt;
-  }
+  if (in.bad()) return pc::Failure{"cannot read " + file + " to its end"};
   const auto units = collector.units();
-  if (units.empty()) {
-    *error = file + " holds no unit: nothing in it came from a control unit";
-    return std::nullopt;
-  }
+  if (units.empty()) return pc::Failure{file + " holds no unit: nothing in it came from a control unit"};
   const int port = com.value_or(1);
   auto it = units.find(port);
-  if (it == units.end()) {
-    *error = file + " holds no unit on COM" + std::to_string(port) + " (it holds one on COM" +
-             std::to_string(units.begin()->first) + ": say replay=" + file + "@COM" +
-             std::to_string(units.begin()->first) + ")";
-    return std::nullopt;
-  }
+  if (it == units.end())
+    return pc::Failure{file + " holds no unit on COM" + std::to_string(port) + " (it holds one on COM" +
+                       std::to_string(units.begin()->first) + ": say replay=" + file + "@COM" +
+                       std::to_string(units.begin()->first) + ")"};
   return it->second;
 }
 

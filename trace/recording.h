@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "pc/result.h"
 #include "trace/decoder.h"
 #include "unit/replay.h"
 
@@ -36,8 +37,8 @@ class RecordingCollector {
 // version as recorded; ...".
 std::string replay_contents(const unit::Recording& r);
 
-// The unit on port `com` of the transcript `file` (COM1 when none is named). Empty with *error
-// when the file cannot be read or holds no unit on that port.
-std::optional<unit::Recording> read_recording(const std::string& file, std::optional<int> com, std::string* error);
+// The unit on port `com` of the transcript `file` (COM1 when none is named). Fails when the file
+// cannot be read or holds no unit on that port.
+pc::Result<unit::Recording> read_recording(const std::string& file, std::optional<int> com);
 
 }  // namespace trace

@@ -14,9 +14,8 @@ void VisitDigest::add(const Exchange& e) {
 }
 
 std::string report_page(const VisitDigest& visit) {
-  std::string error;
-  const std::optional<std::string> svg = draw_live(visit.plot, "visit.svg", &error);
-  return report_html(visit.summary.report(), svg.value_or(""), error);
+  const pc::Result<std::string> svg = draw_live(visit.plot, "visit.svg");
+  return report_html(visit.summary.report(), svg ? *svg : "", svg.error());
 }
 
 }  // namespace trace

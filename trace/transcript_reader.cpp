@@ -52,38 +52,27 @@ int hex_digit(char c) {
 
 }  // namespace
 
-std::optional<Run> parse_transcript_line(std::string_view line, std::string* error) {
+pc::Result<Run> parse_transcript_line(std::string_view line) {
   const auto f = fields(line);
-  if (f.size() < 4) {
-    *error = f.empty() ? "an empty line" : "too short for a transcript line (time, port, TX or RX, bytes)";
-    return std::nullopt;
-  }
+  if (f.size() < 4)
+    return pc::Failure{f.empty() ? "an empty line" : "too short for a transcript line (time, port, TX or RX, bytes)"};
   Run run;
   auto at = time_of(f[0]);
-  if (!at) {
-    *error = "\"" + std::string(f[0]) + "\" is not a time in ms";
-    return std::nullopt;
-  }
+  if (!at) return pc::Failure{"\"" + std::string(f[0]) + "\" is not a time in ms"};
   run.at = *at;
-  if (f[1].size() != 4 || f[1].substr(0, 3) != "COM" || f[1][3] < '1' || f[1][3] > '9') {
-    *error = "\"" + std::string(f[1]) + "\" is not a port (COM1, COM2)";
-    return std::nullopt;
-  }
+  if (f[1].size() != 4 || f[1].substr(0, 3) != "COM" || f[1][3] < '1' || f[1][3] > '9')
+    return pc::Failure{"\"" + std::string(f[1]) + "\" is not a port (COM1, COM2)"};
   run.com = f[1][3] - '0';
   if (f[2] == "TX") {
     run.dir = Direction::tx;
   } else if (f[2] == "RX") {
     run.dir = Direction::rx;
   } else {
-    *error = "\"" + std::string(f[2]) + "\" is neither TX nor RX";
-    return std::nullopt;
+    return pc::Failure{"\"" + std::string(f[2]) + "\" is neither TX nor RX"};
   }
   for (std::size_t i = 3; i < f.size(); ++i) {
     const int hi = f[i].size() == 2 ? hex_digit(f[i][0]) : -1, lo = f[i].size() == 2 ? hex_digit(f[i][1]) : -1;
-    if (hi < 0 || lo < 0) {
-      *error = "\"" + std::string(f[i]) + "\" is not a byte in hexadecimal";
-      return std::nullopt;
-    }
+    if (hi < 0 || lo < 0) return pc::Failure{"\"" + std::string(f[i]) + "\" is not a byte in hexadecimal"};
     run.bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
   }
   return run;
@@ -140,10 +129,10 @@ std::size_t decode_transcript(std::istream& in, Decoder& decoder, const ProblemS
       continue;
     }
     if (fields(line).empty()) continue;
-    auto run = parse_transcript_line(line, &error);
+    const pc::Result<Run> run = parse_transcript_line(line);
     if (!run) {
       ++skipped;
-      problem(number, error);
+      problem(number, run.error());
       continue;
     }
     decoder.feed(run->com, run->dir, run->at, run->bytes, true);

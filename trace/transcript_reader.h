@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/machine_time.h"
+#include "pc/result.h"
 #include "trace/decoder.h"
 
 namespace trace {
@@ -23,8 +24,8 @@ struct Run {
   std::vector<std::uint8_t> bytes;
 };
 
-// One line of a transcript; empty with *error saying what is wrong with it.
-std::optional<Run> parse_transcript_line(std::string_view line, std::string* error);
+// One line of a transcript; fails saying what is wrong with it.
+pc::Result<Run> parse_transcript_line(std::string_view line);
 
 // The longest line read: far more than any run of bytes the machine writes on one line, and a
 // bound on what a reader keeps of an input that never ends a line (a device, a pipe).

@@ -44,17 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream lines(text);
   std::string line;
   for (std::size_t number = 1; std::getline(lines, line); ++number) {
-    std::string error;
-    const auto run = trace::parse_transcript_line(line, &error);
+    const pc::Result<trace::Run> run = trace::parse_transcript_line(line);
     if (!run) {
-      fuzz::check(!error.empty(), "a line that gives no run says why");
+      fuzz::check(!run.error().empty(), "a line that gives no run says why");
       if (!Blank(line)) bad.push_back(number);
       continue;
     }
     fuzz::check(run->com >= 1 && run->com <= 9 && !run->bytes.empty() && run->at.count() >= 0,
                 "a run has a port, a time and bytes");
-    std::string again;
-    const auto back = trace::parse_transcript_line(Line(*run), &again);
+    const pc::Result<trace::Run> back = trace::parse_transcript_line(Line(*run));
     fuzz::check(
         back && back->at == run->at && back->com == run->com && back->dir == run->dir && back->bytes == run->bytes,
         "a run written back reads as the same run");

@@ -87,10 +87,9 @@ std::string Characters(const std::string& text) {
 }
 
 std::string Draw(const PlotData& data, const std::string& file) {
-  std::string error;
-  const auto picture = trace::draw_live(data, file, &error);
-  EXPECT_TRUE(picture) << error;
-  return picture.value_or("");
+  const pc::Result<std::string> picture = trace::draw_live(data, file);
+  EXPECT_TRUE(picture) << picture.error();
+  return picture ? *picture : "";
 }
 
 // The plotting library's data as the programs find it on this host.
@@ -194,9 +193,9 @@ TEST_F(PlotPicture, TheLibrarysDataComesFromTheFolderGiven) {
   const std::string empty = test_support::new_temp_folder("plot-data");
   trace::set_plot_library_data(empty);
   for (const char* file : {"visit.png", "visit.svg"}) {
-    std::string error;
-    EXPECT_FALSE(trace::draw_live(Visit(), file, &error)) << file;
-    EXPECT_NE(error.find("font " + empty + "/plxtnd5.fnt is missing"), std::string::npos) << error;
+    const pc::Result<std::string> picture = trace::draw_live(Visit(), file);
+    EXPECT_FALSE(picture) << file;
+    EXPECT_NE(picture.error().find("font " + empty + "/plxtnd5.fnt is missing"), std::string::npos) << picture.error();
   }
   std::filesystem::remove_all(copy);
   std::filesystem::remove_all(empty);
@@ -222,9 +221,9 @@ TEST_F(PlotPicture, AnSvgIsDrawnThroughTheHostsScratchFile) {
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
   trace::set_plot_scratch_file(&NoScratchFile);
-  std::string error;
-  EXPECT_FALSE(trace::draw_live(Visit(), "visit.svg", &error));
-  EXPECT_EQ(error, std::string("cannot plot: ") + std::strerror(EACCES));
+  const pc::Result<std::string> none = trace::draw_live(Visit(), "visit.svg");
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.error(), std::string("cannot plot: ") + std::strerror(EACCES));
 }
 
 TEST_F(PlotPicture, WhatCannotBeDrawnSaysWhy) {
@@ -236,9 +235,9 @@ TEST_F(PlotPicture, WhatCannotBeDrawnSaysWhy) {
   for (const Case& c : {Case{true, "p.png", "nothing to plot"}, Case{true, "p.svg", "nothing to plot"},
                         Case{false, "p.gif", "the picture is a .png or an .svg file"},
                         Case{false, "png", "the picture is a .png or an .svg file"}}) {
-    std::string error;
-    EXPECT_FALSE(trace::draw_live(c.empty ? PlotData{} : Visit(), c.file, &error)) << c.file;
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.file << ": " << error;
+    const pc::Result<std::string> picture = trace::draw_live(c.empty ? PlotData{} : Visit(), c.file);
+    EXPECT_FALSE(picture) << c.file;
+    EXPECT_NE(picture.error().find(c.error), std::string::npos) << c.file << ": " << picture.error();
   }
 }
 

@@ -142,14 +142,13 @@ TEST(Recording, TheReplayTakesThePortNamedOrComOne) {
       {folder.write("x", "") + ".missing", std::nullopt, 0, "cannot read"},
   };
   for (const auto& c : cases) {
-    std::string error;
-    const auto r = trace::read_recording(c.file, c.com, &error);
+    const pc::Result<unit::Recording> r = trace::read_recording(c.file, c.com);
     if (c.ident == 0) {
       EXPECT_FALSE(r) << c.file;
-      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+      EXPECT_NE(r.error().find(c.says), std::string::npos) << r.error();
       continue;
     }
-    ASSERT_TRUE(r) << c.file << ": " << error;
+    ASSERT_TRUE(r) << c.file << ": " << r.error();
     EXPECT_EQ((*r->ident)[0], c.ident) << c.file;
   }
 }

@@ -75,9 +75,9 @@ struct Decoded {
 Decoded Decode(const std::string& transcript) {
   Decoded d;
   std::istringstream lines(transcript);
-  std::string line, error;
+  std::string line;
   while (std::getline(lines, line))
-    if (auto run = trace::parse_transcript_line(line, &error)) d.bytes += run->bytes.size();
+    if (const pc::Result<trace::Run> run = trace::parse_transcript_line(line)) d.bytes += run->bytes.size();
   trace::Decoder decoder([&](const Exchange& e) { d.exchanges.push_back(e); });
   std::istringstream in(transcript);
   d.skipped = trace::decode_transcript(in, decoder, [](std::size_t, const std::string&) {});

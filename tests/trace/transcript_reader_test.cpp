@@ -7,15 +7,14 @@
 namespace {
 
 TEST(TranscriptReader, ReadsTheLinesTheMachineWrites) {
-  std::string error;
-  auto run = trace::parse_transcript_line("12.345 COM2 RX 82 0a FF", &error);
-  ASSERT_TRUE(run) << error;
+  pc::Result<trace::Run> run = trace::parse_transcript_line("12.345 COM2 RX 82 0a FF");
+  ASSERT_TRUE(run) << run.error();
   EXPECT_EQ(run->at, pc::Micros(12345));
   EXPECT_EQ(run->com, 2);
   EXPECT_EQ(run->dir, trace::Direction::rx);
   EXPECT_EQ(run->bytes, (std::vector<std::uint8_t>{0x82, 0x0A, 0xFF}));
-  run = trace::parse_transcript_line("60005.2 COM1 TX 0B 0B", &error);
-  ASSERT_TRUE(run) << error;
+  run = trace::parse_transcript_line("60005.2 COM1 TX 0B 0B");
+  ASSERT_TRUE(run) << run.error();
   EXPECT_EQ(run->at, pc::Micros(60005200));
 }
 
@@ -30,9 +29,9 @@ TEST(TranscriptReader, RefusesWhatIsNotATranscriptLine) {
       {"12.345 COM1 TX 0A 8", "not a byte"}, {"12.345 COM1 TX 0G", "not a byte"},
   };
   for (const auto& c : cases) {
-    std::string error;
-    EXPECT_FALSE(trace::parse_transcript_line(c.line, &error)) << c.line;
-    EXPECT_NE(error.find(c.says), std::string::npos) << c.line << ": " << error;
+    const pc::Result<trace::Run> run = trace::parse_transcript_line(c.line);
+    EXPECT_FALSE(run) << c.line;
+    EXPECT_NE(run.error().find(c.says), std::string::npos) << c.line << ": " << run.error();
   }
 }
 
