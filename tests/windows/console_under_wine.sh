@@ -14,7 +14,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export LC_ALL=C
 windows=$(cd "$1" && pwd)
-export WINEPREFIX=$windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$0")/stage_script.sh"
 source "$here/xvfb.sh"
 # The programs through a drive of their own, as console_run starts them by a Windows name: the
 # Wine prefix may have no z: drive.
@@ -22,12 +22,6 @@ console_run='t:\console_run.exe'
 box_text='t:\box_text.exe'
 configurator='t:\configurator-en.exe'
 
-die() {
-  echo "console_under_wine FAILED: $*" >&2
-  exit 1
-}
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zedra-windows-console-XXXXXX")
 cleanup() {
   # Wine's programs end before their display does.
   wineserver -k 2>/dev/null || true

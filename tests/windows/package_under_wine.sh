@@ -14,16 +14,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 export LC_ALL=C.UTF-8
 linux=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
+source "$(dirname "$0")/stage_script.sh"
 # No menu entries of Wine's own on the host for the shortcut the installer makes.
-export WINEPREFIX=$windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 unset DISPLAY
 
-die() {
-  echo "package_under_wine FAILED: $*" >&2
-  exit 1
-}
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zedra-windows-package-XXXXXX")
 installed=
 cleanup() {
   wineserver -k 2>/dev/null || true

@@ -16,16 +16,10 @@ set -euo pipefail
 export LC_ALL=C
 linux=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
-export WINEPREFIX=$windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$0")/stage_script.sh"
 unset DISPLAY
 configurator=$windows/app/configurator-en.exe
 
-die() {
-  echo "ports_under_wine FAILED: $*" >&2
-  exit 1
-}
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zedra-windows-ports-XXXXXX")
 unit=
 cleanup() {
   [ -z "$unit" ] || { kill "$unit" 2>/dev/null && wait "$unit" 2>/dev/null; } || true

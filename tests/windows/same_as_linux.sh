@@ -18,16 +18,10 @@ golden=$(cd "$(dirname "$0")/../golden" && pwd)
 export LC_ALL=C.UTF-8
 linux=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
-export WINEPREFIX=$windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$0")/stage_script.sh"
 # No window of Wine's own (a crash dialog) may wait for a display.
 unset DISPLAY
 
-die() {
-  echo "same_as_linux FAILED: $*" >&2
-  exit 1
-}
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zedra-windows-XXXXXX")
 cleanup() {
   wineserver -k 2>/dev/null || true
   rm -rf "$work"

@@ -15,15 +15,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 export LC_ALL=C
 linux=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
-export WINEPREFIX=$windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$0")/stage_script.sh"
 source "$here/xvfb.sh"
 
-die() {
-  echo "window_under_wine FAILED: $*" >&2
-  exit 1
-}
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zedra-windows-window-XXXXXX")
 cleanup() {
   # Wine's programs end before their display does.
   wineserver -k 2>/dev/null || true
