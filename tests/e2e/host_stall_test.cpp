@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,21 +26,30 @@ std::vector<std::string> Requests(const HeadlessRun& e) {
   return tx;
 }
 
-// While it lives, this thread (and what it starts) keeps off the processor host_stalls.sh crowds,
-// the first one it may run on, when it may run on another. The host is to stall the program, not
-// unit-sim: its answers 18 ms late leave the tool's waits 1 ms to spare, and a unit-sim that
-// shared its processor with the three busy loops was late by more, now and then, for every try
-// of a transaction (the connection refused, or the time-out screen), on two processors.
+// The processor host_stalls.sh crowds: one of those this test may run on, taken at random, so
+// that two suites run at once on one machine seldom crowd the same one twice over (both runs'
+// programs then had an eighth of it, not a quarter).
+int ProcessorToCrowd() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) == 0) return 0;
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  std::random_device random;
+  return cpus[std::uniform_int_distribution<std::size_t>(0, cpus.size() - 1)(random)];
+}
+
+// While it lives, this thread (and what it starts) keeps off the crowded processor, when it may
+// run on another. The host is to stall the program, not unit-sim: its answers 18 ms late leave
+// the tool's waits 1 ms to spare, and a unit-sim that shared its processor with the three busy
+// loops was late by more, now and then, for every try of a transaction (the connection refused,
+// or the time-out screen), on two processors.
 class OffTheCrowdedProcessor {
  public:
-  OffTheCrowdedProcessor() {
+  explicit OffTheCrowdedProcessor(int crowded) {
     if (sched_getaffinity(0, sizeof before_, &before_) != 0) return;
     cpu_set_t others = before_;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-      if (CPU_ISSET(cpu, &others)) {
-        CPU_CLR(cpu, &others);
-        break;
-      }
+    CPU_CLR(crowded, &others);
     moved_ = CPU_COUNT(&others) > 0 && sched_setaffinity(0, sizeof others, &others) == 0;
   }
   ~OffTheCrowdedProcessor() {
@@ -72,9 +82,10 @@ constexpr const char* kVisit = "idle 20000\nkey 3\nidle 20000\nkey Esc\nidle 200
 class Stalled : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    real_.wrap_with(HOST_STALLS, std::string("STALL=") + GetParam());
+    real_.wrap_with(HOST_STALLS, std::string("STALL=") + GetParam() + " STALL_CPU=" + std::to_string(crowded_));
     options_ = {"--realtime", "--com2=none", "--drive=C=" + real_.drive_c()};
   }
+  const int crowded_ = ProcessorToCrowd();
   HeadlessRun real_;
   std::vector<std::string> options_;
 };
@@ -108,7 +119,7 @@ TEST_P(Stalled, AUnitJustInTimeNeverRunsAWaitOut) {
 TEST_P(Stalled, AUnitSimJustInTimeCompletesEveryTransaction) {
   std::optional<test_support::UnitSimProcess> sim;
   {
-    const OffTheCrowdedProcessor apart;
+    const OffTheCrowdedProcessor apart(crowded_);
     sim.emplace(UNIT_SIM, std::vector<std::string>{"--pty", "delay=18"});
   }
   const std::string pty = sim->first_line(std::chrono::seconds(10));

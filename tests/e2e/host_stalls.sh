@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a program (the arguments) on a host that keeps stalling it, in one of two ways (STALL):
 #   stop   it is stopped for 20 ms every 100 ms (SIGSTOP, then SIGCONT) for as long as it runs;
-#   crowd  it is pinned to one processor with three busy loops pinned there beside it.
+#   crowd  it is pinned to one processor (STALL_CPU, else the first this script may run on) with
+#          three busy loops pinned there beside it.
 # The program's status is the status.
 case ${STALL:-stop} in
   stop)
@@ -16,8 +17,8 @@ case ${STALL:-stop} in
     wait "$pid"
     ;;
   crowd)
-    # The first processor this script may run on: the program has to share it.
-    cpu=$(taskset -cp $$ | sed 's/.*: *//; s/[-,].*//')
+    # The processor the program has to share.
+    cpu=${STALL_CPU:-$(taskset -cp $$ | sed 's/.*: *//; s/[-,].*//')}
     loops=()
     trap 'kill "${loops[@]}" 2>/dev/null' EXIT
     for _ in 1 2 3; do
