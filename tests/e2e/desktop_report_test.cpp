@@ -52,7 +52,12 @@ TEST_F(Refusal, FromTheDesktopShowsTheReasonInABoxUntilDismissed) {
   for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
        box.empty() && std::chrono::steady_clock::now() < end;)
     box = Box();
-  ASSERT_FALSE(box.empty()) << "no box on the desktop";
+  if (box.empty()) {
+    // Why, for the next time: whether the program had ended, what it said, what the server said.
+    const std::optional<int> ended = program.ended_within(std::chrono::milliseconds(0));
+    FAIL() << "no box on the desktop; the program " << (ended ? "ended with " + std::to_string(*ended) : "still ran")
+           << ", saying: " << program.errors() << "; the X server said: " << e_.file("xvfb.err");
+  }
   EXPECT_NE(waitpid(program.pid(), nullptr, WNOHANG), program.pid()) << "the program waits for the box";
   // The box has its title before it is mapped and reads keys, and a key sent before that is
   // lost: Return is sent again until the program has ended.
