@@ -36,8 +36,10 @@ struct LockSeen {
 };
 
 // The process id of a lock file's text: ASCII digits after blanks, ending the text or a line,
-// or else, in a file of just that size, a binary int as older programs write it. 0 when it
-// holds neither.
+// or else, in a file of just that size, a binary int as older programs write it. A file of that
+// size with a NUL byte in it is binary whatever its first bytes read as: every process id is
+// below 2^24, so its int holds one, and no text lock does (process 2614 is the bytes "6\n\0\0",
+// which read as text would name process 6). 0 when it holds neither.
 long pid_of(const char* text, std::size_t size) {
   std::size_t i = 0;
   while (i < size && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -46,7 +48,8 @@ long pid_of(const char* text, std::size_t size) {
   for (; i < size && std::isdigit(static_cast<unsigned char>(text[i])) && digits < 12; ++i, ++digits)
     pid = pid * 10 + (text[i] - '0');
   const bool text_ends = i == size || text[i] == '\n' || text[i] == ' ' || text[i] == '\r';
-  if ((digits == 0 || !text_ends) && size == sizeof(int)) {
+  const bool binary_form = size == sizeof(int) && std::memchr(text, '\0', size) != nullptr;
+  if (size == sizeof(int) && (binary_form || digits == 0 || !text_ends)) {
     int binary = 0;
     std::memcpy(&binary, text, sizeof binary);
     return binary > 0 ? binary : 0;

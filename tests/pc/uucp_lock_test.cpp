@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +53,15 @@ long GonePid() {
   if (child == 0) ::_exit(0);
   ::waitpid(child, nullptr, 0);
   return child;
+}
+
+// A gone process whose id, as a binary int, reads as the text "1\n" (0x0A31, 2609, or that plus
+// a multiple of 65536): process 1 always lives, so a reader taking those bytes for text holds a
+// stale lock for good.
+long TextLikePid() {
+  for (long pid = 0x0A31; pid < 0x0A31 + 0x10000 * 64; pid += 0x10000)
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return pid;
+  return GonePid();
 }
 
 class LockFiles : public ::testing::Test {
@@ -124,6 +135,7 @@ TEST_F(LockFiles, AStaleOneIsTakenOverAndALiveOneHolds) {
       {"garbage\n", true},
       {"", true},
       {BinaryPid(GonePid()), true},
+      {BinaryPid(TextLikePid()), true},
       {LockText(::getppid()), false},
       {BinaryPid(::getppid()), false},
   };
